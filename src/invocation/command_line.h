@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "messages/message.h"
+
+namespace tarn {
+
+// DOS paths (backslashes, drive letters) or POSIX paths (slashes). The program uses POSIX;
+// DOS keeps the old examples testable.
+enum class PathStyle { Dos, Posix };
+
+// A command text (the program and its words) and the working directory it starts in.
+struct CommandLine {
+    std::string text;
+    std::string workingDirectory;
+
+    friend bool operator==(const CommandLine&, const CommandLine&) = default;
+};
+
+// Where commands are composed from: the program's own working directory and its path style.
+struct CommandContext {
+    std::string ownDirectory;
+    PathStyle style = PathStyle::Posix;
+};
+
+struct TargetPath {
+    std::string directory;
+    std::string bareName;
+
+    friend bool operator==(const TargetPath&, const TargetPath&) = default;
+};
+
+// Splits at the last separator; a name without one gives two empty parts. A POSIX name
+// directly under / has / as its directory.
+TargetPath SplitTargetPath(std::string_view fullName, PathStyle style);
+
+// The directory a command starts in for a directory part: a bare drive ("A:") means its root.
+std::string WorkingDirectoryFor(std::string_view directory, PathStyle style);
+
+// A file in a directory, with one separator between them.
+std::string JoinPath(std::string_view directory, std::string_view name, PathStyle style);
+
+// Starts a command without waiting for it; the seam in front of the operating system.
+class ProcessStarter {
+  public:
+    virtual ~ProcessStarter() = default;
+    // False when the command could not be started.
+    virtual bool Start(const CommandLine& command) = 0;
+};
+
+// Starts the command; gives the "File Error" message when it could not be started.
+std::optional<Message> RunCommand(const CommandLine& command, ProcessStarter& starter);
+
+}  // namespace tarn

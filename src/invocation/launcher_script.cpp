@@ -1,0 +1,88 @@
+#include "invocation/launcher_script.h"
+
+#include "files/text_file.h"
+#include "invocation/words.h"
+#include "messages/messages.h"
+
+namespace tarn {
+
+namespace {
+
+constexpr std::string_view kPgpArguments = " +VERBOSE=0 %1 %2 %3 %4 %5 %6 %7 %8 %9";
+
+std::string_view DropLeadingBlanks(std::string_view line) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+        line.remove_prefix(1);
+    }
+    return line;
+}
+
+// A path with a blank is written as one quoted word so that it still runs; reading takes
+// the quotes away again. Paths without blanks are written exactly as given.
+std::string PathFromLine(std::string_view text) {
+    if (!text.empty() && text.front() == '"') {
+        const auto words = SplitWords(text);
+        if (words.size() == 1) {
+            return words.front();
+        }
+    }
+    return std::string(text);
+}
+
+}  // namespace
+
+std::string LauncherScriptText(std::string_view pgpPath) {
+    std::string text = "@echo off\r\n";
+    text += QuoteWord(pgpPath);
+    text += kPgpArguments;
+    text += "\r\necho .\r\n";
+    text += "echo Click on the 'X' button or press ALT+F4 to close this window.\r\n";
+    return text;
+}
+
+std::optional<Message> WriteLauncherScript(std::string_view pgpPath,
+                                           const std::filesystem::path& workDir) {
+    if (!ReplaceFileAtomically(workDir / kLauncherScriptName, LauncherScriptText(pgpPath))) {
+        return messages::ScriptWriteError();
+    }
+    return std::nullopt;
+}
+
+std::optional<Message> ReadPgpPathFromScript(const std::filesystem::path& workDir,
+                                             std::string& pgpPath) {
+    const auto text = ReadWholeFile(workDir / kLauncherScriptName);
+    if (!text) {
+        return messages::ScriptReadError();
+    }
+    const auto lines = SplitLines(*text);
+    if (lines.size() < 2) {
+        return messages::ScriptReadError();
+    }
+    const std::string_view line = DropLeadingBlanks(lines[1]);
+    const std::size_t plus = line.find('+');
+    if (plus == std::string_view::npos) {
+        return std::nullopt;
+    }
+    if (plus == 0) {
+        return messages::ScriptReadError();  // no room for a path before the "+"
+    }
+    pgpPath = PathFromLine(line.substr(0, plus - 1));
+    return std::nullopt;
+}
+
+Outcome<std::string> NormalisePgpPath(std::string typed, std::string_view held) {
+    while (typed != held) {
+        if (!typed.empty() && typed.back() == ' ') {
+            typed.pop_back();
+        } else if (!typed.empty() && typed.front() == ' ') {
+            typed.erase(0, 1);
+        } else if (typed.find(' ') != std::string::npos) {
+            return Outcome<std::string>::Failure(messages::PathHasBlank());
+        } else {
+            break;
+        }
+    }
+    return Outcome<std::string>::Success(std::move(typed));
+}
+
+}  // namespace tarn

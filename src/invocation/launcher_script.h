@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "messages/message.h"
+
+namespace tarn {
+
+inline constexpr const char* kLauncherScriptName = "SRUN.BAT";
+inline constexpr const char* kWipeUtilityName = "SDEL.COM";
+
+// The four CR LF lines of the launcher script for a PGP path.
+std::string LauncherScriptText(std::string_view pgpPath);
+
+// Replaces the launcher script in workDir; the old script stays whole on a failure.
+std::optional<Message> WriteLauncherScript(std::string_view pgpPath,
+                                           const std::filesystem::path& workDir);
+
+// Reads the PGP path back from the script into pgpPath, which keeps its value when line 2
+// holds no "+" or the script cannot be read.
+std::optional<Message> ReadPgpPathFromScript(const std::filesystem::path& workDir,
+                                             std::string& pgpPath);
+
+// Cleans the path typed in the Settings window against the held one; refuses a path with an
+// inner blank unless it is the held path.
+Outcome<std::string> NormalisePgpPath(std::string typed, std::string_view held);
+
+}  // namespace tarn

@@ -1,0 +1,15 @@
+#include "invocation/launcher_tail.h"
+
+#include "invocation/words.h"
+#include "messages/messages.h"
+
+namespace tarn {
+
+std::optional<Message> CheckLauncherTail(std::string_view tail) {
+    if (NonEmptyWords(tail).size() > kLauncherWordLimit) {
+        return messages::TooManyWords();
+    }
+    return std::nullopt;
+}
+
+}  // namespace tarn

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace tarn {
+
+enum class MessageIcon { Critical, Exclamation, Information };
+
+// A message box the user is shown: the core returns these and the windows show them.
+struct Message {
+    std::string text;
+    MessageIcon icon = MessageIcon::Exclamation;
+    std::string title;
+
+    friend bool operator==(const Message&, const Message&) = default;
+};
+
+// The result of a step that either gives a value or a message saying why it could not.
+template <typename T>
+struct Outcome {
+    std::optional<T> value;
+    std::optional<Message> message;
+
+    static Outcome Success(T v) { return Outcome{std::move(v), std::nullopt}; }
+    static Outcome Failure(Message m) { return Outcome{std::nullopt, std::move(m)}; }
+    explicit operator bool() const { return value.has_value(); }
+};
+
+}  // namespace tarn

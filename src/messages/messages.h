@@ -1,0 +1,69 @@
+#pragma once
+
+#include "message.h"
+
+// Every fixed message of the program, worded exactly as users have always seen them.
+namespace tarn::messages {
+
+inline constexpr const char* kErrorTitle = "Tarn found an Error";
+inline constexpr const char* kMissingTitle = "Missing Information";
+inline constexpr const char* kPathProblemTitle = "Tarn has a problem";
+inline constexpr const char* kSettingsTitle = "Tarn Settings";
+
+inline Message Error(const char* text) {
+    return {text, MessageIcon::Exclamation, kErrorTitle};
+}
+inline Message Missing(const char* text) {
+    return {text, MessageIcon::Critical, kMissingTitle};
+}
+
+inline Message SettingsReadError() {
+    return Error("Error while trying to read settings from TARN.INI file");
+}
+inline Message SettingsSaveError() {
+    return Error("Error while trying to save settings to TARN.INI file");
+}
+inline Message ScriptReadError() {
+    return Error("File Error while trying to read SRUN.BAT");
+}
+inline Message ScriptWriteError() {
+    return Error("File Error while writting PGP Path to SRUN.BAT");
+}
+inline Message PathHasBlank() {
+    return {
+        "Since PGP is executed in DOS, its path cannot contain a space. Please either type the "
+        "DOS name of the directory (e.g. C:\\PROGRA~1\\PGP.EXE for C:\\Program "
+        "Files\\PGP.EXE) or add the directory to your path in AUTOEXEC.BAT and type only "
+        "PGP.EXE here.",
+        MessageIcon::Exclamation, kPathProblemTitle};
+}
+inline Message FileError() {
+    return Error("File Error");
+}
+inline Message InitialisationError() {
+    return Error("Error while initializing Tarn");
+}
+inline Message SettingsSaved() {
+    return {"Settings were saved", MessageIcon::Information, kSettingsTitle};
+}
+
+// Missing-information messages of the file dialogs.
+inline Message MissingFileNameEncrypt() {
+    return Missing("Please type in the file name");
+}
+inline Message MissingUserId() {
+    return Missing("Please type in the name of the user for whom you are encrypting the file.");
+}
+inline Message MissingFileName() {
+    return Missing("Please type in the file name.");
+}
+
+// The launcher script hands PGP only its first nine arguments; longer commands are refused
+// rather than cut silently.
+inline Message TooManyWords() {
+    return Error(
+        "PGP receives only nine words after the launcher script, and this command has more, "
+        "so it was not started. Please shorten the list of user IDs.");
+}
+
+}  // namespace tarn::messages

@@ -1,0 +1,56 @@
+#include "invocation/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "support/printers.h"
+
+#include <filesystem>
+
+#include "messages/messages.h"
+#include "support/recording_starter.h"
+
+namespace tarn {
+namespace {
+
+TEST(SplitTargetPath, SplitsAtTheLastSeparator) {
+    const struct {
+        const char* name;
+        PathStyle style;
+        TargetPath split;
+        const char* workingDirectory;
+    } cases[] = {
+        {R"(C:\DOCS\LETTER.TXT)", PathStyle::Dos, {R"(C:\DOCS)", "LETTER.TXT"}, R"(C:\DOCS)"},
+        {R"(A:\KEYS.ASC)", PathStyle::Dos, {"A:", "KEYS.ASC"}, R"(A:\)"},
+        {R"(C:\DOCS\)", PathStyle::Dos, {R"(C:\DOCS)", ""}, R"(C:\DOCS)"},
+        {"A.TXT", PathStyle::Dos, {"", ""}, ""},
+        {"", PathStyle::Dos, {"", ""}, ""},
+        {"C:/DOCS/A.TXT", PathStyle::Dos, {"", ""}, ""},
+        {"/home/ann/letter.txt", PathStyle::Posix, {"/home/ann", "letter.txt"}, "/home/ann"},
+        {"/keys.asc", PathStyle::Posix, {"/", "keys.asc"}, "/"},
+        {"/home/ann/", PathStyle::Posix, {"/home/ann", ""}, "/home/ann"},
+        {"letter.txt", PathStyle::Posix, {"", ""}, ""},
+        {R"(/tmp/a\b)", PathStyle::Posix, {"/tmp", R"(a\b)"}, "/tmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TargetPath split = SplitTargetPath(c.name, c.style);
+        EXPECT_EQ(split, c.split);
+        EXPECT_EQ(WorkingDirectoryFor(split.directory, c.style), c.workingDirectory);
+    }
+}
+
+TEST(RunCommand, StartsTheCommandOrReportsFileError) {
+    testing::RecordingStarter starter;
+    const CommandLine command{"/own/SRUN.BAT -E a.txt Bob", "/docs"};
+    const auto before = std::filesystem::current_path();
+
+    EXPECT_EQ(RunCommand(command, starter), std::nullopt);
+    starter.succeed = false;
+    EXPECT_EQ(RunCommand(command, starter), messages::FileError());
+
+    EXPECT_EQ(starter.started, (std::vector<CommandLine>{command, command}));
+    EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+}  // namespace
+}  // namespace tarn

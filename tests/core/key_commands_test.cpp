@@ -1,0 +1,77 @@
+#include "invocation/key_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "support/printers.h"
+
+#include "messages/messages.h"
+
+namespace tarn {
+namespace {
+
+const CommandContext kOwn{"/opt/tarn", PathStyle::Posix};
+
+TEST(BuildKeyCommand, ComposesEveryRowInTheOwnFolder) {
+    const struct {
+        const char* name;
+        KeyOperation operation;
+        KeyFields fields;
+        const char* text;
+    } cases[] = {
+        {"generate", KeyOperation::Generate, {}, "SRUN.BAT -kg +nomanual"},
+        {"check signatures", KeyOperation::CheckSignatures, {}, "SRUN.BAT -kc"},
+        {"remove",
+         KeyOperation::Remove,
+         {.userId = "Bob", .keyRing = "ring.pgp"},
+         "SRUN.BAT -KR Bob ring.pgp"},
+        {"edit", KeyOperation::Edit, {.userId = "Bob"}, "SRUN.BAT -KE Bob "},
+        {"view with empty boxes", KeyOperation::View, {}, "SRUN.BAT -KV  "},
+        {"view",
+         KeyOperation::View,
+         {.userId = "Ann Lee", .keyRing = "r"},
+         "SRUN.BAT -KV Ann Lee r"},
+        {"remove signature",
+         KeyOperation::RemoveSignature,
+         {.userId = "Bob", .keyRing = "r"},
+         "SRUN.BAT -KRS Bob r"},
+        {"sign without own ID", KeyOperation::Sign, {.userId = "Bob"}, "SRUN.BAT -KS Bob "},
+        {"sign with own ID",
+         KeyOperation::Sign,
+         {.userId = "Bob", .ownUserId = "Ann", .keyRing = "r.pgp"},
+         "SRUN.BAT -KS Bob -u Ann r.pgp"},
+        {"sign with own ID and no ring",
+         KeyOperation::Sign,
+         {.userId = "Bob", .ownUserId = "Ann"},
+         "SRUN.BAT -KS Bob -u Ann "},
+        {"extract ASCII",
+         KeyOperation::Extract,
+         {.userId = "Bob", .keyFile = "BOB.ASC", .asciiOutput = true},
+         "SRUN.BAT -KXA Bob BOB.ASC "},
+        {"extract binary",
+         KeyOperation::Extract,
+         {.userId = "Bob", .keyFile = "BOB.ASC", .keyRing = "r"},
+         "SRUN.BAT -KX Bob BOB.ASC r"},
+        {"ascii box means nothing to other rows",
+         KeyOperation::Remove,
+         {.userId = "Bob", .asciiOutput = true},
+         "SRUN.BAT -KR Bob "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = BuildKeyCommand(c.operation, c.fields, kOwn);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(*outcome.value, (CommandLine{c.text, "/opt/tarn"}));
+    }
+}
+
+TEST(BuildKeyCommand, RefusesWhatPgpWouldNotSeeWhole) {
+    const auto outcome = BuildKeyCommand(
+        KeyOperation::Sign, {.userId = "a b c d e", .ownUserId = "f g", .keyRing = "r"}, kOwn);
+    EXPECT_FALSE(outcome);
+    EXPECT_EQ(outcome.message, messages::TooManyWords());
+    EXPECT_TRUE(BuildKeyCommand(KeyOperation::Sign,
+                                {.userId = "a b c d", .ownUserId = "f g", .keyRing = "r"}, kOwn));
+}
+
+}  // namespace
+}  // namespace tarn

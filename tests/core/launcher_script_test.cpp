@@ -1,0 +1,119 @@
+#include "invocation/launcher_script.h"
+
+#include <gtest/gtest.h>
+
+#include "support/printers.h"
+
+#include "messages/messages.h"
+#include "support/temp_dir.h"
+
+namespace tarn {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+TEST(LauncherScript, WritesTheFourLinesWithCrLf) {
+    TempDir dir;
+    ASSERT_EQ(WriteLauncherScript("C:\\PGP\\PGP.EXE", dir.path()), std::nullopt);
+    EXPECT_EQ(ReadFile(dir / "SRUN.BAT"),
+              "@echo off\r\n"
+              "C:\\PGP\\PGP.EXE +VERBOSE=0 %1 %2 %3 %4 %5 %6 %7 %8 %9\r\n"
+              "echo .\r\n"
+              "echo Click on the 'X' button or press ALT+F4 to close this window.\r\n");
+}
+
+TEST(LauncherScript, ReadsBackTheWrittenPath) {
+    for (const char* path : {"C:\\PGP\\PGP.EXE", "PGP.EXE", "/usr/local/bin/tarn-pgp",
+                             "/home/ann/My Programs/pgp", "C:\\Program Files\\PGP.EXE"}) {
+        SCOPED_TRACE(path);
+        TempDir dir;
+        ASSERT_EQ(WriteLauncherScript(path, dir.path()), std::nullopt);
+        std::string held = "old";
+        EXPECT_EQ(ReadPgpPathFromScript(dir.path(), held), std::nullopt);
+        EXPECT_EQ(held, path);
+    }
+}
+
+TEST(LauncherScript, ReadingFollowsTheFirstPlus) {
+    const struct {
+        const char* name;
+        const char* content;
+        const char* pgpPath;  // after reading, starting from "held"
+        bool fails;
+    } cases[] = {
+        {"plus in the path cuts it", "@echo off\r\nC:\\A+B\\PGP.EXE +VERBOSE=0 %1\r\n", "C:\\",
+         false},
+        {"leading blanks dropped", "@echo off\r\n   PGP.EXE +VERBOSE=0\r\n", "PGP.EXE", false},
+        {"LF lines", "@echo off\nPGP.EXE +VERBOSE=0 %1\n", "PGP.EXE", false},
+        {"no plus keeps the held path", "@echo off\r\nPGP.EXE\r\n", "held", false},
+        {"plus at the second place gives an empty path", "@echo off\r\nX+VERBOSE\r\n", "", false},
+        {"plus first after blanks", "@echo off\r\n  +x\r\n", "held", true},
+        {"path of one character", "@echo off\r\nP +VERBOSE=0\r\n", "P", false},
+        {"plus first leaves no room", "@echo off\r\n+VERBOSE=0\r\n", "held", true},
+        {"one line only", "@echo off\r\n", "held", true},
+        {"empty file", "", "held", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "SRUN.BAT", c.content);
+        std::string held = "held";
+        const auto message = ReadPgpPathFromScript(dir.path(), held);
+        EXPECT_EQ(message.has_value(), c.fails);
+        if (c.fails) {
+            EXPECT_EQ(*message, messages::ScriptReadError());
+        }
+        EXPECT_EQ(held, c.pgpPath);
+    }
+}
+
+TEST(LauncherScript, MissingScriptGivesTheReadError) {
+    TempDir dir;
+    std::string held = "held";
+    EXPECT_EQ(ReadPgpPathFromScript(dir.path(), held), messages::ScriptReadError());
+    EXPECT_EQ(held, "held");
+}
+
+TEST(LauncherScript, FailedWriteKeepsTheOldScript) {
+    TempDir dir;
+    ASSERT_EQ(WriteLauncherScript("OLD.EXE", dir.path()), std::nullopt);
+    const std::string old = ReadFile(dir / "SRUN.BAT");
+    std::filesystem::create_directory(dir / "SRUN.BAT.new");
+    EXPECT_EQ(WriteLauncherScript("NEW.EXE", dir.path()), messages::ScriptWriteError());
+    EXPECT_EQ(ReadFile(dir / "SRUN.BAT"), old);
+    EXPECT_EQ(WriteLauncherScript("NEW.EXE", dir / "vanished"), messages::ScriptWriteError());
+}
+
+TEST(NormalisePgpPath, CleansOrRefuses) {
+    const struct {
+        const char* typed;
+        const char* held;
+        const char* result;  // nullptr: refused
+    } cases[] = {
+        {"  C:\\PGP\\PGP.EXE ", "C:\\PGP\\PGP.EXE", "C:\\PGP\\PGP.EXE"},
+        {"C:\\Program Files\\PGP.EXE", "C:\\PGP\\PGP.EXE", nullptr},
+        {"C:\\Program Files\\PGP.EXE", "C:\\Program Files\\PGP.EXE", "C:\\Program Files\\PGP.EXE"},
+        {"   ", "C:\\PGP\\PGP.EXE", ""},
+        {"", "C:\\PGP\\PGP.EXE", ""},
+        {" PGP.EXE  ", "", "PGP.EXE"},
+        // The loop stops as soon as the text equals the held one, blanks and all.
+        {"a b ", "a b", "a b"},
+        {" x y", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("typed '") + c.typed + "' held '" + c.held + "'");
+        const Outcome<std::string> outcome = NormalisePgpPath(c.typed, c.held);
+        if (c.result == nullptr) {
+            EXPECT_FALSE(outcome);
+            EXPECT_EQ(outcome.message, messages::PathHasBlank());
+        } else {
+            ASSERT_TRUE(outcome);
+            EXPECT_EQ(*outcome.value, c.result);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarn
