@@ -54,7 +54,11 @@ std::optional<Message> ReadPgpPathFromScript(const std::filesystem::path& workDi
     if (!text) {
         return messages::ScriptReadError();
     }
-    const auto lines = SplitLines(*text);
+    return ReadPgpPathFromScriptText(*text, pgpPath);
+}
+
+std::optional<Message> ReadPgpPathFromScriptText(const std::string& text, std::string& pgpPath) {
+    const auto lines = SplitLines(text);
     if (lines.size() < 2) {
         return messages::ScriptReadError();
     }

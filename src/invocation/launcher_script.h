@@ -24,6 +24,9 @@ std::optional<Message> WriteLauncherScript(std::string_view pgpPath,
 std::optional<Message> ReadPgpPathFromScript(const std::filesystem::path& workDir,
                                              std::string& pgpPath);
 
+// The reading rules of ReadPgpPathFromScript applied to the text of a script.
+std::optional<Message> ReadPgpPathFromScriptText(const std::string& text, std::string& pgpPath);
+
 // Cleans the path typed in the Settings window against the held one; refuses a path with an
 // inner blank unless it is the held path.
 Outcome<std::string> NormalisePgpPath(std::string typed, std::string_view held);

@@ -132,7 +132,11 @@ std::optional<Message> LoadSettings(AppSettings& settings, const std::filesystem
     if (!text) {
         return messages::SettingsReadError();
     }
-    for (const std::string& line : SplitLines(*text)) {
+    return ApplySettingsText(settings, *text);
+}
+
+std::optional<Message> ApplySettingsText(AppSettings& settings, const std::string& text) {
+    for (const std::string& line : SplitLines(text)) {
         const bool ok = ForEachItem(
             line, [&settings](std::string_view item) { return ApplyItem(item, settings); });
         if (!ok) {

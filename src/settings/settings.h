@@ -40,6 +40,9 @@ extern const std::array<FlagKey, 10> kFlagKeys;
 // Reads tarn.ini from workDir into settings; on a failure, what was read before stays.
 std::optional<Message> LoadSettings(AppSettings& settings, const std::filesystem::path& workDir);
 
+// The reading rules of LoadSettings applied to the text of a settings file.
+std::optional<Message> ApplySettingsText(AppSettings& settings, const std::string& text);
+
 // Replaces tarn.ini in workDir with the record; on a failure the old file stays whole.
 std::optional<Message> SaveSettings(const AppSettings& settings,
                                     const std::filesystem::path& workDir);
