@@ -1,0 +1,180 @@
+#include "platform/wipe.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <set>
+
+#include "run_program.h"
+#include "support/temp_dir.h"
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+// Name and size of every entry in a folder, to show that nothing else changed.
+std::set<std::pair<std::string, std::uintmax_t>> Listing(const fs::path& folder) {
+    std::set<std::pair<std::string, std::uintmax_t>> entries;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::error_code ec;
+        const auto size = entry.is_regular_file(ec) ? entry.file_size(ec) : 0;
+        entries.insert({entry.path().filename().string(), size});
+    }
+    return entries;
+}
+
+// A path to a character device that the test may safely offer: a fresh node when root may make
+// one, else /dev/null, which an unprivileged process cannot remove.
+fs::path DeviceFor(const TempDir& dir) {
+    const fs::path node = dir / "device";
+    if (::geteuid() == 0 && ::mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+        return node;
+    }
+    return "/dev/null";
+}
+
+fs::path MakeSocket(const TempDir& dir) {
+    const fs::path path = dir / "socket";
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::close(fd);
+    return path;
+}
+
+TEST(WipeFile, RefusesAnythingButASingleLinkedRegularFile) {
+    TempDir dir;
+    WriteFile(dir / "target.txt", "the secret");
+    WriteFile(dir / "linked.txt", "shared secret");
+    fs::create_hard_link(dir / "linked.txt", dir / "second-link.txt");
+    fs::create_symlink(dir / "target.txt", dir / "link-to-target");
+    fs::create_directory(dir / "folder");
+    ::mkfifo((dir / "pipe").c_str(), 0600);
+    const fs::path device = DeviceFor(dir);
+    const fs::path socket = MakeSocket(dir);
+
+    const struct {
+        fs::path file;
+        const char* reason;
+    } cases[] = {
+        {dir / "missing.txt", "does not exist"},
+        {dir / "folder", "is a directory"},
+        {dir / "folder/", "is a directory"},
+        {dir / "link-to-target", "is a symbolic link"},
+        {dir / "linked.txt", "has other hard links"},
+        {dir / "pipe", "is a pipe"},
+        {socket, "is a socket"},
+        {device, "is a device"},
+    };
+    const auto before = Listing(dir.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const WipeResult result = WipeFile(c.file);
+        EXPECT_FALSE(result.wiped);
+        EXPECT_NE(result.message.find(c.reason), std::string::npos) << result.message;
+        EXPECT_EQ(result.message.find('\n'), std::string::npos);
+    }
+    EXPECT_EQ(Listing(dir.path()), before);
+    EXPECT_EQ(ReadFile(dir / "target.txt"), "the secret");
+    EXPECT_EQ(ReadFile(dir / "linked.txt"), "shared secret");
+    EXPECT_TRUE(fs::exists(device));
+}
+
+TEST(WipeFile, RemovesTheFileAndLeavesNoCopyOfItsSize) {
+    const struct {
+        const char* name;
+        std::size_t size;
+    } cases[] = {
+        {"letter.txt", 5000},
+        {"empty", 0},
+        {"-dash name \"quoted\"", 17},
+        {"big.bin", (1 << 16) * 3 + 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / c.name, std::string(c.size, 'S'));
+        WriteFile(dir / "other.txt", "keep me");
+        WriteFile(dir / "same-size-neighbour", std::string(c.size + 1, 'N'));
+        auto expected = Listing(dir.path());
+        expected.erase({c.name, c.size});
+
+        const WipeResult result = WipeFile(dir / c.name);
+
+        EXPECT_TRUE(result.wiped) << result.message;
+        EXPECT_NE(result.message.find(c.name), std::string::npos) << result.message;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / c.name)));
+        EXPECT_EQ(Listing(dir.path()), expected);
+        EXPECT_EQ(ReadFile(dir / "other.txt"), "keep me");
+    }
+}
+
+TEST(WipeFile, WorksOnANameWithoutAFolder) {
+    TempDir dir;
+    WriteFile(dir / "here.txt", "content");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    const WipeResult result = WipeFile("here.txt");
+    fs::current_path(before);
+    EXPECT_TRUE(result.wiped) << result.message;
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(WipeFile, WorksOnTheFileItselfNotACopy) {
+    // A descriptor opened before the wipe follows the inode: it must end truncated and unlinked.
+    TempDir dir;
+    WriteFile(dir / "secret", std::string(10000, 'S'));
+    const int reader = ::open((dir / "secret").c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    const WipeResult result = WipeFile(dir / "secret");
+    EXPECT_TRUE(result.wiped) << result.message;
+    struct stat st {};
+    ::fstat(reader, &st);
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_EQ(st.st_nlink, 0u);
+    ::close(reader);
+}
+
+TEST(TarnSdel, WipesOrRefusesWithAStatusAndOneLine) {
+    const fs::path sdel = std::getenv("TARN_SDEL");
+    TempDir dir;
+    WriteFile(dir / "wipe me.txt", "secret");
+    WriteFile(dir / "-n", "dash");
+    fs::create_directory(dir / "folder");
+
+    const auto wiped = testing::RunProgram({sdel, "wipe me.txt"}, dir.path());
+    EXPECT_EQ(wiped.exitCode, 0) << wiped.output;
+    EXPECT_EQ(wiped.output.find("Wiped \"wipe me.txt\""), 0u) << wiped.output;
+    EXPECT_FALSE(fs::exists(dir / "wipe me.txt"));
+
+    const auto dashed = testing::RunProgram({sdel, "--", "-n"}, dir.path());
+    EXPECT_EQ(dashed.exitCode, 0) << dashed.output;
+    EXPECT_FALSE(fs::exists(dir / "-n"));
+
+    const auto refused = testing::RunProgram({sdel, "folder"}, dir.path());
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.output, "Not wiped: \"folder\" is a directory.\n");
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+
+    EXPECT_EQ(testing::RunProgram({sdel}, dir.path()).exitCode, 2);
+    const auto help = testing::RunProgram({sdel, "--help"}, dir.path());
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* limit : {"journaling", "copy-on-write", "wear-levelling"}) {
+        EXPECT_NE(help.output.find(limit), std::string::npos) << limit;
+    }
+}
+
+}  // namespace
+}  // namespace tarn
