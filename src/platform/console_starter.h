@@ -1,0 +1,45 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "invocation/command_line.h"
+
+namespace tarn {
+
+// What the console starter starts: the host program and the terminals to try, in order.
+struct ConsoleStarterOptions {
+    std::filesystem::path consoleProgram;  // empty: tarn-console beside the running program
+    // Names looked up on PATH, or paths. Each is started as TERMINAL -T TITLE -e HOST WORDS...
+    std::vector<std::string> terminals = {"x-terminal-emulator", "xterm"};
+};
+
+// Starts each command in a terminal window of its own, in the command's working directory,
+// running the console host with the command's words; never waits for it.
+class ConsoleStarter : public ProcessStarter {
+  public:
+    ConsoleStarter() : ConsoleStarter(ConsoleStarterOptions{}) {}
+    explicit ConsoleStarter(ConsoleStarterOptions options);
+
+    bool Start(const CommandLine& command) override;
+
+    // The process id of the terminal started last; 0 before any start succeeded.
+    pid_t lastTerminal() const { return lastTerminal_; }
+
+  private:
+    ConsoleStarterOptions options_;
+    pid_t lastTerminal_ = 0;
+};
+
+// The window title for a command: its text with control characters shown as blanks.
+std::string ConsoleTitle(const std::string& commandText);
+
+// The argument vector that starts a terminal running the host with the given words.
+std::vector<std::string> TerminalArguments(const std::string& terminal, const std::string& title,
+                                           const std::string& consoleProgram,
+                                           const std::vector<std::string>& words);
+
+}  // namespace tarn

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "invocation/file_commands.h"
+#include "invocation/key_commands.h"
+#include "invocation/launcher_script.h"
+#include "invocation/words.h"
+#include "recording.h"
+#include "run_program.h"
+#include "support/printers.h"
+#include "support/temp_dir.h"
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadRecords;
+using testing::Recorded;
+using testing::TempDir;
+using testing::WriteFile;
+
+const std::string kConsole = TARN_CONSOLE_PATH;
+const std::string kRecorder = TARN_RECORDER_PATH;
+
+// A console host run as the starter runs it: the command's words as separate arguments, in
+// the command's working directory.
+testing::ProgramRun RunConsole(const std::vector<std::string>& words, const fs::path& folder,
+                               const fs::path& record,
+                               std::map<std::string, std::string> env = {}) {
+    std::vector<std::string> argv = {kConsole};
+    argv.insert(argv.end(), words.begin(), words.end());
+    env["TARN_RECORD"] = record.string();
+    return testing::RunProgram(argv, folder, env);
+}
+
+bool AnyFileNamedX(const std::vector<fs::path>& folders) {
+    for (const auto& folder : folders) {
+        if (fs::exists(folder / "x")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Tarn's own folder as scripts/run prepares it, with the recorder standing in for PGP and
+// for the wipe utility.
+class LauncherFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(WriteLauncherScript(kRecorder, own.path()), std::nullopt);
+        fs::create_symlink(kRecorder, own / kWipeUtilityName);
+    }
+
+    CommandContext context() const { return {own.path().string(), PathStyle::Posix}; }
+
+    TempDir own;
+    TempDir files;
+    TempDir records;
+};
+
+TEST_F(LauncherFixture, HostileFileNamesReachPgpAsOneWordEach) {
+    const std::string names[] = {
+        "my letter.txt",   "it's \"quoted\".txt", "$(touch x)",    "`touch x`",
+        "a;touch x",       "a&touch x",           "a|touch x",     "-rf",
+        "line\nbreak.txt", "\xff\xfe latin\xe9",  "back\\slash\\", "tab\tname \\\" %1 %%",
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string full = (files / name).string();
+        WriteFile(full, "content");
+        const std::string word = name.starts_with('-') ? "./" + name : name;
+        const struct {
+            Outcome<CommandLine> command;
+            std::vector<std::string> args;
+        } cases[] = {
+            {BuildEncryptCommand({.fileName = full, .userIds = "Bob Ann", .ascii = true},
+                                 context()),
+             {"+VERBOSE=0", "-EA", word, "Bob", "Ann"}},
+            {BuildDecryptCommand({.fileName = full, .viewOnScreen = true}, context()),
+             {"+VERBOSE=0", "-M", word}},
+            {BuildSignCommand({.fileName = full, .separate = true}, context()),
+             {"+VERBOSE=0", "-SB", word}},
+            {BuildAddKeyCommand({.fileName = full, .keyRing = "pubring.pgp"}, context()),
+             {"+VERBOSE=0", "-KA", word, "pubring.pgp"}},
+            {BuildWipeCommand({.fileName = full}, context()), {word}},
+        };
+        for (const auto& c : cases) {
+            ASSERT_TRUE(c.command) << c.command.message->text;
+            const fs::path record = records / "record";
+            fs::remove(record);
+
+            const auto run = RunConsole(NonEmptyWords(c.command.value->text),
+                                        c.command.value->workingDirectory, record);
+
+            EXPECT_TRUE(run.finished);
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_EQ(ReadRecords(record),
+                      (std::vector<Recorded>{{files.path().string(), "", c.args}}))
+                << c.command.value->text;
+        }
+        EXPECT_FALSE(AnyFileNamedX({files.path(), own.path(), fs::current_path()}));
+        EXPECT_TRUE(fs::exists(full));  // the recorder stood in for the wipe utility
+    }
+}
+
+TEST_F(LauncherFixture, KeyCommandRunsTheScriptInTheOwnFolder) {
+    const auto command = BuildKeyCommand(
+        KeyOperation::Sign,
+        {.userId = "\"Ann Lee\"", .ownUserId = "me", .keyRing = "ring$(touch;x)&|`x`"}, context());
+    ASSERT_TRUE(command);
+    const fs::path record = records / "record";
+    const auto run =
+        RunConsole(NonEmptyWords(command.value->text), command.value->workingDirectory, record);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadRecords(record), (std::vector<Recorded>{{own.path().string(),
+                                                           "",
+                                                           {"+VERBOSE=0", "-KS", "Ann Lee", "-u",
+                                                            "me", "ring$(touch;x)&|`x`"}}}));
+    // The script's closing lines show, its first line does not.
+    EXPECT_EQ(run.output, ".\nClick on the 'X' button or press ALT+F4 to close this window.\n");
+    EXPECT_FALSE(AnyFileNamedX({own.path()}));
+}
+
+TEST_F(LauncherFixture, WordsAfterTheNinthAreNotPassedOn) {
+    const fs::path record = records / "record";
+    const auto run =
+        RunConsole({"SRUN.BAT", "1", "2", "3", "4", "5", "6", "7", "8", "9", "ten", "eleven"},
+                   own.path(), record);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(
+        ReadRecords(record),
+        (std::vector<Recorded>{{own.path().string(),
+                                "",
+                                {"+VERBOSE=0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}}}));
+}
+
+// A folder with a script, programs beside it and a record file.
+class ScriptFixture : public ::testing::Test {
+  protected:
+    void Script(const std::string& text) { WriteFile(dir / "TEST.BAT", text); }
+
+    void Executable(const std::string& name, const std::string& target) {
+        fs::create_symlink(target, dir / name);
+    }
+
+    std::vector<Recorded> Records() const { return ReadRecords(records / "record"); }
+
+    testing::ProgramRun Run(std::vector<std::string> words,
+                            std::map<std::string, std::string> env = {}) {
+        return RunConsole(words, dir.path(), records / "record", std::move(env));
+    }
+
+    TempDir dir;
+    TempDir records;
+};
+
+TEST_F(ScriptFixture, EchoesAndReportsLineByLine) {
+    Script(
+        "echo first %1 %%1 %0\r\n"
+        "@echo off\r\n"
+        "echo .\r\n"
+        "echo\r\n"
+        "goto end\r\n"
+        "echo on\r\n"
+        "./rec \"%2\" %3\r\n"
+        "@echo off\r\n"
+        "/bin/false\r\n"
+        "/bin/sh -c \"kill -KILL $$\"\r\n"
+        "./missing\r\n"
+        "./TEST.BAT\r\n"
+        "echo done\r\n");
+    Executable("rec", kRecorder);
+    const auto run = Run({"TEST.BAT", "one", "two words", ""});
+    const std::string prompt = dir.path().string() + ">";
+    EXPECT_EQ(run.output, prompt +
+                              "echo first one %1 TEST.BAT\n"
+                              "first one %1 TEST.BAT\n"
+                              ".\n"
+                              "ECHO is off.\n"
+                              "tarn-console: TEST.BAT line 5 skipped: the command \"goto\" is not "
+                              "supported here.\n" +
+                              prompt +
+                              "./rec \"two words\"\n"
+                              "tarn-console: \"/bin/false\" ended with status 1.\n"
+                              "tarn-console: \"/bin/sh\" was killed by signal 9 (Killed).\n"
+                              "tarn-console: cannot start \"./missing\": not found.\n"
+                              "tarn-console: cannot start \"./TEST.BAT\": not executable.\n"
+                              "done\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(Records(), (std::vector<Recorded>{{dir.path().string(), "", {"two words"}}}));
+}
+
+TEST_F(ScriptFixture, BareNamesInAScriptComeFromPathOnly) {
+    TempDir bin;
+    fs::create_symlink(kRecorder, bin / "pgp-on-path");
+    Executable("planted", kRecorder);  // left in the file's folder by anyone
+    Script("@echo off\r\nplanted %1\r\npgp-on-path %1\r\n");
+    const std::string path = ".::" + bin.path().string();
+    // A relative PATH entry would mean the working directory: it is passed over.
+    const auto run = Run({"TEST.BAT", "arg"}, {{"PATH", path}});
+    EXPECT_EQ(run.output, "tarn-console: cannot start \"planted\": not found on PATH.\n");
+    EXPECT_EQ(Records(), (std::vector<Recorded>{{dir.path().string(), "", {"arg"}}}));
+}
+
+TEST_F(ScriptFixture, RunsAProgramGivenFirstFromTheWorkingDirectory) {
+    Executable("SDEL.COM", kRecorder);
+    const auto run = Run({"SDEL.COM", "-x", "\"quoted\""}, {{"TARN_RECORDER_STATUS", "3"}});
+    EXPECT_EQ(run.output, "tarn-console: \"SDEL.COM\" ended with status 3.\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(Records(), (std::vector<Recorded>{{dir.path().string(), "", {"-x", "\"quoted\""}}}));
+
+    EXPECT_EQ(Run({"NOSUCH.COM"}).output,
+              "tarn-console: cannot start \"NOSUCH.COM\": not found.\n");
+    EXPECT_EQ(Run({"NOSUCH.BAT"}).output,
+              "tarn-console: cannot read the script \"NOSUCH.BAT\": not found.\n");
+}
+
+TEST(TarnConsole, WithoutArgumentsShowsUsage) {
+    const auto run = testing::RunProgram({kConsole}, fs::temp_directory_path());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.output.find("Usage: tarn-console"), 0u) << run.output;
+}
+
+}  // namespace
+}  // namespace tarn

@@ -1,0 +1,128 @@
+#include "platform/console_starter.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "recording.h"
+#include "support/temp_dir.h"
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadRecords;
+using testing::Recorded;
+using testing::TempDir;
+
+const std::string kConsole = TARN_CONSOLE_PATH;
+const std::string kRecorder = TARN_RECORDER_PATH;
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Waits a bounded time for the recorder to have written a record.
+std::vector<Recorded> AwaitRecords(const fs::path& record) {
+    for (int i = 0; i < 200; ++i) {
+        if (auto records = ReadRecords(record); !records.empty()) {
+            return records;
+        }
+        ::usleep(25'000);
+    }
+    return {};
+}
+
+TEST(TerminalArguments, HostAndWordsFollowDashE) {
+    EXPECT_EQ(TerminalArguments("/usr/bin/xterm", "SRUN.BAT -kc", "/bin/tarn-console",
+                                {"SRUN.BAT", "-kc"}),
+              (std::vector<std::string>{"/usr/bin/xterm", "-T", "SRUN.BAT -kc", "-e",
+                                        "/bin/tarn-console", "SRUN.BAT", "-kc"}));
+    EXPECT_EQ(ConsoleTitle("a\nb\tc\x7f"
+                           "d"),
+              "a b c d");
+}
+
+TEST(ConsoleStarter, StartsTheTerminalDetachedInTheCommandsFolder) {
+    // The recorder stands in for the terminal, so this runs without a display.
+    TempDir folder;
+    TempDir records;
+    const ScopedEnv display("DISPLAY", ":0");
+    const ScopedEnv record("TARN_RECORD", (records / "record").c_str());
+    const auto before = fs::current_path();
+    ConsoleStarter starter({kConsole, {"no-such-terminal-here", kRecorder}});
+
+    const std::string text = "/own/SRUN.BAT -E \"my file.txt\" \"\" Bob";
+    ASSERT_TRUE(starter.Start({text, folder.path().string()}));
+
+    EXPECT_GT(starter.lastTerminal(), 0);
+    EXPECT_EQ(AwaitRecords(records / "record"),
+              (std::vector<Recorded>{
+                  {folder.path().string(),
+                   "",
+                   {"-T", text, "-e", kConsole, "/own/SRUN.BAT", "-E", "my file.txt", "Bob"}}}));
+    EXPECT_EQ(fs::current_path(), before);
+    // The terminal is not this process's child, so it can never be left as its zombie.
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(ConsoleStarter, AFailedStartSaysSoAndLeavesTheWorkingDirectory) {
+    TempDir folder;
+    TempDir records;
+    const std::string notAProgram = (folder / "not-a-program").string();
+    testing::WriteFile(notAProgram, "just text, no interpreter line\n");
+    fs::permissions(notAProgram, fs::perms::owner_all);
+    const ScopedEnv display("DISPLAY", ":0");
+    const ScopedEnv record("TARN_RECORD", (records / "record").c_str());
+    const auto before = fs::current_path();
+    const CommandLine command{"SRUN.BAT -kc", folder.path().string()};
+
+    const struct {
+        const char* name;
+        ConsoleStarterOptions options;
+        CommandLine command;
+    } cases[] = {
+        {"missing folder", {kConsole, {kRecorder}}, {"SRUN.BAT -kc", (folder / "gone").string()}},
+        {"folder is a file", {kConsole, {kRecorder}}, {"SRUN.BAT -kc", notAProgram}},
+        {"no folder", {kConsole, {kRecorder}}, {"SRUN.BAT -kc", ""}},
+        {"no words", {kConsole, {kRecorder}}, {" \"\" ", folder.path().string()}},
+        {"no terminal", {kConsole, {"no-such-terminal-here", "/no/such/xterm"}}, command},
+        {"terminal cannot be executed", {kConsole, {notAProgram}}, command},
+        {"no console host", {"/no/such/tarn-console", {kRecorder}}, command},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleStarter starter(c.options);
+        EXPECT_FALSE(starter.Start(c.command));
+        EXPECT_EQ(starter.lastTerminal(), 0);
+        EXPECT_EQ(fs::current_path(), before);
+    }
+    {
+        const ScopedEnv noDisplay("DISPLAY", nullptr);
+        const ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+        EXPECT_FALSE(ConsoleStarter({kConsole, {kRecorder}}).Start(command));
+    }
+    EXPECT_FALSE(fs::exists(records / "record"));
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+}  // namespace
+}  // namespace tarn

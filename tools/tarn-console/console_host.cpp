@@ -1,0 +1,258 @@
+#include "console_host.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "batch_script.h"
+#include "files/text_file.h"
+#include "invocation/words.h"
+
+extern char** environ;
+
+namespace tarn {
+
+namespace {
+
+constexpr const char* kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
+
+// A program file to start, or why there is none.
+struct ResolvedProgram {
+    std::string path;
+    std::string problem;
+};
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+ResolvedProgram CheckFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return {{}, errno == ENOENT ? "not found" : std::string(::strerror(errno))};
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return {{}, "it is a directory"};
+    }
+    if (::access(path.c_str(), X_OK) != 0) {
+        return {{}, "not executable"};
+    }
+    return {path, {}};
+}
+
+// Only absolute PATH entries: an empty or relative entry would mean the working directory,
+// which for a file operation is the chosen file's folder.
+ResolvedProgram SearchPath(const std::string& name) {
+    const char* variable = std::getenv("PATH");
+    const std::string path = variable != nullptr ? variable : kDefaultPath;
+    bool foundUnexecutable = false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find(':', start), path.size());
+        const std::string folder = path.substr(start, end - start);
+        start = end + 1;
+        if (folder.empty() || folder.front() != '/') {
+            continue;
+        }
+        const std::string candidate = folder + "/" + name;
+        if (!IsRegularFile(candidate)) {
+            continue;
+        }
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            return {candidate, {}};
+        }
+        foundUnexecutable = true;
+    }
+    return {{}, foundUnexecutable ? "not executable" : "not found on PATH"};
+}
+
+ResolvedProgram Resolve(const std::string& name, ProgramLookup lookup) {
+    if (name.find('/') != std::string::npos) {
+        return CheckFile(name);
+    }
+    if (lookup == ProgramLookup::PathOnly) {
+        return SearchPath(name);
+    }
+    return CheckFile("./" + name);
+}
+
+std::string StartProblem(int error) {
+    switch (error) {
+        case ENOENT:
+            return "not found";
+        case EACCES:
+            return "not executable";
+        case ENOEXEC:
+            return "not a program this system can run";
+        default:
+            return ::strerror(error);
+    }
+}
+
+// Ctrl+C in the window reaches the program and the host alike; the host keeps going so it can
+// say what happened and keep the window open.
+class IgnoreInterrupts {
+  public:
+    IgnoreInterrupts() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGINT, &ignore, &oldInt_);
+        ::sigaction(SIGQUIT, &ignore, &oldQuit_);
+    }
+    ~IgnoreInterrupts() {
+        ::sigaction(SIGINT, &oldInt_, nullptr);
+        ::sigaction(SIGQUIT, &oldQuit_, nullptr);
+    }
+    IgnoreInterrupts(const IgnoreInterrupts&) = delete;
+    IgnoreInterrupts& operator=(const IgnoreInterrupts&) = delete;
+
+  private:
+    struct sigaction oldInt_ {};
+    struct sigaction oldQuit_ {};
+};
+
+// Starts the program with the host's terminal and environment; the error of the start, if any.
+int Spawn(const std::string& path, const std::vector<std::string>& words, pid_t& pid) {
+    std::vector<char*> argv;
+    for (const std::string& word : words) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    ::sigemptyset(&defaults);
+    ::sigaddset(&defaults, SIGINT);
+    ::sigaddset(&defaults, SIGQUIT);
+    ::sigaddset(&defaults, SIGPIPE);
+    sigset_t noneBlocked;
+    ::sigemptyset(&noneBlocked);
+    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    ::posix_spawnattr_setsigmask(&attributes, &noneBlocked);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const int error = ::posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    return error;
+}
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+std::string ShownCommand(const std::vector<std::string>& words) {
+    std::string shown;
+    for (const std::string& word : words) {
+        shown += (shown.empty() ? "" : " ") + QuoteWord(word);
+    }
+    return shown;
+}
+
+std::string Prompt() {
+    std::error_code ec;
+    return std::filesystem::current_path(ec).string() + ">";
+}
+
+}  // namespace
+
+void ConsoleHost::Report(const std::string& line) {
+    out_.flush();
+    report_ << "tarn-console: " << line << std::endl;
+}
+
+bool ConsoleHost::RunProgram(const std::vector<std::string>& words, ProgramLookup lookup) {
+    const std::string& name = words.front();
+    const ResolvedProgram program = Resolve(name, lookup);
+    if (!program.problem.empty()) {
+        Report("cannot start " + Quoted(name) + ": " + program.problem + ".");
+        return false;
+    }
+    out_.flush();
+    report_.flush();
+    const IgnoreInterrupts ignore;
+    pid_t pid = 0;
+    if (const int error = Spawn(program.path, words, pid); error != 0) {
+        Report("cannot start " + Quoted(name) + ": " + StartProblem(error) + ".");
+        return false;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            Report("lost track of " + Quoted(name) + ": " + ::strerror(errno) + ".");
+            return false;
+        }
+    }
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        Report(Quoted(name) + " was killed by signal " + std::to_string(signal) + " (" +
+               ::strsignal(signal) + ").");
+        return false;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+        Report(Quoted(name) + " ended with status " + std::to_string(WEXITSTATUS(status)) + ".");
+        return false;
+    }
+    return true;
+}
+
+bool ConsoleHost::RunBatchScript(const std::string& script,
+                                 const std::vector<std::string>& arguments) {
+    const std::string file = script.find('/') == std::string::npos ? "./" + script : script;
+    const auto text = ReadWholeFile(file);
+    if (!text) {
+        Report("cannot read the script " + Quoted(script) + ": " +
+               (std::filesystem::exists(file) ? "it cannot be opened" : "not found") + ".");
+        return false;
+    }
+    const BatchArguments batchArguments(script, arguments);
+    bool echo = true;
+    bool allWell = true;
+    for (const BatchLine& line : ReadBatchScript(*text)) {
+        using Kind = BatchLine::Kind;
+        const std::vector<std::string> words = line.kind == Kind::Command
+                                                   ? ExpandCommand(line.words, batchArguments)
+                                                   : std::vector<std::string>{};
+        if (echo && !line.quiet && line.kind != Kind::Nothing) {
+            out_ << Prompt()
+                 << (line.kind == Kind::Command ? ShownCommand(words)
+                                                : ExpandText(line.source, batchArguments))
+                 << '\n';
+        }
+        switch (line.kind) {
+            case Kind::Nothing:
+                break;
+            case Kind::EchoOff:
+            case Kind::EchoOn:
+                echo = line.kind == Kind::EchoOn;
+                break;
+            case Kind::EchoState:
+                out_ << (echo ? "ECHO is on." : "ECHO is off.") << '\n';
+                break;
+            case Kind::EchoText:
+                out_ << ExpandText(line.text, batchArguments) << '\n';
+                break;
+            case Kind::Unsupported:
+                Report(script + " line " + std::to_string(line.number) + " skipped: " + line.text +
+                       ".");
+                break;
+            case Kind::Command:
+                if (!words.empty()) {
+                    allWell = RunProgram(words, ProgramLookup::PathOnly) && allWell;
+                }
+                break;
+        }
+    }
+    out_.flush();
+    return allWell;
+}
+
+}  // namespace tarn

@@ -1,0 +1,51 @@
+// tarn-console: the host that runs a command line in its console window.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "batch_script.h"
+#include "console_host.h"
+
+namespace {
+
+// GnuPG's pass-phrase prompt needs to know which terminal to ask on.
+void SetGpgTty() {
+    if (::isatty(STDIN_FILENO)) {
+        if (const char* name = ::ttyname(STDIN_FILENO)) {
+            ::setenv("GPG_TTY", name, 1);
+        }
+    }
+}
+
+// Keeps the window open until its terminal closes: end of input, or a hang-up, whose default
+// action ends the host without a word.
+void WaitForTerminalToClose() {
+    char buffer[256];
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got == 0 || (got < 0 && errno != EINTR)) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << "Usage: tarn-console PROGRAM-OR-SCRIPT.BAT [WORD...]" << std::endl;
+        return 2;
+    }
+    SetGpgTty();
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    tarn::ConsoleHost host(std::cout, std::cerr);
+    const bool allWell = tarn::IsBatchScriptName(words.front())
+                             ? host.RunBatchScript(words.front(), {words.begin() + 1, words.end()})
+                             : host.RunProgram(words, tarn::ProgramLookup::WorkingDirectory);
+    WaitForTerminalToClose();
+    return allWell ? 0 : 1;
+}
