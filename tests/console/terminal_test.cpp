@@ -1,0 +1,188 @@
+// Starts real terminal windows on a private X server.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "invocation/file_commands.h"
+#include "invocation/launcher_script.h"
+#include "platform/console_starter.h"
+#include "recording.h"
+#include "run_program.h"
+#include "support/temp_dir.h"
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::ReadRecords;
+using testing::Recorded;
+using testing::TempDir;
+
+const std::string kConsole = TARN_CONSOLE_PATH;
+const std::string kRecorder = TARN_RECORDER_PATH;
+
+// Waits for pid, a child of this process, for at most `limit`; true when it has ended.
+bool Reap(pid_t pid, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
+        if (done == pid || (done < 0 && errno == ECHILD)) {
+            return true;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+void Stop(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    if (!Reap(pid, 5s)) {
+        ::kill(pid, SIGKILL);
+        Reap(pid, 5s);
+    }
+}
+
+// An X server of our own on a display number it picks itself; every process the test starts
+// is reparented to this one, so all of them can be reaped.
+class XvfbFixture : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        log_ = new TempDir;
+        const std::string logFile = (*log_ / "xvfb.log").string();
+        xvfb_ = ::fork();
+        if (xvfb_ == 0) {
+            ::dup2(pipe[1], 3);
+            const int out = ::open(logFile.c_str(), O_WRONLY | O_CREAT, 0600);
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
+                     "800x600x24", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipe[1]);
+        std::string number;
+        pollfd p{pipe[0], POLLIN, 0};
+        char c = 0;
+        while (::poll(&p, 1, 15'000) > 0 && ::read(pipe[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        ::close(pipe[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << testing::ReadFile(logFile);
+        display_ = ":" + number;
+    }
+
+    static void TearDownTestSuite() {
+        if (xvfb_ > 0) {
+            Stop(xvfb_);
+        }
+        delete log_;
+    }
+
+    void SetUp() override {
+        ASSERT_FALSE(display_.empty());
+        ::setenv("DISPLAY", display_.c_str(), 1);
+        ::setenv("TARN_RECORD", (records / "record").c_str(), 1);
+    }
+
+    void TearDown() override {
+        // Whatever is left (the host after its terminal went) ends on the hang-up; reap it.
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const pid_t done = ::waitpid(-1, nullptr, WNOHANG);
+            if (done < 0 || (done == 0 && !HasChildrenBesidesXvfb())) {
+                break;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+
+    static bool HasChildrenBesidesXvfb() {
+        const std::string self = std::to_string(::getpid());
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            const std::string pid = entry.path().filename().string();
+            if (pid.find_first_not_of("0123456789") != std::string::npos) {
+                continue;
+            }
+            std::string stat = testing::ReadFile(entry.path() / "stat");
+            const auto close = stat.rfind(')');
+            if (close == std::string::npos) {
+                continue;
+            }
+            std::istringstream fields(stat.substr(close + 2));
+            std::string state, parent;
+            fields >> state >> parent;
+            if (parent == self && pid != std::to_string(xvfb_)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<Recorded> AwaitRecords() const {
+        for (int i = 0; i < 300; ++i) {
+            if (auto found = ReadRecords(records / "record"); !found.empty()) {
+                return found;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return {};
+    }
+
+    TempDir own;
+    TempDir files;
+    TempDir records;
+    static inline pid_t xvfb_ = 0;
+    static inline std::string display_;
+    static inline TempDir* log_ = nullptr;
+};
+
+TEST_F(XvfbFixture, FileOperationRunsInARealTerminalWindowInTheFilesFolder) {
+    ASSERT_EQ(WriteLauncherScript(kRecorder, own.path()), std::nullopt);
+    const std::string name = "my $(touch x).txt";
+    testing::WriteFile(files / name, "content");
+    const auto command =
+        BuildEncryptCommand({.fileName = (files / name).string(), .userIds = "Bob"},
+                            {own.path().string(), PathStyle::Posix});
+    ASSERT_TRUE(command);
+    const auto before = fs::current_path();
+
+    ConsoleStarter starter(ConsoleStarterOptions{.consoleProgram = kConsole});
+    ASSERT_TRUE(starter.Start(*command.value));
+    const pid_t terminal = starter.lastTerminal();
+    ASSERT_GT(terminal, 0);
+
+    const auto runs = AwaitRecords();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].cwd, files.path().string());
+    EXPECT_EQ(runs[0].args, (std::vector<std::string>{"+VERBOSE=0", "-E", name, "Bob"}));
+    EXPECT_TRUE(runs[0].gpgTty.starts_with("/dev/pts/")) << runs[0].gpgTty;
+    EXPECT_FALSE(fs::exists(files / "x"));
+    EXPECT_EQ(fs::current_path(), before);
+
+    // The window carries the command text as its title, and stays open after the command.
+    const auto tree = testing::RunProgram({"/usr/bin/xwininfo", "-root", "-tree"}, files.path(),
+                                          {{"DISPLAY", display_}}, 10s);
+    EXPECT_NE(tree.output.find("SRUN.BAT -E \"" + name + "\" Bob"), std::string::npos)
+        << tree.output;
+    EXPECT_EQ(::waitpid(terminal, nullptr, WNOHANG), 0) << "the window closed by itself";
+
+    Stop(terminal);
+    EXPECT_NE(::kill(terminal, 0), 0);
+}
+
+}  // namespace
+}  // namespace tarn
