@@ -1,0 +1,162 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include "saved_file.h"
+#include "support/printers.h"
+#include "support/temp_dir.h"
+
+namespace tarn::proof {
+namespace {
+
+using tarn::testing::ReadFile;
+using tarn::testing::TempDir;
+
+constexpr int kKills = 1000;
+
+// Saves the file over and over, alternating its two contents, until it is killed; it says when
+// it starts so that the random delay before the kill falls inside the loop.
+[[noreturn]] void SaveUntilKilled(const SavedFile& file, const std::filesystem::path& workDir,
+                                  int readyFd) {
+    if (::write(readyFd, "r", 1) != 1) {
+        ::_exit(1);
+    }
+    // A bound in case nobody kills it.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool longVersion = true;
+    while (std::chrono::steady_clock::now() < end) {
+        if (file.save(longVersion, workDir)) {
+            ::_exit(1);
+        }
+        longVersion = !longVersion;
+    }
+    ::_exit(0);
+}
+
+// The save loop in a child process, killed and reaped at the latest when this goes away.
+class SaveLoop {
+  public:
+    SaveLoop(const SavedFile& file, const std::filesystem::path& workDir) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            return;
+        }
+        readEnd_ = fds[0];
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            SaveUntilKilled(file, workDir, fds[1]);
+        }
+        ::close(fds[1]);
+    }
+    ~SaveLoop() {
+        if (pid_ > 0) {
+            KillAndReap();
+        }
+        if (readEnd_ >= 0) {
+            ::close(readEnd_);
+        }
+    }
+    SaveLoop(const SaveLoop&) = delete;
+    SaveLoop& operator=(const SaveLoop&) = delete;
+
+    // True once the child has said it is about to start saving.
+    bool WaitUntilSaving(std::chrono::milliseconds limit) const {
+        if (pid_ <= 0) {
+            return false;
+        }
+        pollfd ready{readEnd_, POLLIN, 0};
+        char byte = 0;
+        return ::poll(&ready, 1, static_cast<int>(limit.count())) == 1 &&
+               ::read(readEnd_, &byte, 1) == 1;
+    }
+
+    // The child's wait status.
+    int KillAndReap() {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int readEnd_ = -1;
+};
+
+std::filesystem::path LeftoverOf(const std::filesystem::path& path) {
+    std::filesystem::path leftover = path;
+    leftover += ".new";
+    return leftover;
+}
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+class InterruptedSave : public ::testing::TestWithParam<const SavedFile*> {};
+
+// Kills a save at random moments: the file must always read as one whole content, never part
+// of one, and a later save must still work whatever the kill left behind.
+TEST_P(InterruptedSave, LeavesTheOldOrTheNewFileWhole) {
+    const SavedFile& file = *GetParam();
+    TempDir dir;
+    const std::filesystem::path path = dir / file.fileName;
+    const std::string shortText = file.text(false);
+    const std::string longText = file.text(true);
+    ASSERT_EQ(file.save(false, dir.path()), std::nullopt);
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 2000);
+    int shortSeen = 0;
+    int longSeen = 0;
+    int leftovers = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        SaveLoop loop(file, dir.path());
+        ASSERT_TRUE(loop.WaitUntilSaving(std::chrono::seconds(10)))
+            << "the save loop did not start";
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        const int status = loop.KillAndReap();
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the save loop ended by itself after kill " << kill << ", so a save failed";
+
+        const std::string now = ReadFile(path);
+        ASSERT_TRUE(now == shortText || now == longText)
+            << "after kill " << kill << " the file holds " << now.size()
+            << " bytes that are neither the old nor the new content";
+        ++(now == shortText ? shortSeen : longSeen);
+        leftovers += std::filesystem::exists(LeftoverOf(path)) ? 1 : 0;
+    }
+    std::cout << file.fileName << ": " << kKills << " kills, short content " << shortSeen
+              << " times, long content " << longSeen << " times, new file left " << leftovers
+              << " times\n";
+    // Kills that never landed inside the loop would prove nothing.
+    EXPECT_GT(shortSeen, 0);
+    EXPECT_GT(longSeen, 0);
+
+    ASSERT_EQ(file.save(true, dir.path()), std::nullopt);
+    EXPECT_EQ(ReadFile(path), longText);
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{file.fileName});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, InterruptedSave, ::testing::Values(&kSettingsFile, &kScriptFile),
+                         [](const auto& param) { return std::string(param.param->name); });
+
+}  // namespace
+}  // namespace tarn::proof
