@@ -98,13 +98,20 @@ class XvfbFixture : public ::testing::Test {
         ::setenv("TARN_RECORD", (records / "record").c_str(), 1);
     }
 
-    void TearDown() override {
-        // Whatever is left (the host after its terminal went) ends on the hang-up; reap it.
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const pid_t done = ::waitpid(-1, nullptr, WNOHANG);
-            if (done < 0 || (done == 0 && !HasChildrenBesidesXvfb())) {
-                break;
+    void TearDown() override { ReapAllButXvfb(5s); }
+
+    // Reaps every process left to this one except the X server; false when some are still
+    // running after `limit`.
+    static bool ReapAllButXvfb(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+            }
+            if (!HasChildrenBesidesXvfb()) {
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
             }
             std::this_thread::sleep_for(20ms);
         }
@@ -180,8 +187,9 @@ TEST_F(XvfbFixture, FileOperationRunsInARealTerminalWindowInTheFilesFolder) {
         << tree.output;
     EXPECT_EQ(::waitpid(terminal, nullptr, WNOHANG), 0) << "the window closed by itself";
 
+    // Closing the window ends the console host too: nothing is left running.
     Stop(terminal);
-    EXPECT_NE(::kill(terminal, 0), 0);
+    EXPECT_TRUE(ReapAllButXvfb(5s));
 }
 
 }  // namespace
