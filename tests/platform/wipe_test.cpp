@@ -107,7 +107,7 @@ TEST(WipeFile, RemovesTheFileAndLeavesNoCopyOfItsSize) {
         TempDir dir;
         WriteFile(dir / c.name, std::string(c.size, 'S'));
         WriteFile(dir / "other.txt", "keep me");
-        WriteFile(dir / "same-size-neighbour", std::string(c.size + 1, 'N'));
+        WriteFile(dir / "neighbour", std::string(c.size + 1, 'N'));
         auto expected = Listing(dir.path());
         expected.erase({c.name, c.size});
 
