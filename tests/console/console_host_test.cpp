@@ -192,6 +192,15 @@ TEST_F(ScriptFixture, EchoesAndReportsLineByLine) {
     EXPECT_EQ(Records(), (std::vector<Recorded>{{dir.path().string(), "", {"two words"}}}));
 }
 
+TEST_F(ScriptFixture, AnInterruptEndsTheProgramNotTheWindow) {
+    // Ctrl+C reaches the whole foreground group: the program and the host.
+    Script("@echo off\r\n/bin/sh -c \"kill -INT 0; sleep 5\"\r\necho still here\r\n");
+    const auto run = Run({"TEST.BAT"});
+    EXPECT_EQ(run.output,
+              "tarn-console: \"/bin/sh\" was killed by signal 2 (Interrupt).\nstill here\n");
+    EXPECT_EQ(run.exitCode, 1);
+}
+
 TEST_F(ScriptFixture, BareNamesInAScriptComeFromPathOnly) {
     TempDir bin;
     fs::create_symlink(kRecorder, bin / "pgp-on-path");

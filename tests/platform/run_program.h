@@ -25,8 +25,8 @@ struct ProgramRun {
     std::string output;  // stdout and stderr together
 };
 
-// Runs argv[0] (a full path) in folder with stdin from /dev/null and the given variables
-// added to the environment, waiting at most `limit`.
+// Runs argv[0] (a full path) in folder, in a process group of its own, with stdin from /dev/null
+// and the given variables added to the environment, waiting at most `limit`.
 inline ProgramRun RunProgram(const std::vector<std::string>& argv,
                              const std::filesystem::path& folder,
                              const std::map<std::string, std::string>& extraEnv = {},
@@ -58,6 +58,7 @@ inline ProgramRun RunProgram(const std::vector<std::string>& argv,
     }
     const pid_t pid = ::fork();
     if (pid == 0) {
+        ::setpgid(0, 0);  // its own group, as in a terminal window: signals to it spare the test
         const int null = ::open("/dev/null", O_RDONLY);
         ::dup2(null, 0);
         ::dup2(out[1], 1);
