@@ -34,8 +34,15 @@ class Fd {
     int fd_;
 };
 
+// The name as it can be shown on one line: control characters become "?".
 std::string Quoted(const std::filesystem::path& file) {
-    return "\"" + file.string() + "\"";
+    std::string shown = file.string();
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            c = '?';
+        }
+    }
+    return "\"" + shown + "\"";
 }
 
 std::string ErrnoText() {

@@ -94,13 +94,15 @@ TEST(WipeFile, RefusesAnythingButASingleLinkedRegularFile) {
 
 TEST(WipeFile, RemovesTheFileAndLeavesNoCopyOfItsSize) {
     const struct {
-        const char* name;
+        std::string name;
         std::size_t size;
+        std::string shown;  // how the message names it
     } cases[] = {
-        {"letter.txt", 5000},
-        {"empty", 0},
-        {"-dash name \"quoted\"", 17},
-        {"big.bin", (1 << 16) * 3 + 11},
+        {"letter.txt", 5000, "letter.txt"},
+        {"empty", 0, "empty"},
+        {"-dash name \"quoted\"", 17, "-dash name \"quoted\""},
+        {"big.bin", (1 << 16) * 3 + 11, "big.bin"},
+        {"line\nbreak\x1b[2J", 3, "line?break?[2J"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,7 +116,8 @@ TEST(WipeFile, RemovesTheFileAndLeavesNoCopyOfItsSize) {
         const WipeResult result = WipeFile(dir / c.name);
 
         EXPECT_TRUE(result.wiped) << result.message;
-        EXPECT_NE(result.message.find(c.name), std::string::npos) << result.message;
+        EXPECT_NE(result.message.find(c.shown + "\":"), std::string::npos) << result.message;
+        EXPECT_EQ(result.message.find('\n'), std::string::npos);
         EXPECT_FALSE(fs::exists(fs::symlink_status(dir / c.name)));
         EXPECT_EQ(Listing(dir.path()), expected);
         EXPECT_EQ(ReadFile(dir / "other.txt"), "keep me");
@@ -148,7 +151,7 @@ TEST(WipeFile, WorksOnTheFileItselfNotACopy) {
 }
 
 TEST(TarnSdel, WipesOrRefusesWithAStatusAndOneLine) {
-    const fs::path sdel = std::getenv("TARN_SDEL");
+    const fs::path sdel = TARN_SDEL_PATH;
     TempDir dir;
     WriteFile(dir / "wipe me.txt", "secret");
     WriteFile(dir / "-n", "dash");
