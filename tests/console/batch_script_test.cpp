@@ -23,6 +23,7 @@ TEST(ReadBatchScript, ReadsTheSubsetAndMarksTheRest) {
         "prog > out.txt\r\n"
         "prog \"a > b\" x\\\"|y\r\n"
         "\"my prog\" \"two words\"\n"
+        "other.bat %1\r\n"
         "last\x1a"
         "after the end mark\r\n";
     const struct {
@@ -45,6 +46,10 @@ TEST(ReadBatchScript, ReadsTheSubsetAndMarksTheRest) {
         {Kind::Unsupported, false, "redirections, pipes and \"&\" are not supported here", {}},
         {Kind::Unsupported, false, "redirections, pipes and \"&\" are not supported here", {}},
         {Kind::Command, false, "", {"my prog", "two words"}},
+        {Kind::Unsupported,
+         false,
+         "running another batch script from a script is not supported here",
+         {}},
         {Kind::Command, false, "", {"last"}},
     };
     const auto lines = ReadBatchScript(script);

@@ -170,24 +170,29 @@ TEST_F(ScriptFixture, EchoesAndReportsLineByLine) {
         "/bin/sh -c \"kill -KILL $$\"\r\n"
         "./missing\r\n"
         "./TEST.BAT\r\n"
+        "./plain.txt\r\n"
         "echo done\r\n");
     Executable("rec", kRecorder);
+    WriteFile(dir / "plain.txt", "not a program");
     const auto run = Run({"TEST.BAT", "one", "two words", ""});
     const std::string prompt = dir.path().string() + ">";
-    EXPECT_EQ(run.output, prompt +
-                              "echo first one %1 TEST.BAT\n"
-                              "first one %1 TEST.BAT\n"
-                              ".\n"
-                              "ECHO is off.\n"
-                              "tarn-console: TEST.BAT line 5 skipped: the command \"goto\" is not "
-                              "supported here.\n" +
-                              prompt +
-                              "./rec \"two words\"\n"
-                              "tarn-console: \"/bin/false\" ended with status 1.\n"
-                              "tarn-console: \"/bin/sh\" was killed by signal 9 (Killed).\n"
-                              "tarn-console: cannot start \"./missing\": not found.\n"
-                              "tarn-console: cannot start \"./TEST.BAT\": not executable.\n"
-                              "done\n");
+    EXPECT_EQ(run.output,
+              prompt +
+                  "echo first one %1 TEST.BAT\n"
+                  "first one %1 TEST.BAT\n"
+                  ".\n"
+                  "ECHO is off.\n"
+                  "tarn-console: TEST.BAT line 5 skipped: the command \"goto\" is not "
+                  "supported here.\n" +
+                  prompt +
+                  "./rec \"two words\"\n"
+                  "tarn-console: \"/bin/false\" ended with status 1.\n"
+                  "tarn-console: \"/bin/sh\" was killed by signal 9 (Killed).\n"
+                  "tarn-console: cannot start \"./missing\": not found.\n"
+                  "tarn-console: TEST.BAT line 12 skipped: running another batch script "
+                  "from a script is not supported here.\n"
+                  "tarn-console: cannot start \"./plain.txt\": not executable.\n"
+                  "done\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(Records(), (std::vector<Recorded>{{dir.path().string(), "", {"two words"}}}));
 }

@@ -107,6 +107,11 @@ BatchLine ReadLine(std::string_view raw) {
     } else {
         result.kind = BatchLine::Kind::Command;
         result.words = SplitWords(line);
+        if (!result.words.empty() && IsBatchScriptName(result.words.front())) {
+            result.kind = BatchLine::Kind::Unsupported;
+            result.text = "running another batch script from a script is not supported here";
+            result.words.clear();
+        }
     }
     return result;
 }
