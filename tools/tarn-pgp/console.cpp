@@ -1,0 +1,66 @@
+#include "tarn-pgp/console.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace tarn::pgp {
+
+namespace {
+
+void WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+}  // namespace
+
+void TerminalConsole::Say(std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    WriteAll(STDERR_FILENO, text);
+}
+
+void TerminalConsole::Prompt(std::string_view text) {
+    WriteAll(STDERR_FILENO, text);
+}
+
+std::optional<std::string> TerminalConsole::ReadLine() {
+    std::string line;
+    while (true) {
+        char c = 0;
+        const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+        if (got < 0 && errno == EINTR) {
+            return std::nullopt;  // interrupted: the caller looks at the flag
+        }
+        if (got <= 0) {
+            return line.empty() ? std::nullopt : std::optional<std::string>(line);
+        }
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            return line;
+        }
+        line += c;
+    }
+}
+
+void PointPinentryAtTerminal() {
+    if (::isatty(STDIN_FILENO)) {
+        if (const char* name = ::ttyname(STDIN_FILENO)) {
+            ::setenv("GPG_TTY", name, 1);
+        }
+    }
+}
+
+}  // namespace tarn::pgp

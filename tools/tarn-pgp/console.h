@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarn::pgp {
+
+// Where the user reads our messages and answers our questions; the seam tests can replace.
+class Console {
+  public:
+    virtual ~Console() = default;
+    // One message line on standard error.
+    virtual void Say(std::string_view line) = 0;
+    // A question, left open for the answer on the same line.
+    virtual void Prompt(std::string_view text) = 0;
+    // The next answer line without its end; nothing at end of input.
+    virtual std::optional<std::string> ReadLine() = 0;
+};
+
+// The process's own terminal: messages on standard error, answers from standard input, read a
+// byte at a time so that nothing meant for gpg is taken from the terminal.
+class TerminalConsole : public Console {
+  public:
+    void Say(std::string_view line) override;
+    void Prompt(std::string_view text) override;
+    std::optional<std::string> ReadLine() override;
+};
+
+// Points gpg's pass-phrase dialog at this terminal, replacing any inherited GPG_TTY.
+void PointPinentryAtTerminal();
+
+}  // namespace tarn::pgp

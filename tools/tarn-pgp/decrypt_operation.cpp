@@ -1,0 +1,328 @@
+#include "tarn-pgp/decrypt_operation.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "tarn-pgp/gpg_output.h"
+#include "tarn-pgp/message_kinds.h"
+#include "tarn-pgp/output_names.h"
+#include "tarn-pgp/private_folder.h"
+#include "tarn-pgp/questions.h"
+#include "tarn-pgp/rings.h"
+
+namespace tarn::pgp {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Exists(const std::string& name) {
+    std::error_code ec;
+    return fs::exists(name, ec);
+}
+
+fs::path FolderOf(const std::string& file) {
+    const fs::path parent = fs::path(file).parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+void CopyFile(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (!fs::copy_file(from, to, ec)) {
+        throw PgpFailure(ExitCode::UnknownFileError,
+                         "Cannot copy '" + from.string() + "': " + ec.message());
+    }
+}
+
+// The signature packets of a signed message, found by splitting it with gpgsplit until no
+// compressed packet is left; nothing when gpgsplit cannot run.
+std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage,
+                                           const PrivateFolder& folder) {
+    std::vector<fs::path> pending = {signedMessage};
+    std::vector<fs::path> signatures;
+    for (int round = 0; !pending.empty() && round < 16; ++round) {
+        const std::string prefix = "r" + std::to_string(round) + "-";
+        for (const fs::path& part : pending) {
+            RunOptions options;
+            options.silenceErrors = true;  // it reports left-over bytes of every compressed part
+            const RunResult run = RunProgram({"gpgsplit", "--uncompress", "--prefix",
+                                              folder.File(prefix).string(), part.string()},
+                                             options);
+            if (run.interrupted) {
+                throw PgpFailure(ExitCode::Interrupted, "Stopped at the user's request.");
+            }
+            if (!run.started) {
+                return std::nullopt;
+            }
+        }
+        pending.clear();
+        std::vector<fs::path> made;
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
+            if (entry.path().filename().string().starts_with(prefix)) {
+                made.push_back(entry.path());
+            }
+        }
+        std::sort(made.begin(), made.end());
+        for (const fs::path& part : made) {
+            if (part.extension() == ".uncompressed") {
+                pending.push_back(part);
+            } else if (part.extension() == ".sig") {
+                signatures.push_back(part);
+            }
+        }
+    }
+    const fs::path joined = folder.File("signature");
+    std::ofstream out(joined, std::ios::binary);
+    for (const fs::path& part : signatures) {
+        std::ifstream in(part, std::ios::binary);
+        out << in.rdbuf();
+    }
+    out.close();
+    if (signatures.empty() || !out) {
+        return std::nullopt;
+    }
+    return joined;
+}
+
+// A clear-signed text keeps its signature as an armoured block after the text.
+std::optional<fs::path> ClearSignature(const fs::path& file, const PrivateFolder& folder) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto begin = text.find("-----BEGIN PGP SIGNATURE-----");
+    const auto end = text.find("-----END PGP SIGNATURE-----", begin);
+    if (begin == std::string::npos || end == std::string::npos) {
+        return std::nullopt;
+    }
+    const fs::path signature = folder.File("signature");
+    std::ofstream out(signature, std::ios::binary);
+    out << text.substr(begin, end - begin) << "-----END PGP SIGNATURE-----\n";
+    return signature;
+}
+
+class MessageDecryption {
+  public:
+    MessageDecryption(Session& session, std::string input, FileSort sort)
+        : session_(session),
+          input_(std::move(input)),
+          sort_(sort),
+          folder_(FolderOf(input_)),
+          failure_(sort.kind == FileKind::Encrypted ? ExitCode::Decryption
+                                                    : ExitCode::SignatureCheck) {}
+
+    ExitCode Run() {
+        const PgpCommand& command = session_.command;
+        // -db is -b, and a signed message cannot be shown, so b and m drop d, as in PGP.
+        const bool leave = command.leaveSignature && !command.separate && !command.more;
+        std::optional<fs::path> signature;
+        if (leave) {
+            LeaveSignature();
+        } else if (command.separate) {
+            signature = BreakSignatureOff();
+        } else {
+            Decrypt(input_);
+        }
+        const auto stored = PlaintextName(status_);
+        if (stored == kConsoleName) {
+            return Show(true, {});
+        }
+        if (command.more) {
+            return Show(false, command.originalName && stored ? StoredNameTail(*stored) : "");
+        }
+        std::string wanted = PlainName(input_);
+        if (command.originalName && stored && !StoredNameTail(*stored).empty()) {
+            wanted = (FolderOf(input_) / StoredNameTail(*stored)).string();
+        }
+        const auto placed = PlaceOutput(session_.console, Out(), wanted);
+        if (!placed) {
+            throw PgpFailure(ExitCode::UnknownFileError, "pgp: the plain text was not saved.");
+        }
+        session_.console.Say("Plaintext filename: " + placed->string());
+        if (signature) {
+            PlaceSignature(*signature);
+        }
+        return ExitCode::Ok;
+    }
+
+  private:
+    fs::path Out() const { return folder_.File("out"); }
+
+    void Decrypt(const fs::path& message) {
+        const RunResult run = session_.gpg.RunWithStatus(
+            {"--decrypt", "--output", Out().string(), "--", message.string()});
+        status_ += run.status;
+        if (run.ok()) {
+            return;
+        }
+        if (!run.interrupted && sort_.oldStyleEncryption) {
+            session_.console.Say(
+                "pgp: this file was made by PGP 2.x; GnuPG 2.2 cannot decrypt it (gpg1 or PGP "
+                "2.6 can).");
+        }
+        RequireSuccess(run, failure_);
+    }
+
+    // The signed message inside: unwrapped from the encryption, or the file's own packets.
+    fs::path SignedMessageInside(const fs::path& into) {
+        if (sort_.kind == FileKind::Encrypted) {
+            const RunResult run = session_.gpg.RunWithStatus(
+                {"--decrypt", "--unwrap", "--output", into.string(), "--", input_});
+            status_ += run.status;
+            if (!run.ok() && !run.interrupted && sort_.oldStyleEncryption) {
+                session_.console.Say(
+                    "pgp: this file was made by PGP 2.x; GnuPG 2.2 cannot decrypt it (gpg1 or "
+                    "PGP 2.6 can).");
+            }
+            RequireSuccess(run, failure_);
+            return into;
+        }
+        if (sort_.armored && sort_.kind == FileKind::Signed) {
+            RequireSuccess(session_.gpg.Run({"--dearmor", "--output", into.string(), "--", input_}),
+                           failure_);
+            return into;
+        }
+        CopyFile(input_, into);
+        return into;
+    }
+
+    void LeaveSignature() {
+        session_.console.Say("This file has a signature, which will be left in place.");
+        SignedMessageInside(Out());
+    }
+
+    std::optional<fs::path> BreakSignatureOff() {
+        if (sort_.kind == FileKind::ClearSigned) {
+            Decrypt(input_);
+            return ClearSignature(input_, folder_);
+        }
+        const fs::path inner = SignedMessageInside(folder_.File("inner"));
+        auto signature = SplitOffSignatures(inner, folder_);
+        Decrypt(inner);
+        if (!signature) {
+            session_.console.Say(
+                "pgp: cannot store the signature separately (gpgsplit missing); it was checked "
+                "instead.");
+        }
+        return signature;
+    }
+
+    void PlaceSignature(const fs::path& signature) {
+        const auto placed = PlaceOutput(session_.console, signature, PlainName(input_) + ".sig",
+                                        ExistingName::Signature);
+        if (placed) {
+            session_.console.Say("Writing signature certificate to '" + placed->string() + "'");
+        }
+    }
+
+    ExitCode Show(bool eyesOnly, const std::string& storedName) {
+        Console& console = session_.console;
+        if (eyesOnly && !AskYesNo(console, texts::kEyesOnly, true)) {
+            return ExitCode::Ok;
+        }
+        console.Say(texts::kPlaintextFollows);
+        RunPager();
+        if (eyesOnly || !AskYesNo(console, texts::kSavePermanently)) {
+            return ExitCode::Ok;  // the private folder wipes the text
+        }
+        std::string prompt(texts::kSaveAs);
+        if (!storedName.empty()) {
+            prompt += "[" + storedName + "]: ";
+        }
+        std::string name = AskLine(console, prompt);
+        if (name.empty()) {
+            name = storedName;
+        }
+        if (name.empty()) {
+            return ExitCode::Ok;
+        }
+        const auto placed = PlaceOutput(console, Out(), FolderOf(input_) / name);
+        if (placed) {
+            console.Say("Plaintext filename: " + placed->string());
+        }
+        return ExitCode::Ok;
+    }
+
+    void RunPager() {
+        std::vector<std::string> argv;
+        const char* pager = std::getenv("PAGER");
+        std::string words = pager && *pager ? pager : "more";
+        std::size_t at = 0;
+        while ((at = words.find_first_not_of(" \t", at)) != std::string::npos) {
+            const auto end = words.find_first_of(" \t", at);
+            argv.push_back(words.substr(at, end - at));
+            at = end;
+        }
+        argv.push_back(Out().string());
+        const RunResult run = RunProgram(argv);
+        if (run.interrupted) {
+            throw PgpFailure(ExitCode::Interrupted, "Stopped at the user's request.");
+        }
+        if (!run.started) {
+            throw PgpFailure(ExitCode::UnknownFileError,
+                             "pgp: cannot start the pager '" + argv.front() + "'.");
+        }
+    }
+
+    Session& session_;
+    std::string input_;
+    FileSort sort_;
+    PrivateFolder folder_;
+    ExitCode failure_;
+    std::string status_;
+};
+
+ExitCode OfferKeyFile(Session& session, const std::string& input) {
+    Console& console = session.console;
+    console.Say("File contains key(s).  Contents follow...");
+    session.gpg.Run({"--show-keys", "--", input});
+    WarnAboutVersion3Keys(console, session.gpg, input, input);
+    if (!AskYesNo(console, texts::AddKeyFile(OwnRingName()))) {
+        return ExitCode::Ok;
+    }
+    const RunResult run = session.gpg.RunWithStatus({"--import", "--", input});
+    RequireSuccess(run, ExitCode::KeyRingAdd);
+    if (ImportedKeyCount(run.status) > 0) {
+        console.Say("pgp: to certify a new key use 'Sign someone's key'.");
+    }
+    return ExitCode::Ok;
+}
+
+ExitCode CheckSeparateSignature(Session& session, const std::string& input) {
+    std::string text = PlainName(input);
+    if (text == input || !Exists(text)) {
+        session.console.Say("File '" + input + "' has signature, but with no text.");
+        text = AskLine(session.console, texts::kSignedMaterial);
+        if (text.empty()) {
+            throw PgpFailure(ExitCode::SignatureCheck, "");
+        }
+    }
+    const RunResult run = session.gpg.Run({"--verify", "--", input, text});
+    if (run.interrupted) {
+        throw PgpFailure(ExitCode::Interrupted, "Stopped at the user's request.");
+    }
+    return run.ok() ? ExitCode::Ok : ExitCode::SignatureCheck;
+}
+
+}  // namespace
+
+ExitCode DecryptFile(Session& session) {
+    const std::string given = session.Argument(0);
+    if (given.empty()) {
+        throw PgpFailure(ExitCode::BadArguments, "Invalid arguments.");
+    }
+    const std::string input = FindCipherFile(given, Exists);
+    RequireInputFile(input);
+    const FileSort sort = SortFile(ReadHead(input), fs::file_size(input));
+    switch (sort.kind) {
+        case FileKind::Keys:
+            return OfferKeyFile(session, input);
+        case FileKind::DetachedSignature:
+            return CheckSeparateSignature(session, input);
+        case FileKind::Unknown:
+            throw PgpFailure(ExitCode::InvalidFile,
+                             "Error: '" + input + "' is not a ciphertext, signature, or key file.");
+        default:
+            return MessageDecryption(session, input, sort).Run();
+    }
+}
+
+}  // namespace tarn::pgp

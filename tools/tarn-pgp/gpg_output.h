@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarn::pgp {
+
+// One key of a `--with-colons` listing: its primary fingerprint, validity, ownertrust, user IDs.
+struct ListedKey {
+    std::string fingerprint;
+    char validity = '-';
+    char ownertrust = '-';
+    std::vector<std::string> userIds;
+};
+
+// The keys of a `gpg --with-colons --list-keys` (or --list-secret-keys) output, in order.
+std::vector<ListedKey> ParseKeyListing(std::string_view colons);
+
+// The name stored in the message, from `[GNUPG:] PLAINTEXT`, percent-unescaped.
+std::optional<std::string> PlaintextName(std::string_view status);
+
+// The literal name PGP and gpg use for "for your eyes only".
+inline constexpr std::string_view kConsoleName = "_CONSOLE";
+
+// How many keys `IMPORT_RES` reports as newly imported.
+int ImportedKeyCount(std::string_view status);
+
+// The fields after `[GNUPG:] KEYWORD` of every status line with that keyword.
+std::vector<std::vector<std::string>> StatusLines(std::string_view status,
+                                                  std::string_view keyword);
+
+std::string PercentUnescape(std::string_view text);
+
+}  // namespace tarn::pgp

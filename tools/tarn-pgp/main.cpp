@@ -1,0 +1,19 @@
+// tarn-pgp: PGP 2.x command lines carried out by GnuPG.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tarn-pgp/console.h"
+#include "tarn-pgp/operations.h"
+#include "tarn-pgp/program_runner.h"
+
+int main(int argc, char** argv) {
+    // PGP made its files readable by the user alone.
+    ::umask(077);
+    tarn::pgp::CatchInterrupts();
+    tarn::pgp::PointPinentryAtTerminal();
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    tarn::pgp::TerminalConsole console;
+    return tarn::pgp::RunPgpWords(words, console);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tarn::pgp {
+
+// PGP on Unix counts only these three endings as an extension; every other name gets one added.
+bool HasPgpExtension(std::string_view name);
+
+// ext(F, X): a .asc/.pgp/.sig ending is replaced by X, any other name gets X appended.
+std::string WithExtension(std::string_view name, std::string_view extension);
+
+// plain(F): F without a final .asc/.pgp/.sig, or F itself.
+std::string PlainName(std::string_view name);
+
+// ext0(F, X), PGP's default_extension: X is appended unless F already has one of the endings.
+std::string DefaultExtension(std::string_view name, std::string_view extension);
+
+// The file PGP decrypts for the name given: F.asc, F.pgp or F.sig when F has no such ending and
+// one of them exists, else F.
+std::string FindCipherFile(const std::string& name,
+                           const std::function<bool(const std::string&)>& exists);
+
+// The last component of a name stored in a message, so that it cannot leave the folder; empty
+// when nothing usable is left.
+std::string StoredNameTail(std::string_view stored);
+
+}  // namespace tarn::pgp

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tarn-pgp/console.h"
+
+namespace tarn::pgp {
+
+// A folder only the user can enter, made in the target folder, where gpg writes; whatever is
+// still in it at the end is wiped, so no plain text is left behind by a failure.
+class PrivateFolder {
+  public:
+    // Made in `parent`; a failure ends the program with PGP's file error.
+    explicit PrivateFolder(const std::filesystem::path& parent);
+    ~PrivateFolder();
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    std::filesystem::path File(std::string_view name) const { return path_ / name; }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// Which of PGP's questions a name that is taken gets.
+enum class ExistingName { Output, Signature };
+
+// Moves a finished file to `wanted`, never over a file the user did not agree to replace: PGP's
+// overwrite question, then its "Enter new file name:". Nothing when the user gave no name.
+std::optional<std::filesystem::path> PlaceOutput(Console& console,
+                                                 const std::filesystem::path& finished,
+                                                 std::filesystem::path wanted,
+                                                 ExistingName question = ExistingName::Output);
+
+// Keeps a second name of the original in the private folder while the output is placed, so
+// that the original can be wiped even when the output took its name. Removing the guard without
+// Wipe() leaves the original as it was.
+class OriginalForWipe {
+  public:
+    OriginalForWipe(const std::filesystem::path& original, const PrivateFolder& folder);
+    ~OriginalForWipe();
+    OriginalForWipe(const OriginalForWipe&) = delete;
+    OriginalForWipe& operator=(const OriginalForWipe&) = delete;
+
+    // Wipes the original with the project's wipe routine once `output` is in place; false (and
+    // the reason said) on failure.
+    bool Wipe(Console& console, const std::filesystem::path& output);
+
+  private:
+    void DropLink();
+
+    std::filesystem::path original_;
+    std::filesystem::path link_;
+    bool linked_ = false;
+};
+
+}  // namespace tarn::pgp
