@@ -26,6 +26,12 @@ fs::path FolderOf(const std::string& file) {
     return parent.empty() ? fs::path(".") : parent;
 }
 
+// A name in the input's folder, written as the user would write it.
+std::string BesideInput(const std::string& input, const std::string& name) {
+    const fs::path parent = fs::path(input).parent_path();
+    return parent.empty() ? name : (parent / name).string();
+}
+
 void CopyFile(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     if (!fs::copy_file(from, to, ec)) {
@@ -130,7 +136,7 @@ class MessageDecryption {
         }
         std::string wanted = PlainName(input_);
         if (command.originalName && stored && !StoredNameTail(*stored).empty()) {
-            wanted = (FolderOf(input_) / StoredNameTail(*stored)).string();
+            wanted = BesideInput(input_, StoredNameTail(*stored));
         }
         const auto placed = PlaceOutput(session_.console, Out(), wanted);
         if (!placed) {
@@ -234,7 +240,7 @@ class MessageDecryption {
         if (name.empty()) {
             return ExitCode::Ok;
         }
-        const auto placed = PlaceOutput(console, Out(), FolderOf(input_) / name);
+        const auto placed = PlaceOutput(console, Out(), BesideInput(input_, name));
         if (placed) {
             console.Say("Plaintext filename: " + placed->string());
         }

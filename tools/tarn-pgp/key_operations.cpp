@@ -31,7 +31,8 @@ std::vector<std::string> Join(std::vector<std::string> first,
 KeyRing OpenRing(Session& session, const std::string& word, RingRule rule, ExitCode failure) {
     KeyRing ring = ResolveRing(word, rule, failure);
     if (ring.IsFile()) {
-        WarnAboutVersion3Keys(session.console, session.gpg, ring.file, ring.shownName);
+        ring.version3Keys =
+            WarnAboutVersion3Keys(session.console, session.gpg, ring.file, ring.shownName);
     } else if (const char* pgpPath = std::getenv("PGPPATH"); pgpPath && *pgpPath) {
         const fs::path old = fs::path(pgpPath) / "pubring.pgp";
         if (Exists(old)) {
@@ -233,6 +234,9 @@ ExitCode ViewKeys(Session& session) {
         }
     }
     session.console.Say(std::to_string(keys.size()) + " matching key(s) found.");
+    if (keys.empty() && ring.version3Keys > 0) {
+        return ExitCode::KeyRingView;
+    }
     if (named && keys.empty()) {
         return ExitCode::ViewNoMatch;
     }

@@ -19,6 +19,7 @@ struct KeyRing {
     Kind kind = Kind::Default;
     std::filesystem::path file;  // absolute, for a ring file
     std::string shownName;       // as PGP would name it in a message
+    int version3Keys = 0;        // PGP 2.x keys in the ring file, which gpg passes over
 
     bool IsFile() const { return kind == Kind::File; }
 };

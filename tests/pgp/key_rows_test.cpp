@@ -1,0 +1,119 @@
+// tarn-pgp's key rows that ask nothing, against real gpg, with the words Tarn composes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "invocation/commands.h"
+#include "pgp_fixture.h"
+
+namespace tarn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+class KeyRows : public PgpEndToEnd {
+  protected:
+    Finished Key(KeyOperation operation, KeyFields fields) {
+        return Tarn(BuildKeyCommand(operation, fields, Context()));
+    }
+    Finished AddKey(const fs::path& file, const std::string& ring) {
+        return Tarn(BuildAddKeyCommand({file.string(), ring}, Context()));
+    }
+    // The trust the user gave, without the line that dates the listing.
+    std::string Ownertrust() {
+        const std::string listing = Gpg({"--export-ownertrust"}).output;
+        return listing.substr(listing.find('\n') + 1);
+    }
+};
+
+TEST_F(KeyRows, ExtractsBinaryAndArmouredKeys) {
+    const Finished binary = Key(KeyOperation::Extract, {"bob", "", "bobkey", "", false});
+    ASSERT_EQ(binary.exitCode, 0) << binary.output;
+    const Finished armoured = Key(KeyOperation::Extract, {"bob", "", "bobkey", "", true});
+    ASSERT_EQ(armoured.exitCode, 0) << armoured.output;
+    EXPECT_TRUE(ReadFile(Own() / "bobkey.asc").starts_with("-----BEGIN PGP PUBLIC KEY BLOCK-----"));
+    for (const char* file : {"bobkey.pgp", "bobkey.asc"}) {
+        SCOPED_TRACE(file);
+        const Finished shown = Gpg({"--with-colons", "--show-keys", (Own() / file).string()});
+        EXPECT_NE(shown.output.find("Bob <bob@example.org>"), std::string::npos);
+        EXPECT_EQ(shown.output.find("Alice"), std::string::npos);
+    }
+    // "*" takes the whole ring.
+    const Finished whole = Key(KeyOperation::Extract, {"*", "", "all", "", true});
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    const Finished shown = Gpg({"--show-keys", (Own() / "all.asc").string()});
+    EXPECT_NE(shown.output.find("Alice"), std::string::npos);
+    EXPECT_NE(shown.output.find("Bob"), std::string::npos);
+}
+
+TEST_F(KeyRows, AddsKeysToTheDefaultRingAndToANamedRingKeepingTrust) {
+    const std::string trustBefore = Ownertrust();
+    fs::copy_file(CarolKeyFile(), Work() / "carol.asc");
+    const Finished named = AddKey(Work() / "carol.asc", "friends");
+    ASSERT_EQ(named.exitCode, 0) << named.output;
+    ASSERT_TRUE(InWork("friends.pgp"));
+    EXPECT_EQ(Ownertrust(), trustBefore);
+    EXPECT_EQ(Fingerprint("carol"), "") << "the default ring must not get the key";
+
+    const Finished viewed = Tarn(BuildKeyCommand(
+        KeyOperation::View, {"", "", "", (Work() / "friends.pgp").string()}, Context()));
+    EXPECT_EQ(viewed.exitCode, 0) << viewed.output;
+    EXPECT_NE(viewed.output.find("Carol <carol@example.org>"), std::string::npos);
+    EXPECT_EQ(viewed.output.find("Alice"), std::string::npos);
+
+    const Finished own = AddKey(Work() / "carol.asc", "");
+    ASSERT_EQ(own.exitCode, 0) << own.output;
+    EXPECT_NE(Fingerprint("carol"), "");
+    EXPECT_EQ(Ownertrust(), trustBefore);
+}
+
+TEST_F(KeyRows, ViewsMatchingKeysWithPgpsCodes) {
+    const Finished one = Key(KeyOperation::View, {"bob", "", "", "", false});
+    EXPECT_EQ(one.exitCode, 0);
+    EXPECT_NE(one.output.find("Bob <bob@example.org>"), std::string::npos);
+    EXPECT_EQ(one.output.find("Alice"), std::string::npos);
+    EXPECT_EQ(Key(KeyOperation::View, {"nobody", "", "", "", false}).exitCode, 67);
+    EXPECT_EQ(Key(KeyOperation::View, {"example.org", "", "", "", false}).exitCode, 1);
+    const Finished all = Key(KeyOperation::View, {"", "", "", "", false});
+    EXPECT_EQ(all.exitCode, 0);
+    EXPECT_NE(all.output.find("2 matching key(s) found."), std::string::npos) << all.output;
+    const Finished missing = Key(KeyOperation::View, {"bob", "", "", "nosuch", false});
+    EXPECT_EQ(missing.exitCode, 15);
+    EXPECT_NE(missing.output.find("Can't open key ring file 'nosuch'"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Own() / "nosuch"));
+}
+
+// A key ring as PGP 2.6 wrote it: an old-format public-key packet of version 3 and a user ID.
+std::string Pgp2Ring() {
+    std::string body = "\x03"s + "\x30\x00\x00\x00"s + "\x00\x00"s + "\x01"s;
+    body += "\x02\x00"s + "\xc0"s + std::string(63, '\x01');  // a 512-bit modulus
+    body += "\x00\x11"s + "\x01\x00\x01"s;                    // e = 65537
+    std::string ring = "\x99"s;
+    ring += static_cast<char>(body.size() >> 8);
+    ring += static_cast<char>(body.size() & 0xff);
+    ring += body;
+    const std::string userId = "Old Key <old@example.org>";
+    ring += "\xb4"s + static_cast<char>(userId.size()) + userId;
+    return ring;
+}
+
+TEST_F(KeyRows, SaysAPgp2RingCannotBeUsed) {
+    WriteFile(Own() / "pubring.pgp", Pgp2Ring());
+    const Finished listed = Gpg({"--list-packets", (Own() / "pubring.pgp").string()});
+    ASSERT_NE(listed.output.find(":key packet: [obsolete version 3]"), std::string::npos)
+        << listed.output;
+    const std::string message =
+        "'pubring.pgp' holds 1 PGP 2.x (version 3) key(s); GnuPG 2.2 cannot use them.";
+    const Finished viewed = Key(KeyOperation::View, {"", "", "", "pubring.pgp", false});
+    EXPECT_EQ(viewed.exitCode, 15);
+    EXPECT_NE(viewed.output.find(message), std::string::npos) << viewed.output;
+
+    const Finished added = AddKey(Own() / "pubring.pgp", "");
+    EXPECT_EQ(added.exitCode, 12);
+    EXPECT_NE(added.output.find("holds 1 PGP 2.x (version 3) key(s)"), std::string::npos)
+        << added.output;
+}
+
+}  // namespace
+}  // namespace tarn::testing

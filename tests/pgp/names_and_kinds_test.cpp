@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "tarn-pgp/gpg_output.h"
+#include "tarn-pgp/message_kinds.h"
+#include "tarn-pgp/output_names.h"
+
+namespace tarn::pgp {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(OutputNames, AppendOrReplaceOnlyPgpEndings) {
+    struct Case {
+        const char* name;
+        const char* pgp;
+        const char* asc;
+        const char* plain;
+        const char* ext0;
+    };
+    const Case cases[] = {
+        {"letter.txt", "letter.txt.pgp", "letter.txt.asc", "letter.txt", "letter.txt.pgp"},
+        {"a.pgp", "a.pgp", "a.asc", "a", "a.pgp"},
+        {"a.ASC", "a.pgp", "a.asc", "a", "a.ASC"},
+        {"a.sig", "a.pgp", "a.asc", "a", "a.sig"},
+        {"bob", "bob.pgp", "bob.asc", "bob", "bob.pgp"},
+        {"bob.key", "bob.key.pgp", "bob.key.asc", "bob.key", "bob.key.pgp"},
+        {".pgp", ".pgp.pgp", ".pgp.asc", ".pgp", ".pgp.pgp"},
+        {"dir/.asc", "dir/.asc.pgp", "dir/.asc.asc", "dir/.asc", "dir/.asc.pgp"},
+        {"./-x.gpg", "./-x.gpg.pgp", "./-x.gpg.asc", "./-x.gpg", "./-x.gpg.pgp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WithExtension(c.name, ".pgp"), c.pgp);
+        EXPECT_EQ(WithExtension(c.name, ".asc"), c.asc);
+        EXPECT_EQ(PlainName(c.name), c.plain);
+        EXPECT_EQ(DefaultExtension(c.name, ".pgp"), c.ext0);
+    }
+    // -kxa: ext(ext0(k, .pgp), .asc)
+    EXPECT_EQ(WithExtension(DefaultExtension("bob.key", ".pgp"), ".asc"), "bob.key.asc");
+}
+
+TEST(OutputNames, DecryptInputTriesPgpEndingsFirst) {
+    const auto only = [](std::initializer_list<std::string> present) {
+        return [present](const std::string& name) {
+            return std::find(present.begin(), present.end(), name) != present.end();
+        };
+    };
+    EXPECT_EQ(FindCipherFile("f", only({"f", "f.pgp", "f.sig"})), "f.pgp");
+    EXPECT_EQ(FindCipherFile("f", only({"f.sig", "f.asc"})), "f.asc");
+    EXPECT_EQ(FindCipherFile("f", only({"f"})), "f");
+    EXPECT_EQ(FindCipherFile("f.pgp", only({"f.pgp.asc"})), "f.pgp");
+}
+
+TEST(OutputNames, StoredNameKeepsOnlyItsLastPart) {
+    EXPECT_EQ(StoredNameTail("../escape.txt"), "escape.txt");
+    EXPECT_EQ(StoredNameTail("/etc/passwd"), "passwd");
+    EXPECT_EQ(StoredNameTail("plain.txt"), "plain.txt");
+    EXPECT_EQ(StoredNameTail(".."), "");
+    EXPECT_EQ(StoredNameTail("a/"), "");
+}
+
+TEST(MessageKinds, SortsArmouredFilesByTheirHeader) {
+    const std::string encrypted =
+        "-----BEGIN PGP MESSAGE-----\n\nhQEMA1234\n-----END PGP MESSAGE-----\n";
+    EXPECT_EQ(SortFile(encrypted, encrypted.size()).kind, FileKind::Encrypted);
+    const std::string text = "junk\n-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n";
+    EXPECT_EQ(SortFile(text, text.size()).kind, FileKind::ClearSigned);
+    EXPECT_EQ(SortFile("-----BEGIN PGP SIGNATURE-----\n", 30).kind, FileKind::DetachedSignature);
+    EXPECT_EQ(SortFile("-----BEGIN PGP PUBLIC KEY BLOCK-----\n", 37).kind, FileKind::Keys);
+    EXPECT_EQ(SortFile("-----BEGIN PGP PRIVATE KEY BLOCK-----\n", 38).kind, FileKind::Keys);
+    EXPECT_TRUE(SortFile(encrypted, encrypted.size()).armored);
+}
+
+TEST(MessageKinds, SortsBinaryFilesByTheFirstPacket) {
+    struct Case {
+        std::string head;
+        FileKind kind;
+    };
+    const Case cases[] = {
+        {"\x85\x01\x0c"s, FileKind::Encrypted},  // old format, tag 1
+        {"\xc1\x0c"s, FileKind::Encrypted},      // new format, tag 1
+        {"\xc3\x0d"s, FileKind::Encrypted},      // tag 3
+        {"\xa3\x01"s, FileKind::Signed},         // compressed, tag 8
+        {"\x90\x0d"s, FileKind::Signed},         // one-pass signature, tag 4
+        {"\x99\x01\x0d"s, FileKind::Keys},       // public key, tag 6
+        {"\x95\x01\x0d"s, FileKind::Keys},       // secret key, tag 5
+        {"\x88\x02\x00\x01"s, FileKind::DetachedSignature},
+        {"\x88\x02\x00\x01\xac\x00"s, FileKind::Signed},  // PGP 2.x: signature, then literal
+        {"plain text"s, FileKind::Unknown},
+        {""s, FileKind::Unknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.head));
+        EXPECT_EQ(SortFile(c.head, c.head.size()).kind, c.kind);
+    }
+}
+
+TEST(MessageKinds, SeesPgp2StyleEncryption) {
+    const std::string old = "\x84\x03\x03\x00\x00"s + "\xa4\x02\x00\x00"s;
+    EXPECT_TRUE(SortFile(old, old.size()).oldStyleEncryption);
+    const std::string modern = "\x84\x03\x03\x00\x00"s + "\xd2\x02\x01\x00"s;
+    EXPECT_FALSE(SortFile(modern, modern.size()).oldStyleEncryption);
+}
+
+TEST(GpgOutput, ReadsKeyListings) {
+    const std::string colons =
+        "tru::1:1700000000:0:3:1:5\n"
+        "pub:u:255:22:C2D1425FA42387DD:1700000000:::u:::scSC::::::23::0:\n"
+        "fpr:::::::::FC175C24690323036E8A1A1FC2D1425FA42387DD:\n"
+        "uid:u::::1700000000::HASH::Alice Two <alice2@example.org>::::::::::0:\n"
+        "uid:u::::1700000000::HASH::A\\x3a B::::::::::0:\n"
+        "sub:u:255:18:C5D0E9E83C8E48B6:1700000000::::::e::::::23:\n"
+        "fpr:::::::::773AC76ED65EEA2C03E75915C5D0E9E83C8E48B6:\n"
+        "pub:r:255:22:AAAA:1700000000:::-:::sc::::::23::0:\n"
+        "fpr:::::::::BBBB:\n";
+    const auto keys = ParseKeyListing(colons);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].fingerprint, "FC175C24690323036E8A1A1FC2D1425FA42387DD");
+    EXPECT_EQ(keys[0].ownertrust, 'u');
+    EXPECT_EQ(keys[0].userIds,
+              (std::vector<std::string>{"Alice Two <alice2@example.org>", "A: B"}));
+    EXPECT_EQ(keys[1].fingerprint, "BBBB");
+    EXPECT_EQ(keys[1].validity, 'r');
+}
+
+TEST(GpgOutput, ReadsStatusLines) {
+    const std::string status =
+        "[GNUPG:] DECRYPTION_INFO 2 9 0\n"
+        "[GNUPG:] PLAINTEXT 62 1797191522 we%20ird%25name.txt\n"
+        "[GNUPG:] IMPORT_RES 1 0 1 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    EXPECT_EQ(PlaintextName(status), "we ird%name.txt");
+    EXPECT_EQ(ImportedKeyCount(status), 1);
+    EXPECT_EQ(PlaintextName("[GNUPG:] PLAINTEXT 62 0 \n"), "");
+    EXPECT_EQ(PlaintextName("[GNUPG:] PLAINTEXT_LENGTH 6\n"), std::nullopt);
+    EXPECT_EQ(PercentUnescape("%2e%2E/x%zz%"), "../x%zz%");
+}
+
+}  // namespace
+}  // namespace tarn::pgp

@@ -1,0 +1,168 @@
+#include "pgp_fixture.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "invocation/launcher_script.h"
+#include "invocation/words.h"
+
+namespace tarn::testing {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::unique_ptr<TempDir>& SuiteDir() {
+    static std::unique_ptr<TempDir> dir;
+    return dir;
+}
+
+fs::path TemplateHome() {
+    return SuiteDir()->path() / "home";
+}
+
+void StopAgent(const fs::path& home) {
+    ::setenv("GNUPGHOME", home.c_str(), 1);
+    RunBounded({"gpgconf", "--kill", "gpg-agent"}, home, 30s);
+}
+
+Finished GpgIn(const fs::path& home, std::vector<std::string> words) {
+    ::setenv("GNUPGHOME", home.c_str(), 1);
+    words.insert(words.begin(), {"gpg", "--batch"});
+    return RunBounded(words, home, 60s);
+}
+
+void MakeKey(const fs::path& home, const std::string& userId) {
+    const Finished made = GpgIn(home, {"--passphrase", "", "--quick-gen-key", userId,
+                                       "future-default", "default", "never"});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+}
+
+void MakeHome(const fs::path& home) {
+    fs::create_directories(home);
+    fs::permissions(home, fs::perms::owner_all, fs::perm_options::replace);
+    // The terminal dialog, whatever the desktop alternative points at.
+    WriteFile(home / "gpg-agent.conf", "pinentry-program /usr/bin/pinentry-curses\n");
+}
+
+void CopyHome(const fs::path& from, const fs::path& to) {
+    MakeHome(to);
+    for (const auto& entry : fs::recursive_directory_iterator(from)) {
+        const fs::path target = to / fs::relative(entry.path(), from);
+        if (entry.is_directory()) {
+            fs::create_directories(target);
+            fs::permissions(target, fs::perms::owner_all, fs::perm_options::replace);
+        } else if (entry.is_regular_file()) {
+            fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
+        }
+    }
+}
+
+}  // namespace
+
+void PgpEndToEnd::SetUpTestSuite() {
+    SuiteDir() = std::make_unique<TempDir>();
+    MakeHome(TemplateHome());
+    MakeKey(TemplateHome(), "Alice <alice@example.org>");
+    MakeKey(TemplateHome(), "Bob <bob@example.org>");
+    // Carol exists only as a key file: a key to add, trust and remove.
+    const fs::path carolHome = SuiteDir()->path() / "carol";
+    MakeHome(carolHome);
+    MakeKey(carolHome, "Carol <carol@example.org>");
+    const Finished exported =
+        GpgIn(carolHome, {"--armor", "--output", CarolKeyFile().string(), "--export", "carol"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.output;
+    StopAgent(carolHome);
+    StopAgent(TemplateHome());
+}
+
+void PgpEndToEnd::TearDownTestSuite() {
+    SuiteDir().reset();
+}
+
+fs::path PgpEndToEnd::CarolKeyFile() {
+    return SuiteDir()->path() / "carol.asc";
+}
+
+void PgpEndToEnd::SetUp() {
+    dir_ = std::make_unique<TempDir>();
+    root_ = dir_->path();
+    CopyHome(TemplateHome(), Home());
+    ::setenv("GNUPGHOME", Home().c_str(), 1);
+    ::unsetenv("GPG_TTY");
+    fs::create_directories(Work());
+    fs::create_directories(Own());
+    ASSERT_EQ(WriteLauncherScript(TARN_PGP_PATH, Own()), std::nullopt);
+}
+
+void PgpEndToEnd::TearDown() {
+    StopAgent(Home());
+    dir_.reset();
+}
+
+std::vector<std::string> PgpEndToEnd::LauncherArgv(const CommandLine& command) const {
+    const std::vector<std::string> words = SplitWords(command.text);
+    const fs::path script = words.at(0);
+    const fs::path scriptFolder =
+        script.has_parent_path() ? script.parent_path() : fs::path(command.workingDirectory);
+    std::string pgpPath;
+    EXPECT_EQ(ReadPgpPathFromScript(scriptFolder, pgpPath), std::nullopt);
+    std::vector<std::string> argv = {pgpPath, "+VERBOSE=0"};
+    for (std::size_t i = 1; i < words.size() && i <= kLauncherWordLimit; ++i) {
+        argv.push_back(words[i]);
+    }
+    return argv;
+}
+
+Finished PgpEndToEnd::Tarn(const Outcome<CommandLine>& composed) {
+    if (!composed) {
+        ADD_FAILURE() << "not composed: " << composed.message->text;
+        return {};
+    }
+    const Finished finished =
+        RunBounded(LauncherArgv(*composed.value), composed.value->workingDirectory, 60s);
+    EXPECT_FALSE(finished.timedOut) << finished.output;
+    return finished;
+}
+
+std::unique_ptr<PtySession> PgpEndToEnd::TarnOnTerminal(const Outcome<CommandLine>& composed) {
+    if (!composed) {
+        ADD_FAILURE() << "not composed: " << composed.message->text;
+        return nullptr;
+    }
+    return std::make_unique<PtySession>(LauncherArgv(*composed.value),
+                                        composed.value->workingDirectory);
+}
+
+Finished PgpEndToEnd::Gpg(std::vector<std::string> words) {
+    words.insert(words.begin(), {"gpg", "--batch"});
+    return RunBounded(words, Work(), 60s);
+}
+
+std::string PgpEndToEnd::Fingerprint(const std::string& userId) {
+    const Finished listing = Gpg({"--with-colons", "--list-keys", userId});
+    const auto at = listing.output.find("\nfpr:");
+    if (at == std::string::npos) {
+        return {};
+    }
+    const auto fields = listing.output.substr(at + 1, listing.output.find('\n', at + 1) - at - 1);
+    const auto end = fields.rfind(':');
+    const auto start = fields.rfind(':', end - 1);
+    return fields.substr(start + 1, end - start - 1);
+}
+
+std::string PgpEndToEnd::WorkFile(const std::string& name) const {
+    return ReadFile(Work() / name);
+}
+
+void PgpEndToEnd::PutWorkFile(const std::string& name, const std::string& content) const {
+    WriteFile(Work() / name, content);
+}
+
+bool PgpEndToEnd::InWork(const std::string& name) const {
+    return fs::exists(Work() / name);
+}
+
+}  // namespace tarn::testing

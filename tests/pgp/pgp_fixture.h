@@ -1,0 +1,53 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "invocation/commands.h"
+#include "process_driver.h"
+#include "support/temp_dir.h"
+
+namespace tarn::testing {
+
+// A GnuPG home of its own per test, copied from one made for the whole suite: Alice and Bob
+// with unprotected keys, Carol's public key in a file only. Tarn's own folder holds SRUN.BAT
+// naming tarn-pgp, and `work` is the folder of the chosen files. Agents stop at the end.
+class PgpEndToEnd : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path Work() const { return root_ / "work"; }
+    std::filesystem::path Own() const { return root_ / "own"; }
+    std::filesystem::path Home() const { return root_ / "home"; }
+    static std::filesystem::path CarolKeyFile();
+    CommandContext Context() const { return {Own().string(), PathStyle::Posix}; }
+
+    // The argv that SRUN.BAT runs for the composed command: the PGP path read back from the
+    // script, "+VERBOSE=0" and the first nine words after the script's name.
+    std::vector<std::string> LauncherArgv(const CommandLine& command) const;
+
+    // Starts a composed command as Tarn would and waits (bounded) for it, with no terminal.
+    Finished Tarn(const Outcome<CommandLine>& composed);
+    // The same on a pseudo-terminal, for the rows where gpg or our program asks.
+    std::unique_ptr<PtySession> TarnOnTerminal(const Outcome<CommandLine>& composed);
+
+    // Plain gpg in the test's home, in the work folder.
+    Finished Gpg(std::vector<std::string> words);
+    std::string Fingerprint(const std::string& userId);
+    std::string WorkFile(const std::string& name) const;
+    void PutWorkFile(const std::string& name, const std::string& content) const;
+    bool InWork(const std::string& name) const;
+
+  private:
+    std::filesystem::path root_;
+    std::unique_ptr<TempDir> dir_;
+};
+
+}  // namespace tarn::testing

@@ -1,0 +1,218 @@
+// The rows where gpg or tarn-pgp asks, driven on a pseudo-terminal as a user in the console
+// window would answer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "invocation/commands.h"
+#include "pgp_fixture.h"
+
+namespace tarn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class TerminalRows : public PgpEndToEnd {
+  protected:
+    std::unique_ptr<PtySession> Key(KeyOperation operation, KeyFields fields) {
+        return TarnOnTerminal(BuildKeyCommand(operation, fields, Context()));
+    }
+    void ImportCarol() { ASSERT_EQ(Gpg({"--import", CarolKeyFile().string()}).exitCode, 0); }
+    std::string Listing(const std::string& userId) {
+        return Gpg({"--with-colons", "--list-sigs", userId}).output;
+    }
+};
+
+TEST_F(TerminalRows, GenerateReachesGpgsFirstQuestion) {
+    auto session = Key(KeyOperation::Generate, {});
+    ASSERT_TRUE(session->Expect("key generation is done by GnuPG")) << session->Transcript();
+    ASSERT_TRUE(session->Expect("Your selection?")) << session->Transcript();
+    session->Send("\x03");  // Ctrl-C, as the user would
+    const auto code = session->WaitExit();
+    ASSERT_TRUE(code);
+    EXPECT_NE(*code, 0);
+}
+
+TEST_F(TerminalRows, EditsTrustOfAnotherPersonsKey) {
+    ImportCarol();
+    auto session = Key(KeyOperation::Edit, {"carol", "", "", "", false});
+    ASSERT_TRUE(session->Expect("No secret key available.")) << session->Transcript();
+    ASSERT_TRUE(session->Expect("Your decision?")) << session->Transcript();
+    session->Send("4\r");
+    ASSERT_EQ(session->WaitExit(), 0) << session->Transcript();
+    EXPECT_NE(Gpg({"--export-ownertrust"}).output.find(Fingerprint("carol") + ":5:"),
+              std::string::npos);
+}
+
+TEST_F(TerminalRows, AddsAPrimaryUserIdToOnesOwnKey) {
+    auto session = Key(KeyOperation::Edit, {"alice", "", "", "", false});
+    ASSERT_TRUE(session->Expect("Current user ID: Alice <alice@example.org>"))
+        << session->Transcript();
+    ASSERT_TRUE(session->Expect("Do you want to add a new user ID (y/N)?"));
+    session->Send("y\r");
+    ASSERT_TRUE(session->Expect("Enter the new user ID:"));
+    session->Send("Alice Newname <new@example.org>\r");
+    ASSERT_TRUE(session->Expect("Make this user ID the primary user ID for this key (y/N)?"))
+        << session->Transcript();
+    session->Send("y\r");
+    ASSERT_TRUE(session->Expect("Do you want to change your pass phrase (y/N)?"))
+        << session->Transcript();
+    session->Send("n\r");
+    ASSERT_EQ(session->WaitExit(), 0) << session->Transcript();
+    const std::string listing = Gpg({"--list-keys", "alice@example.org"}).output;
+    const auto firstUid = listing.find("uid");
+    ASSERT_NE(firstUid, std::string::npos) << listing;
+    EXPECT_NE(listing.find("Alice Newname", firstUid), std::string::npos);
+    EXPECT_LT(listing.find("Alice Newname"), listing.find("Alice <alice@"));
+}
+
+TEST_F(TerminalRows, RemovesAPublicKey) {
+    ImportCarol();
+    auto session = Key(KeyOperation::Remove, {"carol", "", "", "", false});
+    ASSERT_TRUE(session->Expect("Removing from key ring: 'pubring.kbx', userid \"carol\"."))
+        << session->Transcript();
+    ASSERT_TRUE(session->Expect("Delete this key from the keyring? (y/N)"))
+        << session->Transcript();
+    session->Send("y\r");
+    ASSERT_EQ(session->WaitExit(), 0) << session->Transcript();
+    EXPECT_EQ(Fingerprint("carol"), "");
+}
+
+TEST_F(TerminalRows, RemovesAKeyFromANamedRingOnly) {
+    WriteFile(Own() / "friends.pgp", "");  // a packet file, not a keybox gpg would make
+    ASSERT_EQ(Gpg({"--no-default-keyring", "--keyring", (Own() / "friends.pgp").string(),
+                   "--import", CarolKeyFile().string()})
+                  .exitCode,
+              0);
+    ImportCarol();
+    auto session = Key(KeyOperation::Remove, {"carol", "", "", "friends", false});
+    ASSERT_TRUE(session->Expect("Delete this key from the keyring? (y/N)"))
+        << session->Transcript();
+    session->Send("y\r");
+    ASSERT_EQ(session->WaitExit(), 0) << session->Transcript();
+    const Finished ring =
+        Gpg({"--no-default-keyring", "--keyring", (Own() / "friends.pgp").string(), "--list-keys"});
+    EXPECT_EQ(ring.output.find("carol"), std::string::npos) << ring.output;
+    EXPECT_NE(Fingerprint("carol"), "");
+}
+
+TEST_F(TerminalRows, SignsSomeonesKeyAndRemovesThatSignature) {
+    ImportCarol();
+    auto sign = Key(KeyOperation::Sign, {"carol", "alice", "", "", false});
+    ASSERT_TRUE(sign->Expect("Really sign? (y/N)")) << sign->Transcript();
+    sign->Send("y\r");
+    ASSERT_EQ(sign->WaitExit(), 0) << sign->Transcript();
+    const std::string alice = Fingerprint("alice");
+    const std::string aliceKeyId = alice.substr(alice.size() - 16);
+    ASSERT_NE(Listing("carol").find(aliceKeyId), std::string::npos);
+
+    auto remove = Key(KeyOperation::RemoveSignature, {"carol", "", "", "", false});
+    ASSERT_TRUE(remove->Expect("answer 'n' for self-signatures")) << remove->Transcript();
+    // gpg asks for each signature; only Alice's goes.
+    for (int asked = 0; asked < 2; ++asked) {
+        ASSERT_TRUE(remove->Expect("Delete this good signature? (y/N/q)")) << remove->Transcript();
+        remove->Send(remove->BeforeMatch().find("Alice") != std::string::npos ? "y\r" : "n\r");
+    }
+    ASSERT_EQ(remove->WaitExit(), 0) << remove->Transcript();
+    const std::string after = Listing("carol");
+    EXPECT_EQ(after.find(aliceKeyId), std::string::npos) << after;
+    EXPECT_NE(after.find("sig:"), std::string::npos) << "the self-signature stays";
+}
+
+TEST_F(TerminalRows, ShowsTheTextAndSavesItWhenAsked) {
+    PutWorkFile("plain", "for the screen\n");
+    ASSERT_EQ(Gpg({"--encrypt", "--recipient", "bob", "--set-filename", "kept.txt", "--output",
+                   "note.pgp", "plain"})
+                  .exitCode,
+              0);
+    ::setenv("PAGER", "cat", 1);
+    auto session = TarnOnTerminal(
+        BuildDecryptCommand({(Work() / "note.pgp").string(), false, false, true, true}, Context()));
+    ::unsetenv("PAGER");
+    ASSERT_TRUE(session->Expect("Plaintext message follows...")) << session->Transcript();
+    ASSERT_TRUE(session->Expect("for the screen")) << session->Transcript();
+    ASSERT_TRUE(session->Expect("Save this file permanently (y/N)?")) << session->Transcript();
+    session->Send("y\r");
+    ASSERT_TRUE(session->Expect("Enter filename to save file as: [kept.txt]:"))
+        << session->Transcript();
+    session->Send("\r");
+    ASSERT_EQ(session->WaitExit(), 0) << session->Transcript();
+    EXPECT_EQ(WorkFile("kept.txt"), "for the screen\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Work()), fs::directory_iterator()), 3);
+}
+
+TEST_F(TerminalRows, NeverSavesWhatIsForYourEyesOnly) {
+    PutWorkFile("plain", "burn after reading\n");
+    ASSERT_EQ(Gpg({"--encrypt", "--recipient", "bob", "--for-your-eyes-only", "--output",
+                   "secret.pgp", "plain"})
+                  .exitCode,
+              0);
+    fs::remove(Work() / "plain");
+    auto session = TarnOnTerminal(BuildDecryptCommand(
+        {(Work() / "secret.pgp").string(), false, false, false, false}, Context()));
+    ASSERT_TRUE(
+        session->Expect("This message is marked \"For your eyes only\".  Display now (Y/n)?"))
+        << session->Transcript();
+    session->Send("\r");
+    ASSERT_TRUE(session->Expect("burn after reading")) << session->Transcript();
+    session->Send("q");  // the default pager, more, waits at the end
+    ASSERT_EQ(session->WaitExit(), 0) << session->Transcript();
+    EXPECT_EQ(session->Transcript().find("Save this file"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Work()), fs::directory_iterator()), 1);
+}
+
+TEST_F(TerminalRows, EncryptsConventionallyWithThePassPhraseAskedOnTheTerminal) {
+    PutWorkFile("letter.txt", "only with the pass phrase\n");
+    auto session = TarnOnTerminal(BuildEncryptCommand(
+        {(Work() / "letter.txt").string(), "", false, false, false, true}, Context()));
+    const std::string passPhrase = "Seven-lamps-of-9-harbours!";
+    ASSERT_TRUE(session->Expect("Passphrase", 60s)) << session->Transcript();
+    session->Send(passPhrase + "\r");
+    ASSERT_TRUE(session->Expect("Passphrase", 60s)) << session->Transcript();
+    session->Send(passPhrase + "\r");
+    ASSERT_EQ(session->WaitExit(60s), 0) << session->Transcript();
+    const Finished decrypted = Gpg({"--pinentry-mode", "loopback", "--passphrase", passPhrase,
+                                    "--output", "back.txt", "--decrypt", "letter.txt.pgp"});
+    ASSERT_EQ(decrypted.exitCode, 0) << decrypted.output;
+    EXPECT_EQ(WorkFile("back.txt"), "only with the pass phrase\n");
+}
+
+TEST_F(TerminalRows, WipesTheOriginalEvenWhenTheOutputTakesItsName) {
+    // -EAW on x.asc writes x.asc: once the user lets the output replace the original, the
+    // original's old content is wiped all the same.
+    PutWorkFile("x.asc", "the original text\n");
+    auto session = TarnOnTerminal(BuildEncryptCommand(
+        {(Work() / "x.asc").string(), "bob", true, true, false, false}, Context()));
+    ASSERT_TRUE(session->Expect("Output file 'x.asc' already exists. Overwrite (y/N)?"))
+        << session->Transcript();
+    session->Send("y\r");
+    ASSERT_TRUE(session->Expect("File x.asc wiped and deleted.")) << session->Transcript();
+    ASSERT_EQ(session->WaitExit(), 0) << session->Transcript();
+    ASSERT_TRUE(WorkFile("x.asc").starts_with("-----BEGIN PGP MESSAGE-----"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Work()), fs::directory_iterator()), 1);
+    const Finished back = Gpg({"--decrypt", "x.asc"});
+    EXPECT_EQ(back.exitCode, 0);
+    EXPECT_NE(back.output.find("the original text"), std::string::npos);
+}
+
+TEST_F(TerminalRows, AsksBeforeReplacingAFile) {
+    PutWorkFile("letter.txt", "new text\n");
+    ASSERT_EQ(Gpg({"--encrypt", "--recipient", "bob", "--output", "letter.txt.pgp", "letter.txt"})
+                  .exitCode,
+              0);
+    PutWorkFile("letter.txt", "old text\n");
+    auto session = TarnOnTerminal(BuildDecryptCommand(
+        {(Work() / "letter.txt.pgp").string(), false, false, false, false}, Context()));
+    ASSERT_TRUE(session->Expect("Output file 'letter.txt' already exists. Overwrite (y/N)?"))
+        << session->Transcript();
+    session->Send("n\r");
+    ASSERT_TRUE(session->Expect("Enter new file name:"));
+    session->Send("other.txt\r");
+    ASSERT_EQ(session->WaitExit(), 0) << session->Transcript();
+    EXPECT_EQ(WorkFile("letter.txt"), "old text\n");
+    EXPECT_EQ(WorkFile("other.txt"), "new text\n");
+}
+
+}  // namespace
+}  // namespace tarn::testing
