@@ -102,28 +102,40 @@ void PgpEndToEnd::TearDown() {
     dir_.reset();
 }
 
-std::vector<std::string> PgpEndToEnd::LauncherArgv(const CommandLine& command) const {
-    const std::vector<std::string> words = SplitWords(command.text);
-    const fs::path script = words.at(0);
-    const fs::path scriptFolder =
-        script.has_parent_path() ? script.parent_path() : fs::path(command.workingDirectory);
-    std::string pgpPath;
-    EXPECT_EQ(ReadPgpPathFromScript(scriptFolder, pgpPath), std::nullopt);
-    std::vector<std::string> argv = {pgpPath, "+VERBOSE=0"};
-    for (std::size_t i = 1; i < words.size() && i <= kLauncherWordLimit; ++i) {
-        argv.push_back(words[i]);
+namespace {
+
+std::vector<std::string> ConsoleArgv(const CommandLine& command) {
+    std::vector<std::string> argv = {TARN_CONSOLE_PATH};
+    for (const std::string& word : SplitWords(command.text)) {
+        argv.push_back(word);
     }
     return argv;
 }
+
+// tarn-console names the status a program ended with; any other report of its is a failure.
+int PgpExitCode(const std::string& transcript) {
+    const std::string marker = " ended with status ";
+    const auto at = transcript.rfind(marker);
+    if (at != std::string::npos) {
+        return std::atoi(transcript.c_str() + at + marker.size());
+    }
+    return transcript.find("tarn-console: ") == std::string::npos ? 0 : -1;
+}
+
+}  // namespace
 
 Finished PgpEndToEnd::Tarn(const Outcome<CommandLine>& composed) {
     if (!composed) {
         ADD_FAILURE() << "not composed: " << composed.message->text;
         return {};
     }
-    const Finished finished =
-        RunBounded(LauncherArgv(*composed.value), composed.value->workingDirectory, 60s);
+    Finished finished =
+        RunBounded(ConsoleArgv(*composed.value), composed.value->workingDirectory, 60s);
     EXPECT_FALSE(finished.timedOut) << finished.output;
+    if (finished.exitCode != 0 && finished.exitCode != 1) {
+        ADD_FAILURE() << "tarn-console ended with " << finished.exitCode;
+    }
+    finished.exitCode = PgpExitCode(finished.output);
     return finished;
 }
 
@@ -132,8 +144,25 @@ std::unique_ptr<PtySession> PgpEndToEnd::TarnOnTerminal(const Outcome<CommandLin
         ADD_FAILURE() << "not composed: " << composed.message->text;
         return nullptr;
     }
-    return std::make_unique<PtySession>(LauncherArgv(*composed.value),
+    return std::make_unique<PtySession>(ConsoleArgv(*composed.value),
                                         composed.value->workingDirectory);
+}
+
+std::optional<int> PgpEndToEnd::CloseWindow(PtySession& session) {
+    if (!session.Expect("Click on the 'X' button or press ALT+F4 to close this window.")) {
+        return std::nullopt;
+    }
+    const int code = PgpExitCode(session.Transcript());
+    // End of input closes the window; a program that left the terminal raw needs a hang-up,
+    // as when the user closes the window.
+    session.Send("\x04");
+    if (!session.WaitExit(5s)) {
+        session.HangUp();
+        if (!session.WaitExit()) {
+            return std::nullopt;
+        }
+    }
+    return code;
 }
 
 Finished PgpEndToEnd::Gpg(std::vector<std::string> words) {

@@ -29,14 +29,15 @@ class PgpEndToEnd : public ::testing::Test {
     static std::filesystem::path CarolKeyFile();
     CommandContext Context() const { return {Own().string(), PathStyle::Posix}; }
 
-    // The argv that SRUN.BAT runs for the composed command: the PGP path read back from the
-    // script, "+VERBOSE=0" and the first nine words after the script's name.
-    std::vector<std::string> LauncherArgv(const CommandLine& command) const;
-
-    // Starts a composed command as Tarn would and waits (bounded) for it, with no terminal.
+    // Starts a composed command as the console window does, tarn-console with the command's
+    // words in the command's folder, and waits (bounded) for it, with no terminal. The exit
+    // code is tarn-pgp's, as tarn-console reports it.
     Finished Tarn(const Outcome<CommandLine>& composed);
     // The same on a pseudo-terminal, for the rows where gpg or our program asks.
     std::unique_ptr<PtySession> TarnOnTerminal(const Outcome<CommandLine>& composed);
+    // Waits for the script's last line, closes the window (end of input) and gives tarn-pgp's
+    // exit code; nothing when the console did not end in time.
+    static std::optional<int> CloseWindow(PtySession& session);
 
     // Plain gpg in the test's home, in the work folder.
     Finished Gpg(std::vector<std::string> words);

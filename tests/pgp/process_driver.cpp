@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <thread>
 
 extern char** environ;
 
@@ -132,6 +133,10 @@ PtySession::~PtySession() {
 }
 
 bool PtySession::ReadSome(std::chrono::milliseconds wait) {
+    if (master_ < 0) {
+        std::this_thread::sleep_for(wait);
+        return false;
+    }
     pollfd polled{master_, POLLIN, 0};
     const int ready = ::poll(&polled, 1, static_cast<int>(wait.count()));
     if (ready <= 0) {
@@ -177,6 +182,13 @@ void PtySession::Send(std::string_view keys) {
             return;
         }
         keys.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void PtySession::HangUp() {
+    if (master_ >= 0) {
+        ::close(master_);
+        master_ = -1;
     }
 }
 

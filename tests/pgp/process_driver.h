@@ -37,6 +37,9 @@ class PtySession {
     // The exit code, or nothing when the program did not end in time.
     std::optional<int> WaitExit(std::chrono::seconds limit = std::chrono::seconds(30));
 
+    // Closes our end of the terminal, as closing the window does.
+    void HangUp();
+
     const std::string& Transcript() const { return transcript_; }
     // What the program wrote between the last two matches.
     const std::string& BeforeMatch() const { return beforeMatch_; }

@@ -29,9 +29,8 @@ TEST_F(TerminalRows, GenerateReachesGpgsFirstQuestion) {
     ASSERT_TRUE(session->Expect("key generation is done by GnuPG")) << session->Transcript();
     ASSERT_TRUE(session->Expect("Your selection?")) << session->Transcript();
     session->Send("\x03");  // Ctrl-C, as the user would
-    const auto code = session->WaitExit();
-    ASSERT_TRUE(code);
-    EXPECT_NE(*code, 0);
+    // The interrupt ends gpg and tarn-pgp with PGP's code; the window stays until closed.
+    EXPECT_EQ(CloseWindow(*session), 6) << session->Transcript();
 }
 
 TEST_F(TerminalRows, EditsTrustOfAnotherPersonsKey) {
@@ -40,7 +39,7 @@ TEST_F(TerminalRows, EditsTrustOfAnotherPersonsKey) {
     ASSERT_TRUE(session->Expect("No secret key available.")) << session->Transcript();
     ASSERT_TRUE(session->Expect("Your decision?")) << session->Transcript();
     session->Send("4\r");
-    ASSERT_EQ(session->WaitExit(), 0) << session->Transcript();
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
     EXPECT_NE(Gpg({"--export-ownertrust"}).output.find(Fingerprint("carol") + ":5:"),
               std::string::npos);
 }
@@ -59,7 +58,7 @@ TEST_F(TerminalRows, AddsAPrimaryUserIdToOnesOwnKey) {
     ASSERT_TRUE(session->Expect("Do you want to change your pass phrase (y/N)?"))
         << session->Transcript();
     session->Send("n\r");
-    ASSERT_EQ(session->WaitExit(), 0) << session->Transcript();
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
     const std::string listing = Gpg({"--list-keys", "alice@example.org"}).output;
     const auto firstUid = listing.find("uid");
     ASSERT_NE(firstUid, std::string::npos) << listing;
@@ -75,7 +74,7 @@ TEST_F(TerminalRows, RemovesAPublicKey) {
     ASSERT_TRUE(session->Expect("Delete this key from the keyring? (y/N)"))
         << session->Transcript();
     session->Send("y\r");
-    ASSERT_EQ(session->WaitExit(), 0) << session->Transcript();
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
     EXPECT_EQ(Fingerprint("carol"), "");
 }
 
@@ -90,7 +89,7 @@ TEST_F(TerminalRows, RemovesAKeyFromANamedRingOnly) {
     ASSERT_TRUE(session->Expect("Delete this key from the keyring? (y/N)"))
         << session->Transcript();
     session->Send("y\r");
-    ASSERT_EQ(session->WaitExit(), 0) << session->Transcript();
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
     const Finished ring =
         Gpg({"--no-default-keyring", "--keyring", (Own() / "friends.pgp").string(), "--list-keys"});
     EXPECT_EQ(ring.output.find("carol"), std::string::npos) << ring.output;
@@ -102,7 +101,7 @@ TEST_F(TerminalRows, SignsSomeonesKeyAndRemovesThatSignature) {
     auto sign = Key(KeyOperation::Sign, {"carol", "alice", "", "", false});
     ASSERT_TRUE(sign->Expect("Really sign? (y/N)")) << sign->Transcript();
     sign->Send("y\r");
-    ASSERT_EQ(sign->WaitExit(), 0) << sign->Transcript();
+    ASSERT_EQ(CloseWindow(*sign), 0) << sign->Transcript();
     const std::string alice = Fingerprint("alice");
     const std::string aliceKeyId = alice.substr(alice.size() - 16);
     ASSERT_NE(Listing("carol").find(aliceKeyId), std::string::npos);
@@ -114,7 +113,7 @@ TEST_F(TerminalRows, SignsSomeonesKeyAndRemovesThatSignature) {
         ASSERT_TRUE(remove->Expect("Delete this good signature? (y/N/q)")) << remove->Transcript();
         remove->Send(remove->BeforeMatch().find("Alice") != std::string::npos ? "y\r" : "n\r");
     }
-    ASSERT_EQ(remove->WaitExit(), 0) << remove->Transcript();
+    ASSERT_EQ(CloseWindow(*remove), 0) << remove->Transcript();
     const std::string after = Listing("carol");
     EXPECT_EQ(after.find(aliceKeyId), std::string::npos) << after;
     EXPECT_NE(after.find("sig:"), std::string::npos) << "the self-signature stays";
@@ -137,7 +136,7 @@ TEST_F(TerminalRows, ShowsTheTextAndSavesItWhenAsked) {
     ASSERT_TRUE(session->Expect("Enter filename to save file as: [kept.txt]:"))
         << session->Transcript();
     session->Send("\r");
-    ASSERT_EQ(session->WaitExit(), 0) << session->Transcript();
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
     EXPECT_EQ(WorkFile("kept.txt"), "for the screen\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(Work()), fs::directory_iterator()), 3);
 }
@@ -157,7 +156,7 @@ TEST_F(TerminalRows, NeverSavesWhatIsForYourEyesOnly) {
     session->Send("\r");
     ASSERT_TRUE(session->Expect("burn after reading")) << session->Transcript();
     session->Send("q");  // the default pager, more, waits at the end
-    ASSERT_EQ(session->WaitExit(), 0) << session->Transcript();
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
     EXPECT_EQ(session->Transcript().find("Save this file"), std::string::npos);
     EXPECT_EQ(std::distance(fs::directory_iterator(Work()), fs::directory_iterator()), 1);
 }
@@ -171,7 +170,7 @@ TEST_F(TerminalRows, EncryptsConventionallyWithThePassPhraseAskedOnTheTerminal) 
     session->Send(passPhrase + "\r");
     ASSERT_TRUE(session->Expect("Passphrase", 60s)) << session->Transcript();
     session->Send(passPhrase + "\r");
-    ASSERT_EQ(session->WaitExit(60s), 0) << session->Transcript();
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
     const Finished decrypted = Gpg({"--pinentry-mode", "loopback", "--passphrase", passPhrase,
                                     "--output", "back.txt", "--decrypt", "letter.txt.pgp"});
     ASSERT_EQ(decrypted.exitCode, 0) << decrypted.output;
@@ -188,7 +187,7 @@ TEST_F(TerminalRows, WipesTheOriginalEvenWhenTheOutputTakesItsName) {
         << session->Transcript();
     session->Send("y\r");
     ASSERT_TRUE(session->Expect("File x.asc wiped and deleted.")) << session->Transcript();
-    ASSERT_EQ(session->WaitExit(), 0) << session->Transcript();
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
     ASSERT_TRUE(WorkFile("x.asc").starts_with("-----BEGIN PGP MESSAGE-----"));
     EXPECT_EQ(std::distance(fs::directory_iterator(Work()), fs::directory_iterator()), 1);
     const Finished back = Gpg({"--decrypt", "x.asc"});
@@ -209,7 +208,7 @@ TEST_F(TerminalRows, AsksBeforeReplacingAFile) {
     session->Send("n\r");
     ASSERT_TRUE(session->Expect("Enter new file name:"));
     session->Send("other.txt\r");
-    ASSERT_EQ(session->WaitExit(), 0) << session->Transcript();
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
     EXPECT_EQ(WorkFile("letter.txt"), "old text\n");
     EXPECT_EQ(WorkFile("other.txt"), "new text\n");
 }

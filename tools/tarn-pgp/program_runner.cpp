@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -140,14 +141,34 @@ void Drain(std::vector<Capture*>& captures) {
     }
 }
 
-int WaitFor(pid_t pid) {
+// The terminal's modes, put back when a program was killed before it could restore them (gpg
+// leaves the terminal raw when Ctrl-C ends a question).
+class TerminalModes {
+  public:
+    TerminalModes() : saved_(::tcgetattr(STDIN_FILENO, &modes_) == 0) {}
+    void Restore() const {
+        if (saved_) {
+            ::tcsetattr(STDIN_FILENO, TCSANOW, &modes_);
+        }
+    }
+
+  private:
+    termios modes_{};
+    bool saved_;
+};
+
+int WaitFor(pid_t pid, const TerminalModes& modes) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
             return -1;
         }
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!WIFEXITED(status)) {
+        modes.Restore();
+        return -1;
+    }
+    return WEXITSTATUS(status);
 }
 
 }  // namespace
@@ -183,6 +204,7 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
         }
         captures.push_back(&status);
     }
+    const TerminalModes modes;
     SpawnSetup setup;
     for (Capture* capture : captures) {
         setup.Redirect(capture->fds[1], capture->target);
@@ -202,7 +224,7 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
     }
     result.started = true;
     Drain(captures);
-    result.exitCode = WaitFor(pid);
+    result.exitCode = WaitFor(pid, modes);
     result.interrupted = WasInterrupted();
     return result;
 }
