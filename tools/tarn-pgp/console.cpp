@@ -30,6 +30,10 @@ void TerminalConsole::Say(std::string_view line) {
     WriteAll(STDERR_FILENO, text);
 }
 
+void TerminalConsole::Show(std::string_view text) {
+    WriteAll(STDOUT_FILENO, text);
+}
+
 void TerminalConsole::Prompt(std::string_view text) {
     WriteAll(STDERR_FILENO, text);
 }
@@ -56,10 +60,12 @@ std::optional<std::string> TerminalConsole::ReadLine() {
 }
 
 void PointPinentryAtTerminal() {
-    if (::isatty(STDIN_FILENO)) {
-        if (const char* name = ::ttyname(STDIN_FILENO)) {
-            ::setenv("GPG_TTY", name, 1);
-        }
+    const char* name = ::isatty(STDIN_FILENO) ? ::ttyname(STDIN_FILENO) : nullptr;
+    if (name) {
+        ::setenv("GPG_TTY", name, 1);
+    } else {
+        // A stale terminal name makes gpg wait for a dialog nobody sees.
+        ::unsetenv("GPG_TTY");
     }
 }
 

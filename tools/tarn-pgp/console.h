@@ -12,6 +12,8 @@ class Console {
     virtual ~Console() = default;
     // One message line on standard error.
     virtual void Say(std::string_view line) = 0;
+    // Text asked for, such as the help, on standard output.
+    virtual void Show(std::string_view text) = 0;
     // A question, left open for the answer on the same line.
     virtual void Prompt(std::string_view text) = 0;
     // The next answer line without its end; nothing at end of input.
@@ -23,11 +25,13 @@ class Console {
 class TerminalConsole : public Console {
   public:
     void Say(std::string_view line) override;
+    void Show(std::string_view text) override;
     void Prompt(std::string_view text) override;
     std::optional<std::string> ReadLine() override;
 };
 
-// Points gpg's pass-phrase dialog at this terminal, replacing any inherited GPG_TTY.
+// Points gpg's pass-phrase dialog at this terminal, replacing any inherited GPG_TTY; without a
+// terminal an inherited value is dropped, since it names someone else's terminal.
 void PointPinentryAtTerminal();
 
 }  // namespace tarn::pgp

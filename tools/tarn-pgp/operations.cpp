@@ -66,7 +66,7 @@ int RunPgpWords(const std::vector<std::string>& words, Console& console) {
     }
     const PgpCommand& command = *parsed.command;
     if (command.operation == Operation::Help) {
-        console.Prompt(HelpText());
+        console.Show(HelpText());
         return static_cast<int>(ExitCode::Ok);
     }
     const auto& table = OperationTable();

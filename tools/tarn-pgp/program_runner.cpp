@@ -3,13 +3,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 
 extern char** environ;
 
@@ -89,13 +92,17 @@ class SpawnSetup {
     }
 
     pid_t Spawn(const std::vector<std::string>& argv) {
+        const std::string program = FindProgram(argv.front());
+        if (program.empty()) {
+            return -1;
+        }
         std::vector<char*> pointers;
         for (const std::string& word : argv) {
             pointers.push_back(const_cast<char*>(word.c_str()));
         }
         pointers.push_back(nullptr);
         pid_t pid = -1;
-        if (posix_spawnp(&pid, pointers[0], &actions_, &attributes_, pointers.data(), environ) !=
+        if (posix_spawn(&pid, program.c_str(), &actions_, &attributes_, pointers.data(), environ) !=
             0) {
             return -1;
         }
@@ -172,6 +179,31 @@ int WaitFor(pid_t pid, const TerminalModes& modes) {
 }
 
 }  // namespace
+
+std::string FindProgram(const std::string& name) {
+    if (name.find('/') != std::string::npos) {
+        return name;
+    }
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t at = 0;
+    while (at <= folders.size()) {
+        const auto end = std::min(folders.find(':', at), folders.size());
+        const std::string folder = folders.substr(at, end - at);
+        at = end + 1;
+        // An empty or relative entry would mean the target folder, where anyone may leave a file.
+        if (folder.empty() || folder.front() != '/') {
+            continue;
+        }
+        const std::string candidate = folder + "/" + name;
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return {};
+}
 
 void CatchInterrupts() {
     struct sigaction action {};

@@ -22,7 +22,11 @@ struct RunResult {
     bool ok() const { return started && exitCode == 0; }
 };
 
-// Starts argv[0] (looked up on PATH) by argv, never through a shell, waits for it and gives its
+// The program a bare name stands for: the first executable file of that name in an absolute
+// PATH folder, never one in the current folder. A name with a slash is taken as it is.
+std::string FindProgram(const std::string& name);
+
+// Starts argv[0] (see FindProgram) by argv, never through a shell, waits for it and gives its
 // exit status. Ctrl-C reaches the program; this process only notes it.
 RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& options = {});
 
