@@ -58,8 +58,13 @@ double Median(std::vector<double> values) {
 void Report(const char* what, const std::vector<double>& gpg, const std::vector<double>& tarn) {
     const double g = Median(gpg);
     const double t = Median(tarn);
-    std::printf("%-8s gpg %7.3f s   tarn-pgp %7.3f s   ratio %.4f (%+.2f%%)\n", what, g, t, t / g,
-                (t / g - 1) * 100);
+    const double gMin = *std::min_element(gpg.begin(), gpg.end());
+    const double tMin = *std::min_element(tarn.begin(), tarn.end());
+    std::printf("%-8s median: gpg %7.3f s  tarn-pgp %7.3f s  ratio %.4f (%+.2f%%)\n", what, g, t,
+                t / g, (t / g - 1) * 100);
+    // The fastest run is the one least disturbed by anything else on the machine.
+    std::printf("%-8s best:   gpg %7.3f s  tarn-pgp %7.3f s  ratio %.4f (%+.2f%%)\n", what, gMin,
+                tMin, tMin / gMin, (tMin / gMin - 1) * 100);
 }
 
 }  // namespace

@@ -143,6 +143,20 @@ TEST_F(FileRows, SignsAndSignsSeparately) {
     EXPECT_EQ(Decrypt("letter.txt.sig").exitCode, 30);
 }
 
+TEST_F(FileRows, ShowsAKeyFileAndAddsItOnlyWhenTheUserSaysSo) {
+    fs::copy_file(CarolKeyFile(), Work() / "carol.asc");
+    // With no one to answer, the question takes PGP's default: no.
+    const Finished offered = Decrypt("carol.asc");
+    EXPECT_EQ(offered.exitCode, 0) << offered.output;
+    EXPECT_NE(offered.output.find("File contains key(s).  Contents follow..."), std::string::npos);
+    EXPECT_NE(offered.output.find("Carol <carol@example.org>"), std::string::npos);
+    EXPECT_NE(
+        offered.output.find("Do you want to add this keyfile to keyring 'pubring.kbx' (y/N)?"),
+        std::string::npos)
+        << offered.output;
+    EXPECT_EQ(Fingerprint("carol"), "");
+}
+
 TEST_F(FileRows, RefusesWhatItCannotRead) {
     PutWorkFile("notes.txt", "just text\n");
     const Finished plain = Decrypt("notes.txt");

@@ -84,6 +84,13 @@ TEST_F(KeyRows, ViewsMatchingKeysWithPgpsCodes) {
     EXPECT_FALSE(fs::exists(Own() / "nosuch"));
 }
 
+TEST_F(KeyRows, ChecksSignaturesThenTheTrustDatabase) {
+    const Finished checked = Key(KeyOperation::CheckSignatures, {});
+    EXPECT_EQ(checked.exitCode, 0) << checked.output;
+    EXPECT_NE(checked.output.find("sig!"), std::string::npos) << checked.output;
+    EXPECT_EQ(checked.output.find("use -krs"), std::string::npos);
+}
+
 // A key ring as PGP 2.6 wrote it: an old-format public-key packet of version 3 and a user ID.
 std::string Pgp2Ring() {
     std::string body = "\x03"s + "\x30\x00\x00\x00"s + "\x00\x00"s + "\x01"s;
