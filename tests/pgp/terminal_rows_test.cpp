@@ -44,7 +44,7 @@ TEST_F(TerminalRows, EditsTrustOfAnotherPersonsKey) {
               std::string::npos);
 }
 
-TEST_F(TerminalRows, AddsAPrimaryUserIdToOnesOwnKey) {
+TEST_F(TerminalRows, AddsAPrimaryUserIdToOnesOwnKeyAndSetsItsPassPhrase) {
     auto session = Key(KeyOperation::Edit, {"alice", "", "", "", false});
     ASSERT_TRUE(session->Expect("Current user ID: Alice <alice@example.org>"))
         << session->Transcript();
@@ -57,8 +57,25 @@ TEST_F(TerminalRows, AddsAPrimaryUserIdToOnesOwnKey) {
     session->Send("y\r");
     ASSERT_TRUE(session->Expect("Do you want to change your pass phrase (y/N)?"))
         << session->Transcript();
-    session->Send("n\r");
+    session->Send("y\r");
+    // The key had none; the agent's dialog asks for the new one twice, for the primary key and
+    // again for its subkey.
+    const std::string passPhrase = "Eleven-quiet-7-lanterns?";
+    for (int key = 0; key < 2; ++key) {
+        for (const char* dialog : {"Please enter the new passphrase", "re-enter"}) {
+            ASSERT_TRUE(session->Expect(dialog, 60s)) << session->Transcript();
+            session->Send(passPhrase + "\r");
+        }
+    }
     ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+    PutWorkFile("note", "signed\n");
+    const auto signWith = [&](const std::string& phrase) {
+        return Gpg({"--pinentry-mode", "loopback", "--passphrase", phrase, "--local-user", "alice",
+                    "--output", "note.sig", "--yes", "--detach-sign", "note"})
+            .exitCode;
+    };
+    EXPECT_NE(signWith("wrong"), 0);
+    EXPECT_EQ(signWith(passPhrase), 0);
     const std::string listing = Gpg({"--list-keys", "alice@example.org"}).output;
     const auto firstUid = listing.find("uid");
     ASSERT_NE(firstUid, std::string::npos) << listing;
@@ -76,6 +93,29 @@ TEST_F(TerminalRows, RemovesAPublicKey) {
     session->Send("y\r");
     ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
     EXPECT_EQ(Fingerprint("carol"), "");
+}
+
+TEST_F(TerminalRows, RemovesOnesOwnKeyWithItsSecretPart) {
+    auto session = Key(KeyOperation::Remove, {"bob", "", "", "", false});
+    ASSERT_TRUE(session->Expect("GnuPG asks about the secret key first")) << session->Transcript();
+    ASSERT_TRUE(session->Expect("Delete this key from the keyring? (y/N)"))
+        << session->Transcript();
+    session->Send("y\r");
+    ASSERT_TRUE(session->Expect("This is a secret key! - really delete? (y/N)"))
+        << session->Transcript();
+    session->Send("y\r");
+    // The agent's dialog confirms each secret (sub)key; then gpg asks about the public key.
+    ASSERT_TRUE(session->Expect("permanently delete")) << session->Transcript();
+    bool publicAsked = false;
+    for (int dialog = 0; dialog < 4 && !publicAsked; ++dialog) {
+        session->Send("\r");
+        publicAsked = session->Expect("Delete this key from the keyring? (y/N)", 3s);
+    }
+    ASSERT_TRUE(publicAsked) << session->Transcript();
+    session->Send("y\r");
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+    EXPECT_EQ(Fingerprint("bob"), "");
+    EXPECT_NE(Gpg({"--list-secret-keys", "bob"}).exitCode, 0);
 }
 
 TEST_F(TerminalRows, RemovesAKeyFromANamedRingOnly) {
