@@ -1,0 +1,70 @@
+// Any text read as a batch script by the console host; and the launcher script that Tarn writes
+// for a PGP path runs that program with the command's words, each passed on whole.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "batch_script.h"
+#include "files/text_file.h"
+#include "fuzz_check.h"
+#include "invocation/launcher_script.h"
+#include "invocation/words.h"
+
+namespace {
+
+void CheckAnyScript(const std::string& text) {
+    const std::vector<tarn::BatchLine> lines = tarn::ReadBatchScript(text);
+    // The old end-of-file mark ends the script.
+    const auto expected = tarn::SplitLines(text.substr(0, text.find('\x1a')));
+    TARN_FUZZ_CHECK(lines.size() == expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const tarn::BatchLine& line = lines[i];
+        TARN_FUZZ_CHECK(line.number == static_cast<int>(i) + 1);
+        if (line.kind == tarn::BatchLine::Kind::Command) {
+            TARN_FUZZ_CHECK(!line.words.empty());
+            TARN_FUZZ_CHECK(line.words == tarn::SplitWords(line.source));
+        }
+    }
+}
+
+// A PGP path with a folder, free of what ends a line or is special in a batch line: the script
+// writes such characters as they are, so "%1" in a path is expanded and an "&" stops the line.
+bool IsPlainPath(const std::string& path) {
+    return path.find_first_of("\r\n\x1a%&<>|") == std::string::npos;
+}
+
+void CheckLauncherScript(FuzzedDataProvider& provider) {
+    const std::string pgpPath = "/" + provider.ConsumeRandomLengthString();
+    std::vector<std::string> arguments;
+    while (provider.remaining_bytes() > 0) {
+        arguments.push_back(provider.ConsumeRandomLengthString());
+    }
+    if (!IsPlainPath(pgpPath)) {
+        return;
+    }
+    const auto lines = tarn::ReadBatchScript(tarn::LauncherScriptText(pgpPath));
+    TARN_FUZZ_CHECK(lines.size() == 4);
+    TARN_FUZZ_CHECK(lines[0].kind == tarn::BatchLine::Kind::EchoOff && lines[0].quiet);
+    TARN_FUZZ_CHECK(lines[1].kind == tarn::BatchLine::Kind::Command);
+
+    std::vector<std::string> expected = {pgpPath, "+VERBOSE=0"};
+    for (std::size_t i = 0; i < arguments.size() && i < 9; ++i) {
+        if (!arguments[i].empty()) {
+            expected.push_back(arguments[i]);
+        }
+    }
+    const tarn::BatchArguments batchArguments(tarn::kLauncherScriptName, arguments);
+    TARN_FUZZ_CHECK(tarn::ExpandCommand(lines[1].words, batchArguments) == expected);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    CheckAnyScript(std::string(reinterpret_cast<const char*>(data), size));
+    FuzzedDataProvider provider(data, size);
+    CheckLauncherScript(provider);
+    return 0;
+}
