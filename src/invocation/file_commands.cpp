@@ -52,7 +52,8 @@ Outcome<CommandLine> ThroughLauncher(const CommandContext& own, const std::strin
 }  // namespace
 
 std::string BareNameWord(std::string_view bareName, PathStyle style) {
-    if (bareName.starts_with('-')) {
+    // PGP reads a word that begins with "-" as switches and one with "+" as a setting.
+    if (bareName.starts_with('-') || bareName.starts_with('+')) {
         return QuoteWord(std::string(style == PathStyle::Dos ? ".\\" : "./") +
                          std::string(bareName));
     }

@@ -151,6 +151,11 @@ TEST(FileCommands, PosixNamesAreOneWordThatCannotBeASwitch) {
              return BuildAddKeyCommand({"/d/-k x", ""}, kPosix);
          },
          CommandLine{R"(/opt/tarn/SRUN.BAT -KA "./-k x" )", "/d"}, std::nullopt},
+        {"leading plus, which PGP would take for a setting",
+         [] {
+             return BuildEncryptCommand({"/d/+VERBOSE=0", "Bob"}, kPosix);
+         },
+         CommandLine{"/opt/tarn/SRUN.BAT -E ./+VERBOSE=0 Bob", "/d"}, std::nullopt},
         {"shell characters only quoted for the blank",
          [] {
              return BuildDecryptCommand({"/d/$(touch x);`y`&z", true}, kPosix);
@@ -168,8 +173,9 @@ TEST(FileCommands, PosixNamesAreOneWordThatCannotBeASwitch) {
     }
 }
 
-TEST(FileCommands, DosLeadingDashBecomesDotBackslash) {
+TEST(FileCommands, DosLeadingDashOrPlusBecomesDotBackslash) {
     EXPECT_EQ(BareNameWord("-A.TXT", PathStyle::Dos), R"(.\-A.TXT)");
+    EXPECT_EQ(BareNameWord("+A.TXT", PathStyle::Dos), R"(.\+A.TXT)");
     EXPECT_EQ(BareNameWord("", PathStyle::Dos), "");
 }
 
