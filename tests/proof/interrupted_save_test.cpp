@@ -24,17 +24,15 @@ using tarn::testing::TempDir;
 
 constexpr int kKills = 1000;
 
-// Saves the file over and over, alternating its two contents, until it is killed; it says when
-// it starts so that the random delay before the kill falls inside the loop.
+// Saves the file over and over, alternating its two contents, until it is killed. It writes a
+// byte when it starts and one after each save, so that the test can place its kills after any
+// number of saves, however fast or slow this machine is.
 [[noreturn]] void SaveUntilKilled(const SavedFile& file, const std::filesystem::path& workDir,
-                                  int readyFd) {
-    if (::write(readyFd, "r", 1) != 1) {
-        ::_exit(1);
-    }
+                                  int progressFd) {
     // A bound in case nobody kills it.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     bool longVersion = true;
-    while (std::chrono::steady_clock::now() < end) {
+    while (::write(progressFd, "s", 1) == 1 && std::chrono::steady_clock::now() < end) {
         if (file.save(longVersion, workDir)) {
             ::_exit(1);
         }
@@ -69,15 +67,20 @@ class SaveLoop {
     SaveLoop(const SaveLoop&) = delete;
     SaveLoop& operator=(const SaveLoop&) = delete;
 
-    // True once the child has said it is about to start saving.
-    bool WaitUntilSaving(std::chrono::milliseconds limit) const {
+    // True once the child has started and then finished `saves` saves.
+    bool WaitForSaves(int saves, std::chrono::milliseconds limit) const {
         if (pid_ <= 0) {
             return false;
         }
-        pollfd ready{readEnd_, POLLIN, 0};
-        char byte = 0;
-        return ::poll(&ready, 1, static_cast<int>(limit.count())) == 1 &&
-               ::read(readEnd_, &byte, 1) == 1;
+        for (int i = 0; i <= saves; ++i) {
+            pollfd progress{readEnd_, POLLIN, 0};
+            char byte = 0;
+            if (::poll(&progress, 1, static_cast<int>(limit.count())) != 1 ||
+                ::read(readEnd_, &byte, 1) != 1) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // The child's wait status.
@@ -123,14 +126,15 @@ TEST_P(InterruptedSave, LeavesTheOldOrTheNewFileWhole) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 2000);
+    std::uniform_int_distribution<int> finishedSaves(0, 3);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 1000);
     int shortSeen = 0;
     int longSeen = 0;
     int leftovers = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         SaveLoop loop(file, dir.path());
-        ASSERT_TRUE(loop.WaitUntilSaving(std::chrono::seconds(10)))
-            << "the save loop did not start";
+        ASSERT_TRUE(loop.WaitForSaves(finishedSaves(random), std::chrono::seconds(10)))
+            << "the save loop did not go on";
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
         const int status = loop.KillAndReap();
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
@@ -146,7 +150,7 @@ TEST_P(InterruptedSave, LeavesTheOldOrTheNewFileWhole) {
     std::cout << file.fileName << ": " << kKills << " kills, short content " << shortSeen
               << " times, long content " << longSeen << " times, new file left " << leftovers
               << " times\n";
-    // Kills that never landed inside the loop would prove nothing.
+    // Kills that always landed at the same step of the loop would prove little.
     EXPECT_GT(shortSeen, 0);
     EXPECT_GT(longSeen, 0);
 
