@@ -1,21 +1,12 @@
 #include <QApplication>
 #include <filesystem>
 
+#include "platform/console_starter.h"
 #include "platform/desktop_programs.h"
 #include "ui/app_context.h"
 #include "ui/main_window.h"
 #include "ui/message_sink.h"
 #include "ui/pictures.h"
-
-namespace {
-
-// Stands in until the console window can be started: every start is reported as failed.
-class NoConsoleStarter final : public tarn::ProcessStarter {
-  public:
-    bool Start(const tarn::CommandLine&) override { return false; }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -25,7 +16,7 @@ int main(int argc, char** argv) {
 
     std::error_code ec;
     const std::filesystem::path ownDirectory = std::filesystem::current_path(ec);
-    NoConsoleStarter starter;
+    tarn::ConsoleStarter starter;
     tarn::ui::MessageBoxSink messages;
     tarn::SystemDesktopStarter desktop;
     tarn::ui::AppContext context(ownDirectory, {starter, messages, desktop});
