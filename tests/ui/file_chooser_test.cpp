@@ -165,8 +165,14 @@ TEST_F(FileChooserTest, NameBoxSelectsItsTextOnFocusOnlyWhereAsked) {
         auto& name = Find<QLineEdit>(*window_, "Text3");
         name.setText("/some/file");
         QTest::mouseClick(&name, Qt::LeftButton, {}, QPoint(4, name.height() / 2));
-        QTest::qWait(50);
-        EXPECT_EQ(name.selectedText(), selects ? "/some/file" : "");
+        ASSERT_TRUE(name.hasFocus());
+        if (selects) {
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return name.selectedText() == "/some/file"; }, kWaitMs));
+        } else {
+            QTest::qWait(100);
+            EXPECT_EQ(name.selectedText(), "");
+        }
         delete window_;
     }
 }
