@@ -1,0 +1,126 @@
+#include "platform/desktop_programs.h"
+
+#include <array>
+
+#include "platform/detached_process.h"
+#include "platform/program_folder.h"
+
+namespace tarn {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Graphical editors in the order they are preferred; the first one installed is used.
+constexpr std::array kTextEditors = {"mousepad", "gedit", "gnome-text-editor", "kate",    "kwrite",
+                                     "xed",      "pluma", "featherpad",        "leafpad", "geany"};
+constexpr std::array kPageViewers = {"xdg-open", "x-www-browser", "firefox-esr", "firefox",
+                                     "chromium"};
+constexpr const char* kTerminal = "xterm";
+
+fs::path Find(const char* name, const DesktopLookup& lookup) {
+    return FindProgram(name, lookup.searchPath);
+}
+
+template <std::size_t N>
+fs::path FirstFound(const std::array<const char*, N>& names, const DesktopLookup& lookup) {
+    for (const char* name : names) {
+        if (auto found = Find(name, lookup); !found.empty()) {
+            return found;
+        }
+    }
+    return {};
+}
+
+// A program of the terminal kind, in a terminal window of its own.
+std::vector<std::string> InTerminal(const DesktopLookup& lookup, const std::string& title,
+                                    std::vector<std::string> words) {
+    const fs::path terminal = Find(kTerminal, lookup);
+    if (terminal.empty() || words.empty()) {
+        return {};
+    }
+    std::vector<std::string> argv = {terminal.string(), "-title", title, "-e"};
+    argv.insert(argv.end(), words.begin(), words.end());
+    return argv;
+}
+
+std::vector<std::string> TextEditor(const DesktopLookup& lookup) {
+    if (const fs::path editor = FirstFound(kTextEditors, lookup); !editor.empty()) {
+        return {editor.string()};
+    }
+    if (const fs::path nano = Find("nano", lookup); !nano.empty()) {
+        return InTerminal(lookup, "Text editor", {nano.string()});
+    }
+    return {};
+}
+
+std::vector<std::string> WordProcessor(const DesktopLookup& lookup) {
+    if (const fs::path office = Find("libreoffice", lookup); !office.empty()) {
+        return {office.string(), "--writer"};
+    }
+    if (const fs::path abiword = Find("abiword", lookup); !abiword.empty()) {
+        return {abiword.string()};
+    }
+    return TextEditor(lookup);
+}
+
+std::vector<std::string> Page(const fs::path& page, const DesktopLookup& lookup) {
+    std::error_code ec;
+    if (page.empty() || !fs::is_regular_file(page, ec)) {
+        return {};
+    }
+    const fs::path viewer = FirstFound(kPageViewers, lookup);
+    if (viewer.empty()) {
+        return {};
+    }
+    return {viewer.string(), page.string()};
+}
+
+std::vector<std::string> GnuPgManual(const DesktopLookup& lookup) {
+    for (const fs::path& manual : lookup.gnupgManual) {
+        if (auto argv = Page(manual, lookup); !argv.empty()) {
+            return argv;
+        }
+    }
+    std::error_code ec;
+    const fs::path man = Find("man", lookup);
+    if (!man.empty() && fs::is_regular_file(lookup.gnupgManPage, ec)) {
+        return InTerminal(lookup, "GnuPG manual", {man.string(), "gpg"});
+    }
+    return {};
+}
+
+}  // namespace
+
+DesktopLookup SystemDesktopLookup() {
+    const fs::path share = ProgramFolder().parent_path() / "share";
+    return {
+        SearchPathFolders(),
+        share / "tarn" / "help",
+        {"/usr/share/doc/gnupg/gnupg.html/index.html", "/usr/share/doc/gnupg-doc/index.html"},
+        "/usr/share/man/man1/gpg.1.gz",
+    };
+}
+
+std::vector<std::string> DesktopCommand(DesktopProgram program, const DesktopLookup& lookup) {
+    switch (program) {
+        case DesktopProgram::TextEditor:
+            return TextEditor(lookup);
+        case DesktopProgram::WordProcessor:
+            return WordProcessor(lookup);
+        case DesktopProgram::TarnHelp:
+            return Page(lookup.helpFolder / "tarn.html", lookup);
+        case DesktopProgram::PgpGuide:
+            return Page(lookup.helpFolder / "pgp-command-lines.html", lookup);
+        case DesktopProgram::GnuPgManual:
+            return GnuPgManual(lookup);
+    }
+    return {};
+}
+
+bool SystemDesktopStarter::Start(DesktopProgram program) {
+    const std::vector<std::string> argv = DesktopCommand(program, SystemDesktopLookup());
+    return !argv.empty() && StartDetached(argv);
+}
+
+}  // namespace tarn

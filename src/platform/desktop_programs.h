@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tarn {
+
+// The outside programs the menu offers, as a Linux desktop has them.
+enum class DesktopProgram { TextEditor, WordProcessor, TarnHelp, PgpGuide, GnuPgManual };
+
+// Where the programs and pages are looked for; tests give folders of their own.
+struct DesktopLookup {
+    std::vector<std::filesystem::path> searchPath;
+    std::filesystem::path helpFolder;                // the pages Tarn ships
+    std::vector<std::filesystem::path> gnupgManual;  // HTML manuals, first found wins
+    std::filesystem::path gnupgManPage;              // the page `man gpg` shows
+};
+
+// The lookup of this machine: PATH, the pages beside the program, GnuPG's documentation.
+DesktopLookup SystemDesktopLookup();
+
+// The words that start the program, the first an absolute path; empty when the machine has
+// nothing that can do it.
+std::vector<std::string> DesktopCommand(DesktopProgram program, const DesktopLookup& lookup);
+
+// Starts the programs of the menu; tests put a recorder here.
+class DesktopStarter {
+  public:
+    virtual ~DesktopStarter() = default;
+    // False when nothing on the machine could be started for it.
+    virtual bool Start(DesktopProgram program) = 0;
+};
+
+class SystemDesktopStarter final : public DesktopStarter {
+  public:
+    bool Start(DesktopProgram program) override;
+};
+
+}  // namespace tarn

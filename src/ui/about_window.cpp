@@ -1,0 +1,70 @@
+#include "ui/about_window.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+#include "ui/dialog_look.h"
+#include "ui/pictures.h"
+#include "ui/windows.h"
+
+namespace tarn::ui {
+
+namespace {
+
+// A rule cut into the surface: a dark line with a white one under it.
+class EtchedRule final : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(kDarkGrey);
+        painter.drawLine(0, 0, width() - 1, 0);
+        painter.setPen(Qt::white);
+        painter.drawLine(1, 1, width() - 2, 1);
+    }
+};
+
+QFont TitleFont() {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
+    font.setPointSizeF(14.25);
+    font.setBold(true);
+    return font;
+}
+
+// Says what the program is, with its title, a rule and two padlocks.
+class AboutWindow final : public QWidget {
+  public:
+    explicit AboutWindow(AppContext& context) {
+        DialogBuilder build(*this, {"Form2", "About Tarn ...", 5580, 3555, Border::FixedSingle,
+                                    IconOf(Picture::SmilingFace)});
+        auto* title = build.Caption("Text1", "Tarn 1.2 for Windows 95", {885, 255, 3555, 330});
+        title->setFont(TitleFont());
+        // The rule runs from 840 to 4410 twips, its white line 15 twips lower and shorter.
+        build.Add<EtchedRule>("Line1", {840, 615, 3570, 30});
+        auto* openPadlock = build.Add<QLabel>("Picture1", {3840, 1980, 495, 495});
+        openPadlock->setPixmap(PixmapOf(Picture::OpenPadlock, SizeFromTwips(495, 495)));
+        auto* closedPadlock = build.Add<QLabel>("Picture2", {4380, 1980, 495, 495});
+        closedPadlock->setPixmap(PixmapOf(Picture::ClosedPadlock, SizeFromTwips(495, 495)));
+        auto* close = build.Button("Command1", "&Close", {3600, 2580, 1575, 315});
+        build.Finish();
+
+        PlaceBelowMain(*this, context);
+        connect(close, &QPushButton::clicked, this, &QWidget::close);
+    }
+};
+
+}  // namespace
+
+QWidget* MakeAboutWindow(AppContext& context) {
+    return new AboutWindow(context);
+}
+
+}  // namespace tarn::ui

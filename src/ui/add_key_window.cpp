@@ -1,0 +1,71 @@
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "invocation/file_commands.h"
+#include "ui/dialog_look.h"
+#include "ui/file_chooser.h"
+#include "ui/file_dialogs.h"
+#include "ui/pictures.h"
+#include "ui/run_operation.h"
+#include "ui/windows.h"
+
+namespace tarn::ui {
+
+namespace {
+
+const FileChooserLayout kChooser = {
+    "Text2",
+    "Text3",
+    {60, 120, 1020, 210},
+    {60, 360, 2835, 285},
+    {60, 720, 2835, 1815},
+    {2940, 360, 2595, 1830},
+    {2940, 2220, 2595, 315},
+};
+
+// Adds the keys of the chosen file to a key ring; Cancel goes back to the key panel.
+class AddKeyWindow final : public QWidget {
+  public:
+    explicit AddKeyWindow(AppContext& context) : context_(context) {
+        DialogBuilder build(*this, {"Pkluc", "Add a Key to a KeyRing", 5580, 3750,
+                                    Border::FixedToolWindow, IconOf(Picture::Key)});
+        chooser_ = new FileChooser(build, kChooser, {},
+                                   QString::fromStdString(context_.ownDirectory().string()));
+        build.Caption("Text6", "(Key Ring) :", {60, 2820, 1005, 195});
+        keyRing_ = build.TextBox("Text1", {60, 3060, 2835, 285});
+        auto* ok = build.Button("Decrypt", "&OK", {3360, 2760, 1815, 375});
+        auto* cancel = build.Button("Command2", "&Cancel", {3360, 3240, 1815, 375});
+        build.Finish();
+
+        PlaceBelowMain(*this, context_);
+        connect(ok, &QPushButton::clicked, this, &AddKeyWindow::Ok);
+        connect(chooser_, &FileChooser::FileActivated, this, &AddKeyWindow::Ok);
+        connect(cancel, &QPushButton::clicked, this, &AddKeyWindow::Cancel);
+    }
+
+  private:
+    void Ok() {
+        const AddKeyRequest request{chooser_->fileName().toStdString(),
+                                    keyRing_->text().toStdString()};
+        if (StartOperation(context_, BuildAddKeyCommand(request, context_.commandContext()))) {
+            close();
+        }
+    }
+
+    void Cancel() {
+        ShowWindow(context_, "Form5");
+        close();
+    }
+
+    AppContext& context_;
+    FileChooser* chooser_;
+    QLineEdit* keyRing_;
+};
+
+}  // namespace
+
+QWidget* MakeAddKeyWindow(AppContext& context) {
+    return new AddKeyWindow(context);
+}
+
+}  // namespace tarn::ui

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <filesystem>
+#include <string>
+
+#include "invocation/command_line.h"
+#include "platform/desktop_programs.h"
+#include "settings/settings.h"
+#include "ui/message_sink.h"
+#include "ui/window_registry.h"
+
+namespace tarn::ui {
+
+// The outside world a window reaches: where programs start, where messages go.
+struct AppServices {
+    ProcessStarter& starter;
+    MessageSink& messages;
+    DesktopStarter& desktop;
+};
+
+// What lives from start to end of the program and every window may read or change; handed to
+// each window when it is made.
+class AppContext {
+  public:
+    AppContext(std::filesystem::path ownDirectory, AppServices services)
+        : ownDirectory_(std::move(ownDirectory)), services_(services) {}
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    AppSettings settings;
+    std::string pgpPath;  // last read from the launcher script or chosen by browsing
+    int browseState = 0;  // 0 none, 1 a browsed path waits, 2 the Settings window shows one
+    int keyEditMode = 0;  // 10: the next user-ID dialog opens as the trust editor
+
+    // The folder current at start, where tarn.ini, SRUN.BAT and SDEL.COM are.
+    const std::filesystem::path& ownDirectory() const { return ownDirectory_; }
+    CommandContext commandContext() const { return {ownDirectory_.string(), PathStyle::Posix}; }
+
+    ProcessStarter& starter() { return services_.starter; }
+    MessageSink& messages() { return services_.messages; }
+    DesktopStarter& desktop() { return services_.desktop; }
+    WindowRegistry& windows() { return windows_; }
+
+    // The main window, which every other window opens below; null before it exists.
+    QWidget* mainWindow() const { return mainWindow_; }
+    void setMainWindow(QWidget* window) { mainWindow_ = window; }
+
+    // Shows the message when there is one; true when there was none.
+    bool Report(const std::optional<Message>& message) {
+        if (message) {
+            messages().Show(*message);
+        }
+        return !message;
+    }
+
+  private:
+    std::filesystem::path ownDirectory_;
+    AppServices services_;
+    WindowRegistry windows_;
+    QPointer<QWidget> mainWindow_;
+};
+
+}  // namespace tarn::ui

@@ -1,0 +1,103 @@
+#include "ui/dialog_look.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+namespace tarn::ui {
+
+namespace {
+
+// What the caption bar and the borders take of a window's outer height.
+constexpr int kCaptionBarTwips = 300;
+constexpr int kBottomMarginTwips = 60;
+
+Qt::WindowFlags FlagsFor(Border border) {
+    const Qt::WindowFlags fixed = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+    return (border == Border::FixedToolWindow ? Qt::Tool : Qt::Window) | fixed;
+}
+
+void PaintBackground(QWidget& widget, const QColor& colour) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Button, colour);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+}  // namespace
+
+QFont DialogFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.0);
+    return font;
+}
+
+DialogBuilder::DialogBuilder(QWidget& window, const WindowLook& look)
+    : window_(window), look_(look), frame_(new QFrame(&window)) {
+    window_.setObjectName(QString::fromLatin1(look.name));
+    window_.setWindowFlags(FlagsFor(look.border));
+    window_.setWindowTitle(QString::fromUtf8(look.caption));
+    window_.setWindowIcon(look.icon);
+    window_.setAttribute(Qt::WA_DeleteOnClose);
+    // Every window counts, so the program ends when the last one closes.
+    window_.setAttribute(Qt::WA_QuitOnClose);
+    window_.setFont(DialogFont());
+    PaintBackground(window_, look.background);
+
+    frame_->setObjectName(QStringLiteral("Frame1"));
+    frame_->setFrameShape(QFrame::NoFrame);
+    PaintBackground(*frame_, look.background);
+}
+
+QLineEdit* DialogBuilder::Caption(const char* name, const QString& text, TwipsRect place) {
+    auto* caption = Add<QLineEdit>(name, place);
+    caption->setText(text);
+    caption->setReadOnly(true);
+    caption->setFrame(false);
+    caption->setFocusPolicy(Qt::NoFocus);
+    caption->setCursorPosition(0);
+    QPalette palette = caption->palette();
+    palette.setColor(QPalette::Base, look_.background);
+    caption->setPalette(palette);
+    caption->setTextMargins(0, 0, 0, 0);
+    caption->setContentsMargins(0, 0, 0, 0);
+    return caption;
+}
+
+QLineEdit* DialogBuilder::TextBox(const char* name, TwipsRect place) {
+    return Add<QLineEdit>(name, place);
+}
+
+QCheckBox* DialogBuilder::CheckBox(const char* name, const QString& text, TwipsRect place) {
+    auto* box = Add<QCheckBox>(name, place);
+    box->setText(text);
+    return box;
+}
+
+QPushButton* DialogBuilder::Button(const char* name, const QString& text, TwipsRect place) {
+    auto* button = Add<QPushButton>(name, place);
+    button->setText(text);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void DialogBuilder::Place(QWidget& control, const char* name, TwipsRect place) {
+    control.setObjectName(QString::fromLatin1(name));
+    control.setGeometry(place.pixels());
+    lowestTwips_ = std::max(lowestTwips_, place.top + place.height);
+}
+
+void DialogBuilder::Finish() {
+    const int height =
+        std::max(look_.heightTwips - kCaptionBarTwips, lowestTwips_ + kBottomMarginTwips);
+    const QSize size = SizeFromTwips(look_.widthTwips, height);
+    window_.setFixedSize(size);
+    frame_->setGeometry(QRect(QPoint(0, 0), size));
+}
+
+}  // namespace tarn::ui

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+#include "ui/twips.h"
+
+class QCheckBox;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace tarn::ui {
+
+inline const QColor kDialogGrey{0xC0, 0xC0, 0xC0};
+inline const QColor kDarkGrey{0x80, 0x80, 0x80};
+
+enum class Border {
+    FixedToolWindow,  // small caption bar, no minimise or maximise, not in the task bar
+    FixedSingle,      // normal caption bar, no minimise or maximise, in the task bar
+};
+
+// How a window looks: its name, caption, icon, outer size in twips and background.
+struct WindowLook {
+    const char* name;
+    const char* caption;
+    int widthTwips;
+    int heightTwips;
+    Border border = Border::FixedToolWindow;
+    QIcon icon;
+    QColor background = kDialogGrey;
+};
+
+// The font of every window, chosen so that each caption fits the box the tables give it.
+QFont DialogFont();
+
+// Gives a window the common look and places its controls in twips on the frame `Frame1` that
+// fills it; every control gets its name so tests and the key panel can find it.
+class DialogBuilder {
+  public:
+    DialogBuilder(QWidget& window, const WindowLook& look);
+
+    QFrame& frame() { return *frame_; }
+
+    // A read-only, borderless text on the window's background.
+    QLineEdit* Caption(const char* name, const QString& text, TwipsRect place);
+    QLineEdit* TextBox(const char* name, TwipsRect place);
+    QCheckBox* CheckBox(const char* name, const QString& text, TwipsRect place);
+    QPushButton* Button(const char* name, const QString& text, TwipsRect place);
+
+    // Any other control, given its name and place.
+    template <typename Control>
+    Control* Add(const char* name, TwipsRect place) {
+        auto* control = new Control(frame_);
+        Place(*control, name, place);
+        return control;
+    }
+
+    // Fixes the window's size: the outer size less the caption bar, yet tall enough for every
+    // control placed.
+    void Finish();
+
+  private:
+    void Place(QWidget& control, const char* name, TwipsRect place);
+
+    QWidget& window_;
+    WindowLook look_;
+    QFrame* frame_;
+    int lowestTwips_ = 0;
+};
+
+}  // namespace tarn::ui

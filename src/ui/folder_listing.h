@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+
+namespace tarn::ui {
+
+// Which files a file list shows.
+struct FileFilter {
+    QString pattern;            // a wildcard such as "*.exe", matched ignoring case; empty: all
+    bool programsOnly = false;  // only files the user may run
+};
+
+// Lists one folder at a time on a thread of its own and hands the sorted names back in pieces,
+// so a folder of any size never holds up the windows. A newer request makes an older one stop.
+class FolderListing final : public QObject {
+    Q_OBJECT
+
+  public:
+    // Names are handed over in pieces of this many.
+    static constexpr int kPieceSize = 4096;
+
+    explicit FolderListing(FileFilter filter, QObject* parent = nullptr);
+    ~FolderListing() override;
+
+    // Starts listing the folder; results carry the number returned here.
+    quint64 Request(const QString& folder);
+
+  signals:
+    void Subfolders(quint64 request, const QStringList& names);
+    void Files(quint64 request, const QStringList& names, bool last);
+
+  private:
+    class Worker;
+    std::shared_ptr<std::atomic<quint64>> latest_;
+    QThread* thread_;
+    Worker* worker_;
+};
+
+}  // namespace tarn::ui

@@ -1,0 +1,169 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <algorithm>
+#include <cstdint>
+#include <variant>
+
+#include "messages/messages.h"
+#include "ui/dialog_look.h"
+#include "ui/main_placement.h"
+#include "ui/pictures.h"
+#include "ui/startup.h"
+#include "ui/twips.h"
+#include "ui/windows.h"
+
+namespace tarn::ui {
+
+namespace {
+
+constexpr const char* kCaption = "Tarn v1.2";
+
+struct OpenMenu {};
+struct Separator {};
+struct Show {
+    std::string_view window;
+};
+struct Start {
+    DesktopProgram program;
+};
+struct ExitProgram {};
+using MenuAction = std::variant<OpenMenu, Separator, Show, Start, ExitProgram>;
+
+// A row of the menu: entries after an OpenMenu row drop down from it; a Show row at the top
+// level is a menu-bar entry without a drop-down.
+struct MenuRow {
+    const char* name;
+    const char* caption;
+    bool topLevel;
+    MenuAction action;
+};
+
+const MenuRow kMenu[] = {
+    {"file", "&File", true, OpenMenu{}},
+    {"notepad", "Open &Notepad", false, Start{DesktopProgram::TextEditor}},
+    {"word", "Open &WordPad", false, Start{DesktopProgram::WordProcessor}},
+    {"ds", "-", false, Separator{}},
+    {"wipe", "Wipe &Out a File ...", false, Show{"Form6"}},
+    {"hkj", "-", false, Separator{}},
+    {"exit", "E&xit", false, ExitProgram{}},
+    {"operations", "&PGP Operations", true, OpenMenu{}},
+    {"encrypt", "&Encrypt a File ...", false, Show{"Signed"}},
+    {"decrypt", "&Decrypt a File ...", false, Show{"Form3"}},
+    {"lk", "-", false, Separator{}},
+    {"nb", "&Sign a File ...", false, Show{"Form4"}},
+    {"key", "&Key Management", true, Show{"Form5"}},
+    {"Settings", "&Settings", true, Show{"Form1"}},
+    {"help", "&Help", true, OpenMenu{}},
+    {"f", "Tarn  &Help ...", false, Start{DesktopProgram::TarnHelp}},
+    {"jh", "-", false, Separator{}},
+    {"pgp1", "PGP &User's Guide Vol 1 ...", false, Start{DesktopProgram::PgpGuide}},
+    {"j", "PGP U&ser's Guide Vol 2 ... ", false, Start{DesktopProgram::GnuPgManual}},
+    {"kj", "-", false, Separator{}},
+    {"about", "&About Tarn ...", false, Show{"Form2"}},
+};
+
+const char* WhatItOpens(DesktopProgram program) {
+    switch (program) {
+        case DesktopProgram::TextEditor:
+            return "a text editor";
+        case DesktopProgram::WordProcessor:
+            return "a word processor or text editor";
+        case DesktopProgram::TarnHelp:
+            return "Tarn's help";
+        case DesktopProgram::PgpGuide:
+            return "the guide to PGP command lines";
+        case DesktopProgram::GnuPgManual:
+            break;
+    }
+    return "GnuPG's manual";
+}
+
+}  // namespace
+
+MainWindow::MainWindow(AppContext& context) : context_(context) {
+    setObjectName(QStringLiteral("Main"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setWindowIcon(IconOf(Picture::ClosedPadlock));
+    setFont(DialogFont());
+    BuildMenu();
+    // Only the caption bar and the menu bar show.
+    setCentralWidget(new QWidget(this));
+    centralWidget()->setFixedHeight(0);
+    setFixedSize(ToPixels(kMainWidthTwips), menuBar()->sizeHint().height());
+    context_.setMainWindow(this);
+}
+
+void MainWindow::BuildMenu() {
+    QMenu* dropDown = nullptr;
+    for (const MenuRow& row : kMenu) {
+        const QString caption = QString::fromLatin1(row.caption);
+        if (std::holds_alternative<OpenMenu>(row.action)) {
+            dropDown = menuBar()->addMenu(caption);
+            dropDown->setObjectName(QString::fromLatin1(row.name));
+            continue;
+        }
+        if (std::holds_alternative<Separator>(row.action)) {
+            dropDown->addSeparator()->setObjectName(QString::fromLatin1(row.name));
+            continue;
+        }
+        QAction* action =
+            row.topLevel ? menuBar()->addAction(caption) : dropDown->addAction(caption);
+        action->setObjectName(QString::fromLatin1(row.name));
+        const MenuAction what = row.action;
+        connect(action, &QAction::triggered, this, [this, what] {
+            if (const auto* show = std::get_if<Show>(&what)) {
+                ShowWindow(context_, show->window);
+            } else if (const auto* start = std::get_if<Start>(&what)) {
+                StartDesktopProgram(start->program);
+            } else {
+                Exit();
+            }
+        });
+    }
+}
+
+void MainWindow::StartDesktopProgram(DesktopProgram program) {
+    if (!context_.desktop().Start(program)) {
+        context_.messages().Show(messages::Error(
+            (std::string("Tarn could not find a program on this computer to open ") +
+             WhatItOpens(program) + ".")
+                .c_str()));
+    }
+}
+
+void MainWindow::Load() {
+    context_.Report(LoadSettings(context_.settings, context_.ownDirectory()));
+    if (!FinishStartUp()) {
+        context_.messages().Show(messages::InitialisationError());
+        move(PointFromTwips(kMainDesignPlaceTwips.x(), kMainDesignPlaceTwips.y()));
+    }
+    setWindowTitle(QString::fromLatin1(kCaption));
+}
+
+bool MainWindow::FinishStartUp() {
+    if (context_.settings.firstStart && !RenameConsoleSettings(context_.ownDirectory())) {
+        return false;
+    }
+    const std::optional<QPoint> place = PlaceMainWindow(context_.settings, CurrentScreens());
+    if (!place) {
+        return false;
+    }
+    move(PointFromTwips(place->x(), place->y()));
+    return true;
+}
+
+void MainWindow::Exit() {
+    AppSettings& settings = context_.settings;
+    settings.mainLeft = MainLeftText(static_cast<float>(ToTwips(pos().x())));
+    settings.mainTop =
+        static_cast<std::int16_t>(std::clamp(ToTwips(pos().y()), int{INT16_MIN}, int{INT16_MAX}));
+    context_.Report(SaveSettings(settings, context_.ownDirectory()));
+    QApplication::closeAllWindows();
+    QApplication::quit();
+}
+
+}  // namespace tarn::ui

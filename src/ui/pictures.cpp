@@ -1,0 +1,45 @@
+#include "ui/pictures.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace tarn::ui {
+
+namespace {
+
+QString ResourceOf(Picture picture) {
+    switch (picture) {
+        case Picture::ClosedPadlock:
+            return QStringLiteral(":/icons/tarn.svg");
+        case Picture::OpenPadlock:
+            return QStringLiteral(":/icons/open-padlock.svg");
+        case Picture::WritingHand:
+            return QStringLiteral(":/icons/writing-hand.svg");
+        case Picture::SmilingFace:
+            return QStringLiteral(":/icons/smiling-face.svg");
+        case Picture::Key:
+            break;
+    }
+    return QStringLiteral(":/icons/key.svg");
+}
+
+}  // namespace
+
+QPixmap PixmapOf(Picture picture, QSize size) {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(ResourceOf(picture));
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    return pixmap;
+}
+
+QIcon IconOf(Picture picture) {
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64}) {
+        icon.addPixmap(PixmapOf(picture, QSize(side, side)));
+    }
+    return icon;
+}
+
+}  // namespace tarn::ui

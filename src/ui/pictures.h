@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+
+namespace tarn::ui {
+
+// The drawings the windows carry as icons and pictures.
+enum class Picture {
+    ClosedPadlock,  // the program
+    OpenPadlock,    // decrypting
+    WritingHand,    // signing
+    SmilingFace,    // the About window
+    Key,            // key management
+};
+
+QIcon IconOf(Picture picture);
+QPixmap PixmapOf(Picture picture, QSize size);
+
+}  // namespace tarn::ui

@@ -1,0 +1,67 @@
+#include <QCheckBox>
+#include <QPushButton>
+
+#include "invocation/file_commands.h"
+#include "ui/dialog_look.h"
+#include "ui/file_chooser.h"
+#include "ui/file_dialogs.h"
+#include "ui/pictures.h"
+#include "ui/run_operation.h"
+#include "ui/windows.h"
+
+namespace tarn::ui {
+
+namespace {
+
+const FileChooserLayout kChooser = {
+    "Text1",
+    "Text3",
+    {60, 180, 855, 210},
+    {60, 360, 2715, 285},
+    {60, 720, 2715, 1815},
+    {2820, 360, 2715, 1830},
+    {2820, 2220, 2715, 315},
+};
+
+// Signs the chosen file, the signature in the file or beside it.
+class SignWindow final : public QWidget {
+  public:
+    explicit SignWindow(AppContext& context) : context_(context) {
+        DialogBuilder build(*this, {"Form4", "Sign a File", 5580, 3510, Border::FixedToolWindow,
+                                    IconOf(Picture::WritingHand)});
+        chooser_ = new FileChooser(build, kChooser, {},
+                                   QString::fromStdString(context_.ownDirectory().string()));
+        separate_ =
+            build.CheckBox("Check1", "&Separate Signature from Message", {660, 2760, 2775, 195});
+        auto* ok = build.Button("Decrypt", "&OK", {660, 3000, 1815, 375});
+        auto* cancel = build.Button("Command2", "&Cancel", {3060, 3000, 1815, 375});
+        build.Finish();
+
+        separate_->setChecked(IsSet(context_.settings.separate));
+        PlaceBelowMain(*this, context_);
+
+        connect(ok, &QPushButton::clicked, this, &SignWindow::Ok);
+        connect(chooser_, &FileChooser::FileActivated, this, &SignWindow::Ok);
+        connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    }
+
+  private:
+    void Ok() {
+        const SignRequest request{chooser_->fileName().toStdString(), separate_->isChecked()};
+        if (StartOperation(context_, BuildSignCommand(request, context_.commandContext()))) {
+            close();
+        }
+    }
+
+    AppContext& context_;
+    FileChooser* chooser_;
+    QCheckBox* separate_;
+};
+
+}  // namespace
+
+QWidget* MakeSignWindow(AppContext& context) {
+    return new SignWindow(context);
+}
+
+}  // namespace tarn::ui

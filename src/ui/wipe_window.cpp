@@ -1,0 +1,63 @@
+#include <QPushButton>
+
+#include "invocation/file_commands.h"
+#include "ui/dialog_look.h"
+#include "ui/file_chooser.h"
+#include "ui/file_dialogs.h"
+#include "ui/pictures.h"
+#include "ui/run_operation.h"
+#include "ui/windows.h"
+
+namespace tarn::ui {
+
+namespace {
+
+const FileChooserLayout kChooser = {
+    "Text1",
+    "Text3",
+    {120, 180, 1020, 210},
+    {60, 360, 2715, 285},
+    {60, 720, 2715, 1815},
+    {2820, 360, 2715, 1830},
+    {2820, 2220, 2715, 315},
+};
+
+// Wipes the chosen file with the wipe utility. A double-click only fills the name box, so a
+// file is never wiped by a slip of the mouse.
+class WipeWindow final : public QWidget {
+  public:
+    explicit WipeWindow(AppContext& context) : context_(context) {
+        DialogBuilder build(*this, {"Form6", "Wipe Out a File", 5580, 3255, Border::FixedToolWindow,
+                                    IconOf(Picture::ClosedPadlock)});
+        FileChooserOptions options;
+        options.doubleClickRuns = false;
+        chooser_ = new FileChooser(build, kChooser, options,
+                                   QString::fromStdString(context_.ownDirectory().string()));
+        auto* ok = build.Button("Decrypt", "&OK", {675, 2700, 1815, 375});
+        auto* cancel = build.Button("Command2", "&Cancel", {3030, 2700, 1815, 375});
+        build.Finish();
+
+        PlaceBelowMain(*this, context_);
+        connect(ok, &QPushButton::clicked, this, &WipeWindow::Ok);
+        connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    }
+
+  private:
+    void Ok() {
+        const WipeRequest request{chooser_->fileName().toStdString()};
+        if (StartOperation(context_, BuildWipeCommand(request, context_.commandContext()))) {
+            close();
+        }
+    }
+
+    AppContext& context_;
+    FileChooser* chooser_;
+};
+
+}  // namespace
+
+QWidget* MakeWipeWindow(AppContext& context) {
+    return new WipeWindow(context);
+}
+
+}  // namespace tarn::ui

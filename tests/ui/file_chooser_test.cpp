@@ -1,0 +1,208 @@
+#include "ui/file_chooser.h"
+
+#include <QComboBox>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "platform/mounted_file_systems.h"
+#include "support/ui_test.h"
+#include "ui/dialog_look.h"
+
+namespace tarn {
+namespace {
+
+using testing::Find;
+using testing::kWaitMs;
+
+const ui::FileChooserLayout kLayout = {
+    "Text1",
+    "Text3",
+    {135, 180, 1020, 210},
+    {60, 360, 2715, 285},
+    {60, 720, 2715, 1815},
+    {2820, 360, 2715, 1830},
+    {2820, 2220, 2715, 315},
+};
+
+class FileChooserTest : public testing::WindowTest {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directories(own / "docs" / "old");
+        std::filesystem::create_directories(own / "Music");
+        std::filesystem::create_directories(own / ".hidden");
+        for (const char* name : {"b.txt", "A.TXT", "c d.asc", ".profile", "PGP.EXE", "tool"}) {
+            testing::WriteFile(own / name, "x");
+        }
+        std::filesystem::permissions(own / "tool", std::filesystem::perms::owner_all);
+        testing::WriteFile(own / "docs" / "letter.txt", "x");
+    }
+
+    ui::FileChooser& Make(ui::FileChooserOptions options = {}) {
+        window_ = new QWidget;
+        ui::DialogBuilder build(*window_, {"Host", "Host", 5580, 3870});
+        chooser_ = new ui::FileChooser(build, kLayout, options, QString::fromStdString(Own("")));
+        build.Finish();
+        window_->show();
+        window_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window_, kWaitMs));
+        return testing::ListedChooser(*window_);
+    }
+
+    QStringList Files() {
+        testing::ListedChooser(*window_);
+        QStringList names;
+        auto& files = Find<QAbstractItemView>(*window_, "File1");
+        for (int row = 0; row < files.model()->rowCount(); ++row) {
+            names << files.model()->index(row, 0).data().toString();
+        }
+        return names;
+    }
+
+    // The directory list as shown: each entry indented by its depth.
+    QStringList Folders() {
+        QStringList shown;
+        auto& tree = Find<QTreeWidget>(*window_, "Dir1");
+        std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+            shown << QString(depth, QLatin1Char(' ')) + item->text(0);
+            for (int i = 0; i < item->childCount(); ++i) {
+                walk(item->child(i), depth + 1);
+            }
+        };
+        walk(tree.topLevelItem(0), 0);
+        return shown;
+    }
+
+    void OpenFolder(const QString& shownName) {
+        auto& tree = Find<QTreeWidget>(*window_, "Dir1");
+        const auto found = tree.findItems(shownName, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        tree.scrollToItem(found.front());
+        testing::DoubleClick(*tree.viewport(), tree.visualItemRect(found.front()).center());
+    }
+
+    QWidget* window_ = nullptr;
+    ui::FileChooser* chooser_ = nullptr;
+};
+
+TEST_F(FileChooserTest, ListsFilesAndTheFolderPathFromTheRoot) {
+    Make();
+    EXPECT_EQ(Files(), (QStringList{"A.TXT", "b.txt", "c d.asc", "PGP.EXE", "tool"}));
+
+    const QStringList folders = Folders();
+    ASSERT_GE(folders.size(), 4);
+    EXPECT_EQ(folders.front(), "/");
+    const std::string path = own.path().string();
+    const int depth = static_cast<int>(std::count(path.begin(), path.end(), '/'));
+    EXPECT_EQ(folders.mid(folders.size() - 3),
+              (QStringList{QString(depth, ' ') + own.path().filename().c_str(),
+                           QString(depth + 1, ' ') + "docs", QString(depth + 1, ' ') + "Music"}));
+}
+
+TEST_F(FileChooserTest, ClickingAFileFillsTheNameBoxWithItsFullName) {
+    Make();
+    testing::Type(*window_, "Text3", "typed");
+    EXPECT_EQ(chooser_->folder().toStdString(), own.path().string());
+    testing::ClickFile(*window_, "c d.asc");
+    EXPECT_EQ(chooser_->fileName().toStdString(), Own("c d.asc"));
+}
+
+TEST_F(FileChooserTest, OpeningASubfolderMovesTheFileListAndTheNameStaysTyped) {
+    Make();
+    testing::Type(*window_, "Text3", "typed by hand");
+    OpenFolder("docs");
+    EXPECT_EQ(Files(), QStringList{"letter.txt"});
+    EXPECT_EQ(Folders().back().trimmed(), "old");
+    EXPECT_EQ(chooser_->fileName(), "typed by hand");
+
+    testing::ClickFile(*window_, "letter.txt");
+    EXPECT_EQ(chooser_->fileName().toStdString(), (own / "docs" / "letter.txt").string());
+}
+
+TEST_F(FileChooserTest, ChoosingAFileWithTheKeysFillsTheNameBox) {
+    Make();
+    auto& files = Find<QAbstractItemView>(*window_, "File1");
+    // Arriving in the list puts the cursor on the first file without choosing it.
+    files.setFocus();
+    EXPECT_EQ(chooser_->fileName(), "");
+    QTest::keyClick(&files, Qt::Key_Down);
+    EXPECT_EQ(chooser_->fileName().toStdString(), Own("b.txt"));
+}
+
+TEST_F(FileChooserTest, DoubleClickAsksForTheWindowsActionOnlyWhereItShould) {
+    for (const bool runs : {true, false}) {
+        SCOPED_TRACE(runs);
+        ui::FileChooserOptions options;
+        options.doubleClickRuns = runs;
+        Make(options);
+        int asked = 0;
+        QObject::connect(chooser_, &ui::FileChooser::FileActivated, [&] { ++asked; });
+        testing::ClickFile(*window_, "b.txt", /*twice=*/true);
+        EXPECT_EQ(chooser_->fileName().toStdString(), Own("b.txt"));
+        EXPECT_EQ(asked, runs ? 1 : 0);
+        delete window_;
+    }
+}
+
+TEST_F(FileChooserTest, FiltersByPatternIgnoringCaseOrShowsOnlyPrograms) {
+    ui::FileChooserOptions byPattern;
+    byPattern.filter.pattern = "*.exe";
+    Make(byPattern);
+    EXPECT_EQ(Files(), QStringList{"PGP.EXE"});
+    delete window_;
+
+    ui::FileChooserOptions programs;
+    programs.filter.programsOnly = true;
+    Make(programs);
+    EXPECT_EQ(Files(), QStringList{"tool"});
+}
+
+TEST_F(FileChooserTest, NameBoxSelectsItsTextOnFocusOnlyWhereAsked) {
+    for (const bool selects : {true, false}) {
+        SCOPED_TRACE(selects);
+        ui::FileChooserOptions options;
+        options.selectAllOnFocus = selects;
+        Make(options);
+        auto& name = Find<QLineEdit>(*window_, "Text3");
+        name.setText("/some/file");
+        QTest::mouseClick(&name, Qt::LeftButton, {}, QPoint(4, name.height() / 2));
+        ASSERT_TRUE(name.hasFocus());
+        if (selects) {
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return name.selectedText() == "/some/file"; }, kWaitMs));
+        } else {
+            QTest::qWait(100);
+            EXPECT_EQ(name.selectedText(), "");
+        }
+        delete window_;
+    }
+}
+
+TEST_F(FileChooserTest, DriveListShowsTheMountHoldingTheFolder) {
+    Make();
+    auto& drives = Find<QComboBox>(*window_, "Drive1");
+    EXPECT_EQ(drives.itemText(0), "/");
+    EXPECT_EQ(drives.currentText().toStdString(),
+              MountPointOf(own.path().string(), MountedFileSystems()));
+}
+
+TEST(MountedFileSystems, KeepsUserFileSystemsAndDropsTheKernelOnes) {
+    const char* table =
+        "overlay / overlay rw 0 0\n"
+        "proc /proc proc rw 0 0\n"
+        "tmpfs /dev tmpfs rw 0 0\n"
+        "sysfs /sys sysfs ro 0 0\n"
+        "/dev/sda1 /home ext4 rw 0 0\n"
+        "tmpfs /run tmpfs rw 0 0\n"
+        "/dev/sdb1 /run/media/ann/USB\\040STICK vfat rw 0 0\n"
+        "/dev/sdc1 /mnt/backup ext4 rw 0 0\n"
+        "tmpfs /tmp tmpfs rw 0 0\n";
+    const std::vector<std::string> mounts = MountPointsFromTable(table);
+    EXPECT_EQ(mounts, (std::vector<std::string>{"/", "/home", "/run/media/ann/USB STICK",
+                                                "/mnt/backup", "/tmp"}));
+    EXPECT_EQ(MountPointOf("/home/ann/docs", mounts), "/home");
+    EXPECT_EQ(MountPointOf("/homework", mounts), "/");
+    EXPECT_EQ(MountPointOf("/run/media/ann/USB STICK/x", mounts), "/run/media/ann/USB STICK");
+}
+
+}  // namespace
+}  // namespace tarn

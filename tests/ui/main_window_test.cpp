@@ -1,0 +1,243 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "messages/messages.h"
+#include "support/ui_test.h"
+#include "ui/main_placement.h"
+#include "ui/twips.h"
+#include "ui/windows.h"
+
+namespace tarn {
+namespace {
+
+using testing::Find;
+using testing::kWaitMs;
+using testing::ReadFile;
+using testing::WriteFile;
+
+class MainWindowTest : public testing::WindowTest {
+  protected:
+    ui::MainWindow& Start() {
+        main_ = new ui::MainWindow(context);
+        main_->Load();
+        main_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main_, kWaitMs));
+        return *main_;
+    }
+
+    QPoint PlaceInTwips() const {
+        return {ui::ToTwips(main_->pos().x()), ui::ToTwips(main_->pos().y())};
+    }
+
+    static QPoint Centred() {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        return {ui::ToTwips(ui::ToPixels((ui::ToTwips(screen.width()) - 5550) / 2)),
+                ui::ToTwips(ui::ToPixels(ui::ToTwips(screen.height()) / 5))};
+    }
+
+    void WriteSettings(const std::string& window) {
+        WriteFile(own / "tarn.ini", "[Window]\r\n" + window + "[Encryption]\r\nWipe = True\r\n");
+    }
+
+    QAction& Entry(const char* name) { return Find<QAction>(*main_, name); }
+
+    ui::MainWindow* main_ = nullptr;
+};
+
+TEST_F(MainWindowTest, MenuHoldsEveryEntryInOrderWithItsCaption) {
+    Start();
+    QStringList shown;
+    for (QAction* top : main_->menuBar()->actions()) {
+        shown << top->objectName() + "=" + top->text();
+        if (QMenu* menu = top->menu()) {
+            shown.back() = menu->objectName() + "=" + top->text();
+            for (QAction* entry : menu->actions()) {
+                shown << "  " + entry->objectName() + "=" +
+                             (entry->isSeparator() ? "-" : entry->text());
+            }
+        }
+    }
+    EXPECT_EQ(shown, (QStringList{
+                         "file=&File",
+                         "  notepad=Open &Notepad",
+                         "  word=Open &WordPad",
+                         "  ds=-",
+                         "  wipe=Wipe &Out a File ...",
+                         "  hkj=-",
+                         "  exit=E&xit",
+                         "operations=&PGP Operations",
+                         "  encrypt=&Encrypt a File ...",
+                         "  decrypt=&Decrypt a File ...",
+                         "  lk=-",
+                         "  nb=&Sign a File ...",
+                         "key=&Key Management",
+                         "Settings=&Settings",
+                         "help=&Help",
+                         "  f=Tarn  &Help ...",
+                         "  jh=-",
+                         "  pgp1=PGP &User's Guide Vol 1 ...",
+                         "  j=PGP U&ser's Guide Vol 2 ... ",
+                         "  kj=-",
+                         "  about=&About Tarn ...",
+                     }));
+    EXPECT_EQ(main_->windowTitle(), "Tarn v1.2");
+    EXPECT_EQ(main_->width(), ui::ToPixels(5550));
+}
+
+TEST_F(MainWindowTest, MenuEntriesShowTheirWindowsOnceAndBringThemForward) {
+    Start();
+    const struct {
+        const char* entry;
+        const char* window;
+    } cases[] = {{"wipe", "Form6"},
+                 {"encrypt", "Signed"},
+                 {"decrypt", "Form3"},
+                 {"nb", "Form4"},
+                 {"about", "Form2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        Entry(c.entry).trigger();
+        Entry(c.entry).trigger();
+        const auto open = QApplication::topLevelWidgets();
+        const auto count = std::count_if(open.begin(), open.end(), [&](QWidget* w) {
+            return w->objectName() == c.window && w->isVisible();
+        });
+        EXPECT_EQ(count, 1);
+    }
+}
+
+TEST_F(MainWindowTest, KeyboardOpensTheEncryptWindowThroughTheMnemonics) {
+    Start();
+    main_->activateWindow();
+    QTest::keyClick(main_, Qt::Key_P, Qt::AltModifier);
+    QMenu& operations = Find<QMenu>(*main_, "operations");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return operations.isVisible(); }, kWaitMs));
+    QTest::keyClick(&operations, Qt::Key_E);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return context.windows().Find("Signed") != nullptr; }, kWaitMs));
+}
+
+TEST_F(MainWindowTest, OutsideProgramsStartOrSayThatNothingCould) {
+    WriteSettings("XPosition = 1500\r\nYPosition = 1200\r\n");
+    Start();
+    Entry("notepad").trigger();
+    Entry("word").trigger();
+    Entry("f").trigger();
+    Entry("pgp1").trigger();
+    Entry("j").trigger();
+    EXPECT_EQ(desktop.started,
+              (std::vector<DesktopProgram>{DesktopProgram::TextEditor,
+                                           DesktopProgram::WordProcessor, DesktopProgram::TarnHelp,
+                                           DesktopProgram::PgpGuide, DesktopProgram::GnuPgManual}));
+    EXPECT_TRUE(messages.shown.empty());
+
+    desktop.succeed = false;
+    Entry("notepad").trigger();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, messages::kErrorTitle);
+    EXPECT_EQ(messages.shown[0].text,
+              "Tarn could not find a program on this computer to open a text editor.");
+}
+
+TEST_F(MainWindowTest, FirstRunWithoutSettingsReportsAndCentres) {
+    Start();
+    EXPECT_EQ(messages.shown, std::vector<Message>{messages::SettingsReadError()});
+    EXPECT_EQ(PlaceInTwips(), Centred());
+}
+
+TEST_F(MainWindowTest, AZeroCoordinateRecomputesBoth) {
+    for (const char* window :
+         {"XPosition = 0\r\nYPosition = 3000\r\n", "XPosition = 2000\r\nYPosition = 0\r\n"}) {
+        SCOPED_TRACE(window);
+        WriteSettings(window);
+        Start();
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_EQ(PlaceInTwips(), Centred());
+        delete main_;
+    }
+}
+
+TEST_F(MainWindowTest, ASavedPlaceOnScreenIsKeptAndOneOffEveryScreenIsCentred) {
+    WriteSettings("XPosition = 1500\r\nYPosition = 1200\r\n");
+    Start();
+    EXPECT_EQ(PlaceInTwips(), QPoint(1500, 1200));
+    delete main_;
+
+    WriteSettings("XPosition = 900000\r\nYPosition = 1200\r\n");
+    Start();
+    EXPECT_EQ(PlaceInTwips(), Centred());
+}
+
+TEST_F(MainWindowTest, FirstStartRenamesTheConsoleSettingsFiles) {
+    WriteFile(own / "tarn.ini", "First\r\nXPosition = 1500\r\nYPosition = 1200\r\n");
+    WriteFile(own / "srun.pif", "run");
+    WriteFile(own / "sdel.pif", "del");
+    Start();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(ReadFile(own / "srun.bak"), "run");
+    EXPECT_EQ(ReadFile(own / "sdel.bak"), "del");
+    EXPECT_FALSE(std::filesystem::exists(own / "srun.pif"));
+    EXPECT_EQ(PlaceInTwips(), QPoint(1500, 1200));
+}
+
+TEST_F(MainWindowTest, StartUpFailureLeavesTheWindowAtItsDesignPlace) {
+    const struct {
+        const char* name;
+        const char* settings;
+    } cases[] = {
+        {"first start without srun.pif", "First\r\nXPosition = 1500\r\nYPosition = 1200\r\n"},
+        {"left edge no number", "XPosition = left\r\nYPosition = 1200\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        WriteFile(own / "tarn.ini", c.settings);
+        Start();
+        EXPECT_EQ(messages.shown, std::vector<Message>{messages::InitialisationError()});
+        EXPECT_EQ(PlaceInTwips(),
+                  QPoint(ui::ToTwips(ui::ToPixels(1590)), ui::ToTwips(ui::ToPixels(2040))));
+        EXPECT_EQ(main_->windowTitle(), "Tarn v1.2");
+        delete main_;
+    }
+}
+
+TEST_F(MainWindowTest, DialogsOpenBelowTheMainWindow) {
+    WriteSettings("XPosition = 1005\r\nYPosition = 795\r\n");
+    Start();
+    Entry("decrypt").trigger();
+    QWidget* dialog = context.windows().Find("Form3");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->pos(), main_->pos() + QPoint(0, ui::ToPixels(700)));
+    EXPECT_EQ(dialog->pos(), ui::PointFromTwips(1005, 1500));
+}
+
+TEST_F(MainWindowTest, ExitStoresThePlaceAndSavesAndTheCloseBoxSavesNothing) {
+    WriteSettings("XPosition = 1500\r\nYPosition = 1200\r\n");
+    Start();
+    main_->move(ui::PointFromTwips(3000, 2400));
+    main_->close();
+    EXPECT_EQ(
+        ReadFile(own / "tarn.ini"),
+        "[Window]\r\nXPosition = 1500\r\nYPosition = 1200\r\n[Encryption]\r\nWipe = True\r\n");
+
+    Start();
+    main_->move(ui::PointFromTwips(3000, 2400));
+    Entry("exit").trigger();
+    const std::string saved = ReadFile(own / "tarn.ini");
+    EXPECT_NE(saved.find("XPosition = 3000\r\nYPosition = 2400\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Wipe = True\r\n"), std::string::npos);
+
+    delete main_;
+    AppSettings reread;
+    ASSERT_FALSE(LoadSettings(reread, own.path()));
+    EXPECT_EQ(reread.mainLeft, "3000");
+    EXPECT_EQ(reread.mainTop, 2400);
+}
+
+}  // namespace
+}  // namespace tarn
