@@ -181,6 +181,21 @@ TEST_F(TerminalRows, ShowsTheTextAndSavesItWhenAsked) {
     EXPECT_EQ(std::distance(fs::directory_iterator(Work()), fs::directory_iterator()), 3);
 }
 
+TEST_F(TerminalRows, CtrlCAtAQuestionLeavesNoPlainTextBehind) {
+    PutWorkFile("plain", "not to be kept\n");
+    ASSERT_EQ(Gpg({"--encrypt", "--recipient", "bob", "--output", "note.pgp", "plain"}).exitCode,
+              0);
+    fs::remove(Work() / "plain");
+    ::setenv("PAGER", "cat", 1);
+    auto session = TarnOnTerminal(BuildDecryptCommand(
+        {(Work() / "note.pgp").string(), false, false, true, false}, Context()));
+    ::unsetenv("PAGER");
+    ASSERT_TRUE(session->Expect("Save this file permanently (y/N)?")) << session->Transcript();
+    session->Send("\x03");
+    EXPECT_EQ(CloseWindow(*session), 6) << session->Transcript();
+    EXPECT_EQ(std::distance(fs::directory_iterator(Work()), fs::directory_iterator()), 1);
+}
+
 TEST_F(TerminalRows, NeverSavesWhatIsForYourEyesOnly) {
     PutWorkFile("plain", "burn after reading\n");
     ASSERT_EQ(Gpg({"--encrypt", "--recipient", "bob", "--for-your-eyes-only", "--output",
