@@ -113,6 +113,19 @@ TEST_F(FileRows, BreaksTheSignatureOffIntoASigFile) {
     EXPECT_NE(status.find("GOODSIG"), std::string::npos) << status;
 }
 
+TEST_F(FileRows, BreaksTheSignatureOffAClearSignedText) {
+    PutWorkFile("note.txt", "line one\nline two\n");
+    ASSERT_EQ(Gpg({"--local-user", "alice", "--output", "note.txt.asc", "--clearsign", "note.txt"})
+                  .exitCode,
+              0);
+    fs::remove(Work() / "note.txt");
+    const Finished split = Decrypt("note.txt.asc", false, true);
+    ASSERT_EQ(split.exitCode, 0) << split.output;
+    EXPECT_EQ(WorkFile("note.txt"), "line one\nline two");
+    const std::string status = GpgStatus({"--verify", "note.txt.sig", "note.txt"});
+    EXPECT_NE(status.find("GOODSIG"), std::string::npos) << status;
+}
+
 TEST_F(FileRows, TheStoredNameStaysInTheFolder) {
     PutWorkFile("plain", "escaped?\n");
     ASSERT_EQ(Gpg({"--encrypt", "--recipient", "bob", "--set-filename", "../escape.txt", "--output",

@@ -118,6 +118,21 @@ TEST_F(TerminalRows, RemovesOnesOwnKeyWithItsSecretPart) {
     EXPECT_NE(Gpg({"--list-secret-keys", "bob"}).exitCode, 0);
 }
 
+TEST_F(TerminalRows, OffersTheKeyEditorForOneUserIdOfSeveral) {
+    ASSERT_EQ(Gpg({"--quick-add-uid", "alice", "Alice Work <alice@work.example>"}).exitCode, 0);
+    auto session = Key(KeyOperation::Remove, {"alice", "", "", "", false});
+    ASSERT_TRUE(session->Expect(
+        "Key has more than one user ID. Do you want to remove the whole key (y/N)?"))
+        << session->Transcript();
+    session->Send("n\r");
+    ASSERT_TRUE(session->Expect("use 'uid N', 'deluid', 'save' in the GnuPG key editor"))
+        << session->Transcript();
+    ASSERT_TRUE(session->Expect("gpg>")) << session->Transcript();
+    session->Send("quit\r");
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+    EXPECT_NE(Fingerprint("alice"), "");
+}
+
 TEST_F(TerminalRows, RemovesAKeyFromANamedRingOnly) {
     WriteFile(Own() / "friends.pgp", "");  // a packet file, not a keybox gpg would make
     ASSERT_EQ(Gpg({"--no-default-keyring", "--keyring", (Own() / "friends.pgp").string(),
@@ -179,6 +194,21 @@ TEST_F(TerminalRows, ShowsTheTextAndSavesItWhenAsked) {
     ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
     EXPECT_EQ(WorkFile("kept.txt"), "for the screen\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(Work()), fs::directory_iterator()), 3);
+}
+
+TEST_F(TerminalRows, CtrlCAtAQuestionLeavesNoPlainTextBehind) {
+    PutWorkFile("plain", "not to be kept\n");
+    ASSERT_EQ(Gpg({"--encrypt", "--recipient", "bob", "--output", "note.pgp", "plain"}).exitCode,
+              0);
+    fs::remove(Work() / "plain");
+    ::setenv("PAGER", "cat", 1);
+    auto session = TarnOnTerminal(BuildDecryptCommand(
+        {(Work() / "note.pgp").string(), false, false, true, false}, Context()));
+    ::unsetenv("PAGER");
+    ASSERT_TRUE(session->Expect("Save this file permanently (y/N)?")) << session->Transcript();
+    session->Send("\x03");
+    EXPECT_EQ(CloseWindow(*session), 6) << session->Transcript();
+    EXPECT_EQ(std::distance(fs::directory_iterator(Work()), fs::directory_iterator()), 1);
 }
 
 TEST_F(TerminalRows, NeverSavesWhatIsForYourEyesOnly) {

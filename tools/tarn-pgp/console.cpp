@@ -1,9 +1,12 @@
 #include "tarn-pgp/console.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+
+#include "tarn-pgp/program_runner.h"
 
 namespace tarn::pgp {
 
@@ -41,10 +44,19 @@ void TerminalConsole::Prompt(std::string_view text) {
 std::optional<std::string> TerminalConsole::ReadLine() {
     std::string line;
     while (true) {
+        // An interrupt that comes just before a read would not stop it; the wait is short.
+        if (WasInterrupted()) {
+            return std::nullopt;  // the caller looks at the flag
+        }
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        const int ready = ::poll(&input, 1, 200);
+        if (ready == 0 || (ready < 0 && errno == EINTR)) {
+            continue;
+        }
         char c = 0;
         const ssize_t got = ::read(STDIN_FILENO, &c, 1);
         if (got < 0 && errno == EINTR) {
-            return std::nullopt;  // interrupted: the caller looks at the flag
+            continue;
         }
         if (got <= 0) {
             return line.empty() ? std::nullopt : std::optional<std::string>(line);

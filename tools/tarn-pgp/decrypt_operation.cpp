@@ -105,6 +105,22 @@ std::optional<fs::path> ClearSignature(const fs::path& file, const PrivateFolder
     return signature;
 }
 
+// The last line break of a clear-signed text belongs to the framing, not to the signed text;
+// without it the separate signature verifies against the text.
+void DropFramingLineBreak(const fs::path& text) {
+    std::error_code ec;
+    const auto size = fs::file_size(text, ec);
+    if (ec || size == 0) {
+        return;
+    }
+    std::ifstream in(text, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(size - 1));
+    if (in.get() == '\n') {
+        in.close();
+        fs::resize_file(text, size - 1, ec);
+    }
+}
+
 class MessageDecryption {
   public:
     MessageDecryption(Session& session, std::string input, FileSort sort)
@@ -198,6 +214,7 @@ class MessageDecryption {
     std::optional<fs::path> BreakSignatureOff() {
         if (sort_.kind == FileKind::ClearSigned) {
             Decrypt(input_);
+            DropFramingLineBreak(Out());
             return ClearSignature(input_, folder_);
         }
         const fs::path inner = SignedMessageInside(folder_.File("inner"));
