@@ -164,6 +164,9 @@ TEST_F(FileChooserTest, NameBoxSelectsItsTextOnFocusOnlyWhereAsked) {
         Make(options);
         auto& name = Find<QLineEdit>(*window_, "Text3");
         name.setText("/some/file");
+        // The box may hold the focus since the window opened; the user comes from the list.
+        Find<QAbstractItemView>(*window_, "File1").setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !name.hasFocus(); }, kWaitMs));
         QTest::mouseClick(&name, Qt::LeftButton, {}, QPoint(4, name.height() / 2));
         ASSERT_TRUE(name.hasFocus());
         if (selects) {

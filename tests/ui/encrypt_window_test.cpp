@@ -1,0 +1,148 @@
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "messages/messages.h"
+#include "support/ui_test.h"
+#include "ui/file_dialogs.h"
+#include "ui/windows.h"
+
+namespace tarn {
+namespace {
+
+using testing::Click;
+using testing::Find;
+
+class EncryptWindowTest : public testing::WindowTest {
+  protected:
+    QWidget& OpenIn(const std::filesystem::path& folder) {
+        QWidget& window = testing::Open(&ui::MakeEncryptWindow, context);
+        testing::ListedChooser(window).SetFolder(QString::fromStdString(folder.string()));
+        return window;
+    }
+
+    std::string Script() const { return Own("SRUN.BAT"); }
+};
+
+TEST_F(EncryptWindowTest, OkEncryptsTheClickedFileToTheTypedUsersInItsFolder) {
+    testing::WriteFile(own / "a.txt", "x");
+    const struct {
+        bool ascii, wipe, sign;
+        const char* switches;
+    } cases[] = {
+        {false, false, false, "-E"}, {true, false, true, "-EAS"}, {true, true, true, "-EAWS"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.switches);
+        starter.started.clear();
+        QWidget& window = OpenIn(own.path());
+        testing::ClickFile(window, "a.txt");
+        testing::Type(window, "Text1", "Bob");
+        testing::Tick(window, "Check1", c.ascii);
+        testing::Tick(window, "Check2", c.wipe);
+        testing::Tick(window, "Check3", c.sign);
+        QPointer<QWidget> open(&window);
+        Click(window, "Decrypt");
+        EXPECT_EQ(
+            starter.started,
+            (std::vector<CommandLine>{{Script() + " " + c.switches + " a.txt Bob", own.path()}}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, testing::kWaitMs));
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(EncryptWindowTest, IdeaTakesAwayTheUserIdBoxAndEncryptsConventionally) {
+    context.settings.idea = "True";
+    context.settings.wipe = "True";
+    testing::WriteFile(own / "a.txt", "x");
+    QWidget& window = OpenIn(own.path());
+    auto& userIds = Find<QLineEdit>(window, "Text1");
+    EXPECT_TRUE(Find<QCheckBox>(window, "Check4").isChecked());
+    EXPECT_FALSE(userIds.isVisible());
+    EXPECT_FALSE(userIds.isEnabled());
+    EXPECT_FALSE(Find<QLineEdit>(window, "Text4").isVisible());
+
+    testing::Tick(window, "Check4", false);
+    EXPECT_TRUE(userIds.isVisible());
+    EXPECT_TRUE(userIds.isEnabled());
+    EXPECT_EQ(userIds.text(), "");
+    testing::Tick(window, "Check4", true);
+
+    testing::ClickFile(window, "a.txt");
+    Click(window, "Decrypt");
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(starter.started, (std::vector<CommandLine>{{Script() + " -CW a.txt", own.path()}}));
+}
+
+TEST_F(EncryptWindowTest, BoxesStartFromTheSettings) {
+    const struct {
+        const char* ascii;
+        const char* wipe;
+        const char* sign;
+        const char* idea;
+        bool ticked[4];
+    } cases[] = {
+        {"True", "Fals", "True", "", {true, false, true, false}},
+        {"", "True", "true", "Fals", {false, true, false, false}},
+    };
+    for (const auto& c : cases) {
+        context.settings.ascii = c.ascii;
+        context.settings.wipe = c.wipe;
+        context.settings.sign = c.sign;
+        context.settings.idea = c.idea;
+        QWidget& window = testing::Open(&ui::MakeEncryptWindow, context);
+        const char* boxes[] = {"Check1", "Check2", "Check3", "Check4"};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(boxes[i]);
+            EXPECT_EQ(Find<QCheckBox>(window, boxes[i]).isChecked(), c.ticked[i]);
+        }
+        delete &window;
+    }
+}
+
+TEST_F(EncryptWindowTest, MissingInformationKeepsTheWindowWithItsTicks) {
+    testing::WriteFile(own / "a.txt", "x");
+    QWidget& window = OpenIn(own.path());
+    testing::Tick(window, "Check1", true);
+    Click(window, "Decrypt");
+    testing::ClickFile(window, "a.txt");
+    Click(window, "Decrypt");
+    EXPECT_EQ(messages.shown, (std::vector<Message>{messages::MissingFileNameEncrypt(),
+                                                    messages::MissingUserId()}));
+    EXPECT_TRUE(starter.started.empty());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(Find<QCheckBox>(window, "Check1").isChecked());
+    EXPECT_EQ(Find<QLineEdit>(window, "Text2").text().toStdString(), Own("a.txt"));
+}
+
+TEST_F(EncryptWindowTest, AFailedStartSaysFileErrorAndKeepsTheWindow) {
+    testing::WriteFile(own / "a.txt", "x");
+    starter.succeed = false;
+    QWidget& window = OpenIn(own.path());
+    testing::ClickFile(window, "a.txt");
+    testing::Type(window, "Text1", "Bob");
+    Click(window, "Decrypt");
+    EXPECT_EQ(messages.shown, std::vector<Message>{messages::FileError()});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(Find<QLineEdit>(window, "Text1").text(), "Bob");
+}
+
+TEST_F(EncryptWindowTest, DoubleClickOnAFileRunsOk) {
+    testing::WriteFile(own / "a.txt", "x");
+    QWidget& window = OpenIn(own.path());
+    testing::Type(window, "Text1", "Bob");
+    testing::ClickFile(window, "a.txt", /*twice=*/true);
+    EXPECT_EQ(starter.started,
+              (std::vector<CommandLine>{{Script() + " -E a.txt Bob", own.path()}}));
+}
+
+TEST_F(EncryptWindowTest, StartsInTheProgramsFolderAndCancelCloses) {
+    QWidget& window = testing::Open(&ui::MakeEncryptWindow, context);
+    EXPECT_EQ(testing::ListedChooser(window).folder().toStdString(),
+              std::filesystem::canonical("/proc/self/exe").parent_path().string());
+    QPointer<QWidget> open(&window);
+    Click(window, "Command2");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, testing::kWaitMs));
+    EXPECT_TRUE(starter.started.empty());
+}
+
+}  // namespace
+}  // namespace tarn

@@ -1,0 +1,43 @@
+#include <QLineEdit>
+
+#include "messages/messages.h"
+#include "support/ui_test.h"
+#include "ui/file_dialogs.h"
+
+namespace tarn {
+namespace {
+
+using testing::Click;
+using testing::Find;
+
+class WipeWindowTest : public testing::WindowTest {
+  protected:
+    void SetUp() override { testing::WriteFile(own / "-secret.txt", "x"); }
+};
+
+TEST_F(WipeWindowTest, OkWipesTheClickedFileInItsFolder) {
+    QWidget& window = testing::Open(&ui::MakeWipeWindow, context);
+    testing::ClickFile(window, "-secret.txt");
+    Click(window, "Decrypt");
+    EXPECT_EQ(starter.started,
+              (std::vector<CommandLine>{{Own("SDEL.COM") + " ./-secret.txt", own.path()}}));
+}
+
+TEST_F(WipeWindowTest, DoubleClickOnlyFillsTheNameBox) {
+    QWidget& window = testing::Open(&ui::MakeWipeWindow, context);
+    testing::ClickFile(window, "-secret.txt", /*twice=*/true);
+    EXPECT_TRUE(starter.started.empty());
+    EXPECT_EQ(Find<QLineEdit>(window, "Text3").text().toStdString(), Own("-secret.txt"));
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(WipeWindowTest, AnEmptyNameIsMissingInformation) {
+    QWidget& window = testing::Open(&ui::MakeWipeWindow, context);
+    Click(window, "Decrypt");
+    EXPECT_EQ(messages.shown, std::vector<Message>{messages::MissingFileName()});
+    EXPECT_TRUE(starter.started.empty());
+    EXPECT_TRUE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace tarn
