@@ -30,10 +30,10 @@ class EtchedRule final : public QWidget {
 };
 
 QFont TitleFont() {
-    QFont font(QStringLiteral("Liberation Sans"));
+    QFont font;
     font.setStyleHint(QFont::SansSerif);
     font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
+                      QStringLiteral("Nimbus Sans")});
     font.setPointSizeF(14.25);
     font.setBold(true);
     return font;

@@ -31,9 +31,13 @@ void PaintBackground(QWidget& widget, const QColor& colour) {
 }  // namespace
 
 QFont DialogFont() {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    // A Helvetica-like face at 7.5 points: the captions were measured for a small bitmap font,
+    // and wider faces at 8 points spill out of their boxes.
+    QFont font;
+    font.setFamilies({QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"),
+                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.0);
+    font.setPointSizeF(7.5);
     return font;
 }
 
@@ -66,6 +70,9 @@ QLineEdit* DialogBuilder::Caption(const char* name, const QString& text, TwipsRe
     caption->setPalette(palette);
     caption->setTextMargins(0, 0, 0, 0);
     caption->setContentsMargins(0, 0, 0, 0);
+    // Captions overlap the box under them by a few twips; the box's edge stays whole.
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    caption->lower();
     return caption;
 }
 
