@@ -1,0 +1,54 @@
+// What tarn-pgp reads from outside before gpg sees it: the head of a file someone sent (to tell
+// what it holds), and gpg's listings and status lines, whose user IDs come from others' keys.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "tarn-pgp/gpg_output.h"
+#include "tarn-pgp/message_kinds.h"
+
+namespace {
+
+void CheckPacketHeaders(std::string_view data) {
+    std::size_t next = 0;
+    for (const tarn::pgp::PacketHeader& packet : tarn::pgp::ReadPacketHeaders(data)) {
+        TARN_FUZZ_CHECK(packet.offset == next && packet.offset < data.size());
+        TARN_FUZZ_CHECK(packet.headerLength >= 1 && packet.tag >= 0 && packet.tag < 64);
+        if (packet.bodyLength) {
+            next = packet.offset + packet.headerLength + *packet.bodyLength;
+        }
+    }
+}
+
+void CheckSorting(std::string_view data) {
+    const tarn::pgp::FileSort sort = tarn::pgp::SortFile(data, data.size());
+    // Only an encrypted file can be of the old unprotected kind.
+    TARN_FUZZ_CHECK(!sort.oldStyleEncryption || sort.kind == tarn::pgp::FileKind::Encrypted);
+    TARN_FUZZ_CHECK(tarn::pgp::StartsWithKeys(data) == (sort.kind == tarn::pgp::FileKind::Keys));
+    if (const auto body = tarn::pgp::DearmoredBody(data)) {
+        CheckPacketHeaders(*body);
+    }
+}
+
+void CheckGpgOutput(std::string_view text) {
+    for (const tarn::pgp::ListedKey& key : tarn::pgp::ParseKeyListing(text)) {
+        TARN_FUZZ_CHECK(key.fingerprint.size() <= text.size());
+    }
+    if (const auto name = tarn::pgp::PlaintextName(text)) {
+        TARN_FUZZ_CHECK(name->size() <= text.size());
+    }
+    static_cast<void>(tarn::pgp::ImportedKeyCount(text));  // only crashes count here
+    TARN_FUZZ_CHECK(tarn::pgp::PercentUnescape(text).size() <= text.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CheckPacketHeaders(text);
+    CheckSorting(text);
+    CheckGpgOutput(text);
+    return 0;
+}
