@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include <cmath>
+
 namespace {
 
 struct MenuEntry {
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
     BuildMenuBar(window.menuBar());
     // 5550 twips wide, no room under the menu bar.
     const double pixelsPerTwip = window.screen()->logicalDotsPerInchX() / 1440.0;
-    window.setFixedSize(static_cast<int>(5550 * pixelsPerTwip + 0.5),
+    window.setFixedSize(static_cast<int>(std::lround(5550 * pixelsPerTwip)),
                         window.menuBar()->sizeHint().height());
     window.show();
     return QApplication::exec();
