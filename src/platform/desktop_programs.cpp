@@ -66,7 +66,7 @@ std::vector<std::string> WordProcessor(const DesktopLookup& lookup) {
 
 std::vector<std::string> Page(const fs::path& page, const DesktopLookup& lookup) {
     std::error_code ec;
-    if (page.empty() || !fs::is_regular_file(page, ec)) {
+    if (page.parent_path().empty() || !fs::is_regular_file(page, ec)) {
         return {};
     }
     const fs::path viewer = FirstFound(kPageViewers, lookup);
@@ -92,11 +92,23 @@ std::vector<std::string> GnuPgManual(const DesktopLookup& lookup) {
 
 }  // namespace
 
+// The pages sit in share/tarn/help beside bin/ in a build, beside libexec/tarn/ when installed.
+fs::path HelpFolder() {
+    const fs::path program = ProgramFolder();
+    for (const fs::path& prefix : {program.parent_path(), program.parent_path().parent_path()}) {
+        const fs::path folder = prefix / "share" / "tarn" / "help";
+        std::error_code ec;
+        if (fs::is_directory(folder, ec)) {
+            return folder;
+        }
+    }
+    return {};
+}
+
 DesktopLookup SystemDesktopLookup() {
-    const fs::path share = ProgramFolder().parent_path() / "share";
     return {
         SearchPathFolders(),
-        share / "tarn" / "help",
+        HelpFolder(),
         {"/usr/share/doc/gnupg/gnupg.html/index.html", "/usr/share/doc/gnupg-doc/index.html"},
         "/usr/share/man/man1/gpg.1.gz",
     };
