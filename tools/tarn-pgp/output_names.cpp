@@ -52,7 +52,7 @@ std::string FindCipherFile(const std::string& name,
                            const std::function<bool(const std::string&)>& exists) {
     if (!HasPgpExtension(name)) {
         for (const std::string_view extension : kPgpExtensions) {
-            const std::string candidate = name + std::string(extension);
+            std::string candidate = name + std::string(extension);
             if (exists(candidate)) {
                 return candidate;
             }
