@@ -1,0 +1,226 @@
+// The program as a user meets it, on a private X display: the Encrypt window opened from the
+// menu with the keyboard, a file named, a user ID typed, OK, and the command carried out by a
+// recording program in a real console window in the file's folder.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "console/recording.h"
+#include "invocation/launcher_script.h"
+#include "run_program.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kTarn = TARN_PROGRAM_PATH;
+const std::string kRecorder = TARN_RECORDER_PATH;
+
+// Starts argv with extra variables, in folder; its output goes to log.
+pid_t Spawn(const std::vector<std::string>& argv, const fs::path& folder,
+            const std::vector<std::string>& extraEnv, const fs::path& log) {
+    std::vector<std::string> envText(extraEnv);
+    for (char** e = environ; *e != nullptr; ++e) {
+        envText.emplace_back(*e);
+    }
+    std::vector<char*> args, env;
+    for (const auto& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    for (const auto& e : envText) {
+        env.push_back(const_cast<char*>(e.c_str()));
+    }
+    env.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        if (::chdir(folder.c_str()) != 0) {
+            ::_exit(126);
+        }
+        ::execve(args[0], args.data(), env.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+void Stop(pid_t pid) {
+    if (pid <= 0) {
+        return;
+    }
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 250; ++i) {
+        if (::waitpid(pid, nullptr, WNOHANG) != 0) {
+            return;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+class EndToEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Terminals and their hosts are reparented here, so the test can end every one.
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        StartXvfb();
+        ASSERT_FALSE(display_.empty());
+    }
+
+    void TearDown() override {
+        Stop(tarn_);
+        // Whatever else is left (the console window) is ended too, then the X server.
+        KillOrphans();
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        Stop(xvfb_);
+    }
+
+    void StartXvfb() {
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        xvfb_ = ::fork();
+        if (xvfb_ == 0) {
+            ::dup2(pipe[1], 3);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
+                     "1024x768x24", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipe[1]);
+        std::string number;
+        pollfd p{pipe[0], POLLIN, 0};
+        char c = 0;
+        while (::poll(&p, 1, 15'000) > 0 && ::read(pipe[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        ::close(pipe[0]);
+        if (!number.empty()) {
+            display_ = ":" + number;
+        }
+    }
+
+    // Ends every process left as this one's child, except the X server.
+    void KillOrphans() {
+        const std::string self = std::to_string(::getpid());
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            const std::string pid = entry.path().filename().string();
+            if (pid.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(pid) == xvfb_) {
+                continue;
+            }
+            const std::string stat = testing::ReadFile(entry.path() / "stat");
+            const auto close = stat.rfind(')');
+            if (close == std::string::npos) {
+                continue;
+            }
+            std::istringstream fields(stat.substr(close + 2));
+            std::string state, parent;
+            fields >> state >> parent;
+            if (parent == self) {
+                Stop(std::stoi(pid));
+            }
+        }
+    }
+
+    testing::ProgramRun Xdotool(std::vector<std::string> words) {
+        words.insert(words.begin(), "/usr/bin/xdotool");
+        return testing::RunProgram(words, own.path(), {{"DISPLAY", display_}}, 20s);
+    }
+
+    // The id of a window with exactly this title; empty when there is none.
+    std::string FindWindow(const std::string& title) {
+        const auto found = Xdotool({"search", "--name", "^" + title + "$"});
+        if (found.finished && found.exitCode == 0 && !found.output.empty()) {
+            return found.output.substr(0, found.output.find('\n'));
+        }
+        return {};
+    }
+
+    // The same, waiting for the window at most a minute (a loaded machine starts slowly).
+    std::string AwaitWindow(const std::string& title) {
+        for (int i = 0; i < 600; ++i) {
+            if (std::string id = FindWindow(title); !id.empty()) {
+                return id;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return {};
+    }
+
+    std::vector<testing::Recorded> AwaitRecords() const {
+        for (int i = 0; i < 1200; ++i) {
+            if (auto found = testing::ReadRecords(records / "record"); !found.empty()) {
+                return found;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return {};
+    }
+
+    testing::TempDir own;
+    testing::TempDir files;
+    testing::TempDir records;
+    pid_t xvfb_ = 0;
+    pid_t tarn_ = 0;
+    std::string display_;
+};
+
+TEST_F(EndToEndTest, EncryptFromTheMenuRunsInTheFilesFolder) {
+    ASSERT_EQ(WriteLauncherScript(kRecorder, own.path()), std::nullopt);
+    testing::WriteFile(own / "tarn.ini", "XPosition = 600\r\nYPosition = 600\r\n");
+    const fs::path file = files / "a letter.txt";
+    testing::WriteFile(file, "Dear Bob");
+
+    tarn_ = Spawn({kTarn}, own.path(),
+                  {"DISPLAY=" + display_, "TARN_RECORD=" + (records / "record").string(),
+                   "ASAN_OPTIONS=detect_leaks=0"},
+                  records / "tarn.log");
+    const std::string main = AwaitWindow("Tarn v1.2");
+    ASSERT_FALSE(main.empty()) << testing::ReadFile(records / "tarn.log");
+
+    ASSERT_EQ(Xdotool({"windowfocus", "--sync", main}).exitCode, 0);
+    Xdotool({"key", "--delay", "100", "alt+p", "e"});
+    const std::string encrypt = AwaitWindow("Encrypt a File ");
+    ASSERT_FALSE(encrypt.empty());
+
+    // The name box has the focus when the window opens; eight steps on is the user-ID box.
+    ASSERT_EQ(Xdotool({"windowfocus", "--sync", encrypt}).exitCode, 0);
+    Xdotool({"type", "--delay", "5", file.string()});
+    Xdotool({"key", "--delay", "50", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"});
+    Xdotool({"type", "--delay", "5", "Bob"});
+    Xdotool({"key", "alt+o"});
+
+    const auto runs = AwaitRecords();
+    ASSERT_EQ(runs.size(), 1u) << testing::ReadFile(records / "tarn.log");
+    EXPECT_EQ(runs[0].cwd, files.path().string());
+    EXPECT_EQ(runs[0].args, (std::vector<std::string>{"+VERBOSE=0", "-E", "a letter.txt", "Bob"}));
+    // The window closed after the start; the program goes on.
+    for (int i = 0; i < 100 && !FindWindow("Encrypt a File ").empty(); ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(FindWindow("Encrypt a File "), "");
+    EXPECT_EQ(::waitpid(tarn_, nullptr, WNOHANG), 0);
+}
+
+}  // namespace
+}  // namespace tarn
