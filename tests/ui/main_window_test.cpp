@@ -108,6 +108,8 @@ TEST_F(MainWindowTest, MenuEntriesShowTheirWindowsOnceAndBringThemForward) {
             return w->objectName() == c.window && w->isVisible();
         });
         EXPECT_EQ(count, 1);
+        // Every window keeps the program running while it is open.
+        EXPECT_TRUE(context.windows().Find(c.window)->testAttribute(Qt::WA_QuitOnClose));
     }
 }
 

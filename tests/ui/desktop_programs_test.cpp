@@ -1,0 +1,91 @@
+#include "platform/desktop_programs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A machine made of folders: programs are executable files in bin/, pages in help/.
+class DesktopProgramsTest : public ::testing::Test {
+  protected:
+    std::string Install(const char* name) {
+        fs::create_directories(root / "bin");
+        testing::WriteFile(root / "bin" / name, "#!/bin/sh\n");
+        fs::permissions(root / "bin" / name, fs::perms::owner_all);
+        return (root / "bin" / name).string();
+    }
+
+    std::string Page(const char* name) {
+        fs::create_directories(root / "help");
+        testing::WriteFile(root / "help" / name, "<html></html>");
+        return (root / "help" / name).string();
+    }
+
+    DesktopLookup Lookup() const {
+        return {{root / "bin"}, root / "help", {root / "doc" / "index.html"}, root / "gpg.1.gz"};
+    }
+
+    std::vector<std::string> Command(DesktopProgram program) const {
+        return DesktopCommand(program, Lookup());
+    }
+
+    testing::TempDir root;
+};
+
+TEST_F(DesktopProgramsTest, NothingInstalledGivesNothingToStart) {
+    for (const auto program :
+         {DesktopProgram::TextEditor, DesktopProgram::WordProcessor, DesktopProgram::TarnHelp,
+          DesktopProgram::PgpGuide, DesktopProgram::GnuPgManual}) {
+        EXPECT_TRUE(Command(program).empty());
+    }
+}
+
+TEST_F(DesktopProgramsTest, EditorsAreTakenInOrderOfPreferenceAndNanoNeedsATerminal) {
+    const std::string nano = Install("nano");
+    EXPECT_TRUE(Command(DesktopProgram::TextEditor).empty());
+    const std::string xterm = Install("xterm");
+    EXPECT_EQ(Command(DesktopProgram::TextEditor),
+              (std::vector<std::string>{xterm, "-title", "Text editor", "-e", nano}));
+    Install("leafpad");
+    const std::string gedit = Install("gedit");
+    EXPECT_EQ(Command(DesktopProgram::TextEditor), std::vector<std::string>{gedit});
+    EXPECT_EQ(Command(DesktopProgram::WordProcessor), std::vector<std::string>{gedit});
+    const std::string office = Install("libreoffice");
+    EXPECT_EQ(Command(DesktopProgram::WordProcessor),
+              (std::vector<std::string>{office, "--writer"}));
+}
+
+TEST_F(DesktopProgramsTest, HelpPagesOpenInTheViewerWhenBothExist) {
+    const std::string page = Page("tarn.html");
+    EXPECT_TRUE(Command(DesktopProgram::TarnHelp).empty());
+    const std::string browser = Install("x-www-browser");
+    EXPECT_EQ(Command(DesktopProgram::TarnHelp), (std::vector<std::string>{browser, page}));
+    const std::string open = Install("xdg-open");
+    EXPECT_EQ(Command(DesktopProgram::TarnHelp), (std::vector<std::string>{open, page}));
+    EXPECT_TRUE(Command(DesktopProgram::PgpGuide).empty());
+    EXPECT_EQ(Command(DesktopProgram::PgpGuide),
+              (std::vector<std::string>{open, Page("pgp-command-lines.html")}));
+}
+
+TEST_F(DesktopProgramsTest, GnuPgManualIsItsHtmlElseItsManPageInATerminal) {
+    const std::string open = Install("xdg-open");
+    const std::string man = Install("man");
+    const std::string xterm = Install("xterm");
+    EXPECT_TRUE(Command(DesktopProgram::GnuPgManual).empty());
+    testing::WriteFile(root / "gpg.1.gz", "");
+    EXPECT_EQ(Command(DesktopProgram::GnuPgManual),
+              (std::vector<std::string>{xterm, "-title", "GnuPG manual", "-e", man, "gpg"}));
+    fs::create_directories(root / "doc");
+    testing::WriteFile(root / "doc" / "index.html", "");
+    EXPECT_EQ(Command(DesktopProgram::GnuPgManual),
+              (std::vector<std::string>{open, (root / "doc" / "index.html").string()}));
+}
+
+}  // namespace
+}  // namespace tarn
