@@ -17,8 +17,8 @@ std::string_view DropLeadingBlanks(std::string_view line) {
     return line;
 }
 
-// A path with a blank is written as one quoted word so that it still runs; reading takes
-// the quotes away again. Paths without blanks are written exactly as given.
+// A path with a blank (or a batch operator) is written as one quoted word so that it still runs;
+// reading takes the quotes away again. Other paths are written exactly as given.
 std::string PathFromLine(std::string_view text) {
     if (!text.empty() && text.front() == '"') {
         const auto words = SplitWords(text);
@@ -29,11 +29,26 @@ std::string PathFromLine(std::string_view text) {
     return std::string(text);
 }
 
+// The path as the script's first word. A batch line reads "&", "|", "<" and ">" outside quotes
+// as operators, so a path holding one is quoted as a path with a blank is.
+std::string PathWord(std::string_view pgpPath) {
+    const std::string word = QuoteWord(pgpPath);
+    if (word.front() == '"' || pgpPath.find_first_of("&|<>") == std::string_view::npos) {
+        return word;
+    }
+    // No quote or blank inside, so only backslashes before the closing quote need doubling.
+    const std::size_t kept = pgpPath.find_last_not_of('\\') + 1;  // npos + 1 is 0
+    std::string quoted = "\"" + word;
+    quoted.append(pgpPath.size() - kept, '\\');
+    quoted += '"';
+    return quoted;
+}
+
 }  // namespace
 
 std::string LauncherScriptText(std::string_view pgpPath) {
     std::string text = "@echo off\r\n";
-    text += QuoteWord(pgpPath);
+    text += PathWord(pgpPath);
     text += kPgpArguments;
     text += "\r\necho .\r\n";
     text += "echo Click on the 'X' button or press ALT+F4 to close this window.\r\n";

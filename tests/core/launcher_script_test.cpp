@@ -4,6 +4,7 @@
 
 #include "support/printers.h"
 
+#include "files/text_file.h"
 #include "messages/messages.h"
 #include "support/temp_dir.h"
 
@@ -24,9 +25,28 @@ TEST(LauncherScript, WritesTheFourLinesWithCrLf) {
               "echo Click on the 'X' button or press ALT+F4 to close this window.\r\n");
 }
 
+// The console host reads these characters outside quotes as operators and would not run PGP.
+TEST(LauncherScript, QuotesAPathWithABatchOperator) {
+    const struct {
+        const char* path;
+        const char* line;
+    } cases[] = {
+        {"/opt/R&D/tarn-pgp", R"("/opt/R&D/tarn-pgp")"},
+        {"/a|b<c>d", R"("/a|b<c>d")"},
+        {R"(C:\R&D\)", R"("C:\R&D\\")"},
+        {"/my R&D/pgp", R"("/my R&D/pgp")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(SplitLines(LauncherScriptText(c.path)).at(1),
+                  std::string(c.line) + " +VERBOSE=0 %1 %2 %3 %4 %5 %6 %7 %8 %9");
+    }
+}
+
 TEST(LauncherScript, ReadsBackTheWrittenPath) {
-    for (const char* path : {"C:\\PGP\\PGP.EXE", "PGP.EXE", "/usr/local/bin/tarn-pgp",
-                             "/home/ann/My Programs/pgp", "C:\\Program Files\\PGP.EXE"}) {
+    for (const char* path :
+         {"C:\\PGP\\PGP.EXE", "PGP.EXE", "/usr/local/bin/tarn-pgp", "/home/ann/My Programs/pgp",
+          "C:\\Program Files\\PGP.EXE", "/opt/R&D/tarn-pgp", "C:\\R&D\\"}) {
         SCOPED_TRACE(path);
         TempDir dir;
         ASSERT_EQ(WriteLauncherScript(path, dir.path()), std::nullopt);
