@@ -30,12 +30,11 @@ void CheckAnyScript(const std::string& text) {
     }
 }
 
-// A PGP path with a folder, free of what ends a line or is special in a batch line: the script
-// writes such characters as they are, so "%1" in a path is expanded and an "&" stops the line.
-// A path ending in ".BAT" names another script, which the host does not run from a script.
+// A PGP path with a folder, free of what ends a line, and of "%", which the script writes as it
+// is, so that "%1" in a path is expanded. A path ending in ".BAT" names another script, which
+// the host does not run from a script.
 bool IsPlainPath(const std::string& path) {
-    return path.find_first_of("\r\n\x1a%&<>|") == std::string::npos &&
-           !tarn::IsBatchScriptName(path);
+    return path.find_first_of("\r\n\x1a%") == std::string::npos && !tarn::IsBatchScriptName(path);
 }
 
 void CheckLauncherScript(FuzzedDataProvider& provider) {
