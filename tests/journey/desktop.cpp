@@ -1,0 +1,266 @@
+#include "desktop.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "run_program.h"
+
+extern char** environ;
+
+namespace tarn::testing {
+
+namespace fs = std::filesystem;
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (done()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
+namespace {
+
+bool Reaped(pid_t pid) {
+    const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
+    return done == pid || (done < 0 && errno == ECHILD);
+}
+
+// Each running process and its parent.
+std::map<pid_t, std::pair<pid_t, std::string>> ProcessTable() {
+    std::map<pid_t, std::pair<pid_t, std::string>> table;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream in(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto open = stat.find('(');
+        const auto close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) {
+            continue;
+        }
+        std::istringstream fields(stat.substr(close + 2));
+        std::string state;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        if (state != "Z") {
+            table[std::stoi(name)] = {parent, stat.substr(open + 1, close - open - 1)};
+        }
+    }
+    return table;
+}
+
+}  // namespace
+
+void Stop(pid_t pid) {
+    if (pid <= 0) {
+        return;
+    }
+    ::kill(pid, SIGTERM);
+    if (!WaitUntil([pid] { return Reaped(pid); }, 5s)) {
+        ::kill(pid, SIGKILL);
+        WaitUntil([pid] { return Reaped(pid); }, 5s);
+    }
+}
+
+PrivateDisplay::PrivateDisplay(const fs::path& logFile) {
+    int pipe[2];
+    if (::pipe(pipe) != 0) {
+        return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::dup2(pipe[1], 3);
+        const int out = ::open(logFile.c_str(), O_WRONLY | O_CREAT, 0600);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
+                 "1024x768x24", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipe[1]);
+    std::string number;
+    pollfd p{pipe[0], POLLIN, 0};
+    char c = 0;
+    while (::poll(&p, 1, 30'000) > 0 && ::read(pipe[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    ::close(pipe[0]);
+    if (!number.empty()) {
+        name_ = ":" + number;
+    }
+}
+
+PrivateDisplay::~PrivateDisplay() {
+    Stop(pid_);
+}
+
+bool Hands::Xdotool(std::vector<std::string> words, std::string* output) const {
+    words.insert(words.begin(), "/usr/bin/xdotool");
+    const ProgramRun run = RunProgram(words, fs::temp_directory_path(), {{"DISPLAY", display_}});
+    if (output != nullptr) {
+        *output = run.output;
+    }
+    return run.finished && run.exitCode == 0;
+}
+
+std::vector<std::string> Hands::Windows(const std::string& captionPattern) const {
+    std::string found;
+    Xdotool({"search", "--onlyvisible", "--name", captionPattern}, &found);
+    std::vector<std::string> ids;
+    std::istringstream lines(found);
+    for (std::string id; lines >> id;) {
+        if (id.find_first_not_of("0123456789") == std::string::npos) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+std::optional<std::string> Hands::AwaitWindow(const std::string& captionPattern,
+                                              std::chrono::milliseconds limit) const {
+    std::vector<std::string> ids;
+    if (!WaitUntil([&] { return !(ids = Windows(captionPattern)).empty(); }, limit)) {
+        return std::nullopt;
+    }
+    return ids.front();
+}
+
+bool Hands::AwaitNoWindow(const std::string& captionPattern,
+                          std::chrono::milliseconds limit) const {
+    return WaitUntil([&] { return Windows(captionPattern).empty(); }, limit);
+}
+
+bool Hands::Focus(const std::string& window) const {
+    // No window manager runs, so the window is given the input focus directly.
+    return Xdotool({"windowfocus", "--sync", window});
+}
+
+bool Hands::Keys(const std::vector<std::string>& keys) const {
+    std::vector<std::string> words = {"key", "--clearmodifiers", "--delay", "150"};
+    words.insert(words.end(), keys.begin(), keys.end());
+    return Xdotool(words);
+}
+
+bool Hands::Type(const std::string& text) const {
+    return Xdotool({"type", "--clearmodifiers", "--delay", "30", "--", text});
+}
+
+std::string Hands::WindowTree() const {
+    const ProgramRun run = RunProgram({"/usr/bin/xwininfo", "-root", "-tree"},
+                                      fs::temp_directory_path(), {{"DISPLAY", display_}});
+    return run.output;
+}
+
+bool HasDescendantNamed(const std::vector<std::string>& names) {
+    const auto table = ProcessTable();
+    const pid_t self = ::getpid();
+    for (const auto& [pid, entry] : table) {
+        if (std::find(names.begin(), names.end(), entry.second) == names.end()) {
+            continue;
+        }
+        for (pid_t up = entry.first; up > 1;) {
+            if (up == self) {
+                return true;
+            }
+            const auto parent = table.find(up);
+            up = parent == table.end() ? 0 : parent->second.first;
+        }
+    }
+    return false;
+}
+
+std::vector<pid_t> ChildrenExcept(const std::vector<pid_t>& pids,
+                                  const std::vector<std::string>& names) {
+    std::vector<pid_t> children;
+    for (const auto& [pid, entry] : ProcessTable()) {
+        if (entry.first == ::getpid() && std::find(pids.begin(), pids.end(), pid) == pids.end() &&
+            std::find(names.begin(), names.end(), entry.second) == names.end()) {
+            children.push_back(pid);
+        }
+    }
+    return children;
+}
+
+void EndChildrenExcept(pid_t spare) {
+    auto children = [spare] {
+        std::vector<pid_t> found;
+        for (const auto& [pid, entry] : ProcessTable()) {
+            if (entry.first == ::getpid() && pid != spare) {
+                found.push_back(pid);
+            }
+        }
+        return found;
+    };
+    auto reap = [] {
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+    };
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        for (const pid_t pid : children()) {
+            ::kill(pid, signal);
+        }
+        if (WaitUntil(
+                [&] {
+                    reap();
+                    return children().empty();
+                },
+                5s)) {
+            return;
+        }
+    }
+}
+
+pid_t StartProgram(const std::vector<std::string>& argv, const fs::path& folder,
+                   const std::map<std::string, std::string>& extraEnv, const fs::path& logFile) {
+    std::vector<std::string> envText;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (!extraEnv.contains(entry.substr(0, entry.find('=')))) {
+            envText.push_back(entry);
+        }
+    }
+    for (const auto& [name, value] : extraEnv) {
+        envText.push_back(name + "=" + value);
+    }
+    std::vector<char*> args;
+    for (const auto& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    std::vector<char*> env;
+    for (auto& e : envText) {
+        env.push_back(e.data());
+    }
+    env.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ::dup2(null, 0);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        if (::chdir(folder.c_str()) == 0) {
+            ::execve(args[0], args.data(), env.data());
+        }
+        ::_exit(127);
+    }
+    return pid;
+}
+
+}  // namespace tarn::testing

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarn::testing {
+
+using namespace std::chrono_literals;
+
+// Polls `done` every 100 ms until it holds or `limit` has passed; true when it held.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+// An X server of its own on a display number it picks itself.
+class PrivateDisplay {
+  public:
+    explicit PrivateDisplay(const std::filesystem::path& logFile);
+    ~PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    // ":N", or empty when the server did not start.
+    const std::string& name() const { return name_; }
+    pid_t pid() const { return pid_; }
+
+  private:
+    pid_t pid_ = 0;
+    std::string name_;
+};
+
+// A user's hands on the display: finds windows by caption, focuses them, presses keys and
+// types, all through xdotool.
+class Hands {
+  public:
+    explicit Hands(std::string display) : display_(std::move(display)) {}
+
+    // The ids of the mapped windows whose caption matches the regular expression.
+    std::vector<std::string> Windows(const std::string& captionPattern) const;
+    // Waits (bounded) for a window with that caption to be mapped and gives its id.
+    std::optional<std::string> AwaitWindow(const std::string& captionPattern,
+                                           std::chrono::milliseconds limit = 30s) const;
+    bool AwaitNoWindow(const std::string& captionPattern,
+                       std::chrono::milliseconds limit = 30s) const;
+
+    bool Focus(const std::string& window) const;
+    bool Keys(const std::vector<std::string>& keys) const;
+    bool Type(const std::string& text) const;
+    // Every window's caption, for failure messages.
+    std::string WindowTree() const;
+
+  private:
+    bool Xdotool(std::vector<std::string> words, std::string* output = nullptr) const;
+
+    std::string display_;
+};
+
+// Processes of this test (with the test as child subreaper, every orphan is ours).
+bool HasDescendantNamed(const std::vector<std::string>& names);
+// The children of this process but those given by pid or by name.
+std::vector<pid_t> ChildrenExcept(const std::vector<pid_t>& pids,
+                                  const std::vector<std::string>& names);
+// Asks every child but `spare` to end, kills the stubborn ones, and reaps them all.
+void EndChildrenExcept(pid_t spare);
+// Starts argv with extra variables in folder, its output to logFile; gives its pid.
+pid_t StartProgram(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                   const std::map<std::string, std::string>& extraEnv,
+                   const std::filesystem::path& logFile);
+// Ends one child: SIGTERM, then SIGKILL if it lingers.
+void Stop(pid_t pid);
+
+}  // namespace tarn::testing
