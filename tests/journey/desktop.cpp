@@ -78,15 +78,18 @@ void Stop(pid_t pid) {
     }
 }
 
-PrivateDisplay::PrivateDisplay(const fs::path& logFile) {
+namespace {
+
+// Starts Xvfb, which picks a free display number and tells it once it accepts clients.
+pid_t StartXvfb(const fs::path& logFile, std::string& name) {
     int pipe[2];
     if (::pipe(pipe) != 0) {
-        return;
+        return 0;
     }
-    pid_ = ::fork();
-    if (pid_ == 0) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
         ::dup2(pipe[1], 3);
-        const int out = ::open(logFile.c_str(), O_WRONLY | O_CREAT, 0600);
+        const int out = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         ::dup2(out, 1);
         ::dup2(out, 2);
         ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
@@ -101,8 +104,28 @@ PrivateDisplay::PrivateDisplay(const fs::path& logFile) {
         number += c;
     }
     ::close(pipe[0]);
-    if (!number.empty()) {
-        name_ = ":" + number;
+    name = number.empty() ? "" : ":" + number;
+    return pid;
+}
+
+bool Answers(const std::string& display) {
+    const ProgramRun run =
+        RunProgram({"/usr/bin/xdpyinfo"}, fs::temp_directory_path(), {{"DISPLAY", display}}, 20s);
+    return run.finished && run.exitCode == 0;
+}
+
+}  // namespace
+
+PrivateDisplay::PrivateDisplay(const fs::path& logFile) {
+    // A server that another one raced for its number answers no client; it is tried again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        pid_ = StartXvfb(logFile, name_);
+        if (!name_.empty() && Answers(name_)) {
+            return;
+        }
+        Stop(pid_);
+        pid_ = 0;
+        name_.clear();
     }
 }
 
@@ -195,6 +218,14 @@ std::vector<pid_t> ChildrenExcept(const std::vector<pid_t>& pids,
         }
     }
     return children;
+}
+
+std::string ProcessList() {
+    std::string list;
+    for (const auto& [pid, entry] : ProcessTable()) {
+        list += std::to_string(pid) + " " + std::to_string(entry.first) + " " + entry.second + "\n";
+    }
+    return list;
 }
 
 void EndChildrenExcept(pid_t spare) {

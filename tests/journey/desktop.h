@@ -65,6 +65,8 @@ bool HasDescendantNamed(const std::vector<std::string>& names);
 // The children of this process but those given by pid or by name.
 std::vector<pid_t> ChildrenExcept(const std::vector<pid_t>& pids,
                                   const std::vector<std::string>& names);
+// Every running process, as "pid parent name" lines, for failure messages.
+std::string ProcessList();
 // Asks every child but `spare` to end, kills the stubborn ones, and reaps them all.
 void EndChildrenExcept(pid_t spare);
 // Starts argv with extra variables in folder, its output to logFile; gives its pid.

@@ -40,8 +40,9 @@ std::size_t Count(const std::string& text, const std::string& what) {
 class Journey : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char* program : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/xterm",
-                                    "/usr/bin/xwininfo", "/usr/bin/gpg", "/usr/bin/gpgconf"}) {
+        for (const char* program :
+             {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/xterm", "/usr/bin/xwininfo",
+              "/usr/bin/xdpyinfo", "/usr/bin/gpg", "/usr/bin/gpgconf"}) {
             if (!fs::exists(program)) {
                 GTEST_SKIP() << program << " is missing; scripts/ensure-packages installs it";
             }
@@ -73,7 +74,8 @@ class Journey : public ::testing::Test {
 
     void TearDown() override {
         if (tarn_ > 0) {
-            EXPECT_EQ(::waitpid(tarn_, nullptr, WNOHANG), 0) << "tarn ended by itself";
+            EXPECT_EQ(::waitpid(tarn_, nullptr, WNOHANG), 0)
+                << "tarn ended by itself: " << ReadFile(root_ / "tarn.log");
             Stop(tarn_);
         }
         RunProgram({"/usr/bin/gpgconf", "--kill", "gpg-agent"}, root_,
@@ -117,9 +119,9 @@ class Journey : public ::testing::Test {
             << "the console did not finish; it showed:\n"
             << Transcript() << "\nwindows:\n"
             << hands_->WindowTree();
-        ASSERT_FALSE(HasDescendantNamed({"tarn-pgp", "gpg"}));
+        ASSERT_FALSE(HasDescendantNamed({"tarn-pgp", "gpg"})) << Transcript();
         const auto terminals = ChildrenExcept({tarn_, display_->pid()}, {"gpg-agent"});
-        ASSERT_EQ(terminals.size(), 1u) << "one console window per command";
+        ASSERT_EQ(terminals.size(), 1u) << "one console window per command:\n" << ProcessList();
         Stop(terminals.front());
     }
 
