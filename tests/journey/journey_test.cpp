@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "desktop.h"
-#include "invocation/launcher_script.h"
 #include "run_program.h"
 #include "support/temp_dir.h"
 
@@ -34,9 +33,9 @@ std::size_t Count(const std::string& text, const std::string& what) {
     return count;
 }
 
-// A temporary home holding Tarn's working folder as scripts/run lays it out, a GnuPG home with
-// an unprotected key, and a documents folder; Tarn runs in the working folder on a display of
-// its own, and every terminal it opens logs what it shows.
+// A temporary home with a GnuPG home holding an unprotected key and a documents folder; Tarn is
+// started as scripts/run starts it, which lays out its working folder in that home, on a display
+// of its own, and every terminal it opens logs what it shows.
 class Journey : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -50,7 +49,6 @@ class Journey : public ::testing::Test {
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
         fs::create_directories(Documents());
         ASSERT_NO_FATAL_FAILURE(MakeGnupgHome());
-        ASSERT_NO_FATAL_FAILURE(MakeWorkingFolder());
         fs::create_directories(root_ / "runtime");
         fs::permissions(root_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
         WriteFile(root_ / "xterm-resources",
@@ -59,9 +57,13 @@ class Journey : public ::testing::Test {
         display_ = std::make_unique<PrivateDisplay>(root_ / "xvfb.log");
         ASSERT_FALSE(display_->name().empty()) << ReadFile(root_ / "xvfb.log");
         hands_ = std::make_unique<Hands>(display_->name());
-        tarn_ = StartProgram({TARN_PATH}, WorkingFolder(),
+        // Started as scripts/run starts it: the starter prepares the working folder and runs
+        // tarn there.
+        ::unsetenv("TARN_HOME");
+        tarn_ = StartProgram({TARN_START_PATH}, Home(),
                              {{"DISPLAY", display_->name()},
                               {"HOME", Home().string()},
+                              {"XDG_DATA_HOME", (Home() / ".local/share").string()},
                               {"GNUPGHOME", GnupgHome().string()},
                               {"XDG_RUNTIME_DIR", (root_ / "runtime").string()},
                               {"XENVIRONMENT", (root_ / "xterm-resources").string()},
@@ -70,6 +72,8 @@ class Journey : public ::testing::Test {
         ASSERT_GT(tarn_, 0);
         main_ = hands_->AwaitWindow(kMain, 60s);
         ASSERT_TRUE(main_) << "no main window; tarn said: " << ReadFile(root_ / "tarn.log");
+        ASSERT_EQ(fs::read_symlink(WorkingFolder() / "SDEL.COM"), TARN_SDEL_PATH);
+        ASSERT_NE(ReadFile(WorkingFolder() / "SRUN.BAT").find(TARN_PGP_PATH), std::string::npos);
     }
 
     void TearDown() override {
@@ -135,17 +139,6 @@ class Journey : public ::testing::Test {
         const ProgramRun made = Gpg(
             {"--passphrase", "", "--quick-gen-key", kUserId, "future-default", "default", "never"});
         ASSERT_EQ(made.exitCode, 0) << made.output;
-    }
-
-    // What scripts/run leaves after a first run: the script naming tarn-pgp, the wipe utility's
-    // link, and settings that place the main window.
-    void MakeWorkingFolder() {
-        fs::create_directories(WorkingFolder());
-        ASSERT_EQ(WriteLauncherScript(TARN_PGP_PATH, WorkingFolder()), std::nullopt);
-        fs::create_symlink(TARN_SDEL_PATH, WorkingFolder() / "SDEL.COM");
-        WriteFile(WorkingFolder() / "tarn.ini",
-                  "Tarn 1.2 for Windows 95 Configuration File\r\n\r\n[Window]\r\n"
-                  "XPosition = 4800\r\nYPosition = 2880\r\n");
     }
 
     TempDir dir_;
