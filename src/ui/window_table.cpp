@@ -1,7 +1,11 @@
 #include <array>
 
 #include "ui/about_window.h"
+#include "ui/browse_window.h"
 #include "ui/file_dialogs.h"
+#include "ui/key_dialogs.h"
+#include "ui/key_panel_window.h"
+#include "ui/settings_window.h"
 #include "ui/windows.h"
 
 namespace tarn::ui {
@@ -17,15 +21,15 @@ const std::array kWindows = {
     WindowKind{"Form4", &MakeSignWindow},
     WindowKind{"Form6", &MakeWipeWindow},
     WindowKind{"Pkluc", &MakeAddKeyWindow},
-    WindowKind{"Form5", nullptr},
-    WindowKind{"Okluc", nullptr},
-    WindowKind{"Zmeno", nullptr},
-    WindowKind{"PZvazok", nullptr},
-    WindowKind{"OSKluc", nullptr},
-    WindowKind{"PodpisK", nullptr},
-    WindowKind{"Kkluc", nullptr},
-    WindowKind{"Form1", nullptr},
-    WindowKind{"Form7", nullptr},
+    WindowKind{"Form5", &MakeKeyPanelWindow},
+    WindowKind{"Okluc", &MakeRemoveKeyWindow},
+    WindowKind{"Zmeno", &MakeEditKeyWindow},
+    WindowKind{"PZvazok", &MakeViewKeysWindow},
+    WindowKind{"OSKluc", &MakeRemoveSignatureWindow},
+    WindowKind{"PodpisK", &MakeSignKeyWindow},
+    WindowKind{"Kkluc", &MakeExtractKeyWindow},
+    WindowKind{"Form1", &MakeSettingsWindow},
+    WindowKind{"Form7", &MakeBrowseWindow},
 };
 
 }  // namespace

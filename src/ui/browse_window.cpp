@@ -1,0 +1,74 @@
+#include "ui/browse_window.h"
+
+#include <QPushButton>
+
+#include "ui/dialog_look.h"
+#include "ui/file_chooser.h"
+#include "ui/pictures.h"
+#include "ui/windows.h"
+
+namespace tarn::ui {
+
+namespace {
+
+const FileChooserLayout kChooser = {
+    "Text1",
+    "Text4",
+    {120, 180, 1020, 210},
+    {60, 360, 2655, 315},
+    {60, 720, 2670, 1815},
+    {2760, 360, 2715, 1830},
+    {2760, 2220, 2715, 315},
+};
+
+// A PGP program here has no ".exe": the list shows the files the user may run.
+const FileChooserOptions kPrograms = {
+    .filter = {.pattern = {}, .programsOnly = true},
+    .selectAllOnFocus = true,
+    .doubleClickRuns = true,
+};
+
+// The browsing starts at the top of the file system.
+const QString kStartFolder = QStringLiteral("/");
+
+// Picks the PGP program from the disk and hands it to a fresh Settings window.
+class BrowseWindow final : public QWidget {
+  public:
+    explicit BrowseWindow(AppContext& context) : context_(context) {
+        DialogBuilder build(*this, {"Form7", "Path to PGP.EXE", 5550, 3255, Border::FixedToolWindow,
+                                    IconOf(Picture::ClosedPadlock)});
+        chooser_ = new FileChooser(build, kChooser, kPrograms, kStartFolder);
+        auto* ok = build.Button("Decrypt", "&OK", {600, 2700, 1815, 375});
+        auto* cancel = build.Button("Command3", "&Cancel", {3120, 2700, 1815, 375});
+        build.Finish();
+
+        PlaceBelowMain(*this, context_);
+        connect(ok, &QPushButton::clicked, this, &BrowseWindow::Ok);
+        connect(chooser_, &FileChooser::FileActivated, this, &BrowseWindow::Ok);
+        connect(cancel, &QPushButton::clicked, this, &BrowseWindow::Cancel);
+    }
+
+  private:
+    void Ok() {
+        context_.pgpPath = chooser_->fileName().toStdString();
+        close();
+        context_.browseState = 1;
+        ShowWindow(context_, "Form1");
+    }
+
+    void Cancel() {
+        ShowWindow(context_, "Form1");
+        close();
+    }
+
+    AppContext& context_;
+    FileChooser* chooser_;
+};
+
+}  // namespace
+
+QWidget* MakeBrowseWindow(AppContext& context) {
+    return new BrowseWindow(context);
+}
+
+}  // namespace tarn::ui

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QWidget>
+
+#include "ui/app_context.h"
+
+namespace tarn::ui {
+
+// The window that picks the PGP program from the disk for the Settings window, Form7.
+QWidget* MakeBrowseWindow(AppContext& context);
+
+}  // namespace tarn::ui

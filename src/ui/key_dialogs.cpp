@@ -1,0 +1,237 @@
+#include "ui/key_dialogs.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <array>
+#include <vector>
+
+#include "invocation/key_commands.h"
+#include "ui/dialog_look.h"
+#include "ui/pictures.h"
+#include "ui/run_operation.h"
+#include "ui/windows.h"
+
+namespace tarn::ui {
+
+namespace {
+
+// One box of a key dialog with the caption to its left. Captions end where their box begins.
+struct KeyBox {
+    const char* caption;
+    int captionLeft;
+    int captionTop;
+    int boxLeft;
+    int boxTop;
+    std::string KeyFields::*field;
+};
+
+struct KeyDialog {
+    const char* name;
+    const char* caption;
+    int heightTwips;
+    KeyOperation operation;
+    std::vector<KeyBox> boxes;  // Text1, Text2, Text3 in this order
+    TwipsRect ok;
+    TwipsRect cancel;
+    const char* cancelCaption = "&Cancel";
+    bool hidesOnCancel = false;  // keeps its texts and place for the next opening
+    bool editableCaptions = false;
+    bool asciiBox = false;               // "&Ascii Output", ticked from xascii
+    const char* trustCaption = nullptr;  // the caption when opened as the trust editor
+};
+
+constexpr int kBoxWidth = 2295;
+constexpr int kBoxHeight = 285;
+constexpr int kCaptionHeight = 225;
+constexpr int kCaptionGap = 60;
+constexpr int kButtonWidth = 1815;
+constexpr int kButtonHeight = 375;
+
+constexpr TwipsRect ButtonAt(int left, int top) {
+    return {left, top, kButtonWidth, kButtonHeight};
+}
+
+const char* const kUserId = "User ID :";
+const char* const kKeyRing = "(Key Ring) :";
+
+const std::array<KeyDialog, 6>& KeyDialogs() {
+    static const std::array<KeyDialog, 6> table = {{
+        {.name = "Okluc",
+         .caption = "Remove a Key from KeyRing",
+         .heightTwips = 1830,
+         .operation = KeyOperation::Remove,
+         .boxes = {{kUserId, 1080, 300, 2280, 240, &KeyFields::userId},
+                   {kKeyRing, 1080, 780, 2280, 720, &KeyFields::keyRing}},
+         .ok = ButtonAt(720, 1260),
+         .cancel = ButtonAt(3060, 1260),
+         .cancelCaption = "&Zrusit",
+         .hidesOnCancel = true},
+        {.name = "Zmeno",
+         .caption = "Change Password or User ID",
+         .heightTwips = 1770,
+         .operation = KeyOperation::Edit,
+         .boxes = {{kUserId, 1080, 240, 2340, 180, &KeyFields::userId},
+                   {kKeyRing, 1080, 720, 2340, 660, &KeyFields::keyRing}},
+         .ok = ButtonAt(720, 1200),
+         .cancel = ButtonAt(3060, 1200),
+         .trustCaption = "Edit User Trust Parameters"},
+        {.name = "PZvazok",
+         .caption = "View the Contents of a KeyRing",
+         .heightTwips = 1755,
+         .operation = KeyOperation::View,
+         .boxes = {{"(User ID) :", 960, 300, 2220, 240, &KeyFields::userId},
+                   {kKeyRing, 960, 780, 2220, 720, &KeyFields::keyRing}},
+         .ok = ButtonAt(600, 1200),
+         .cancel = ButtonAt(2940, 1200),
+         .editableCaptions = true},
+        {.name = "OSKluc",
+         .caption = "Remove User's Signature on a KeyRing",
+         .heightTwips = 1755,
+         .operation = KeyOperation::RemoveSignature,
+         .boxes = {{kUserId, 960, 240, 2220, 180, &KeyFields::userId},
+                   {kKeyRing, 960, 720, 2220, 660, &KeyFields::keyRing}},
+         .ok = ButtonAt(660, 1200),
+         .cancel = ButtonAt(3000, 1200)},
+        {.name = "PodpisK",
+         .caption = "Sign Someone's Public Key",
+         .heightTwips = 2490,
+         .operation = KeyOperation::Sign,
+         .boxes = {{"His/Her User ID :", 840, 300, 2280, 240, &KeyFields::userId},
+                   {"(Your User ID) :", 840, 780, 2280, 720, &KeyFields::ownUserId},
+                   {kKeyRing, 840, 1260, 2280, 1200, &KeyFields::keyRing}},
+         .ok = ButtonAt(720, 1860),
+         .cancel = ButtonAt(3060, 1860)},
+        {.name = "Kkluc",
+         .caption = "Extract a Key to a File",
+         .heightTwips = 2715,
+         .operation = KeyOperation::Extract,
+         .boxes = {{kUserId, 1005, 270, 2205, 210, &KeyFields::userId},
+                   {"(Key File) :", 1005, 750, 2205, 690, &KeyFields::keyFile},
+                   {kKeyRing, 1005, 1230, 2205, 1170, &KeyFields::keyRing}},
+         .ok = ButtonAt(720, 2160),
+         .cancel = ButtonAt(3000, 2160),
+         .asciiBox = true},
+    }};
+    return table;
+}
+
+const KeyDialog& DialogNamed(std::string_view name) {
+    for (const KeyDialog& dialog : KeyDialogs()) {
+        if (dialog.name == name) {
+            return dialog;
+        }
+    }
+    throw std::logic_error("no key dialog " + std::string(name));
+}
+
+// Asks for the user IDs and key ring of one key-ring command and starts it; Cancel goes back
+// to the key panel.
+class KeyDialogWindow final : public QWidget {
+  public:
+    KeyDialogWindow(AppContext& context, const KeyDialog& dialog)
+        : context_(context), dialog_(dialog) {
+        DialogBuilder build(*this, {dialog.name, dialog.caption, 5580, dialog.heightTwips,
+                                    Border::FixedToolWindow, IconOf(Picture::Key)});
+        AddBoxes(build);
+        if (dialog.asciiBox) {
+            ascii_ = build.CheckBox("Check1", "&Ascii Output", {1020, 1800, 1275, 255});
+        }
+        auto* ok = build.Button("Decrypt", "&OK", dialog.ok);
+        auto* cancel =
+            build.Button("Command2", QString::fromLatin1(dialog.cancelCaption), dialog.cancel);
+        build.Finish();
+
+        Load();
+        connect(ok, &QPushButton::clicked, this, &KeyDialogWindow::Ok);
+        connect(cancel, &QPushButton::clicked, this, &KeyDialogWindow::Cancel);
+    }
+
+  private:
+    void AddBoxes(DialogBuilder& build) {
+        static const std::array<const char*, 3> kBoxNames = {"Text1", "Text2", "Text3"};
+        static const std::array<const char*, 3> kCaptionNames = {"Text4", "Text5", "Text6"};
+        for (std::size_t i = 0; i < dialog_.boxes.size(); ++i) {
+            const KeyBox& box = dialog_.boxes[i];
+            auto* caption =
+                build.Caption(kCaptionNames.at(i), QString::fromLatin1(box.caption),
+                              {box.captionLeft, box.captionTop,
+                               box.boxLeft - box.captionLeft - kCaptionGap, kCaptionHeight});
+            if (dialog_.editableCaptions) {
+                caption->setReadOnly(false);
+                caption->setFocusPolicy(Qt::ClickFocus);
+            }
+            boxes_.push_back(
+                build.TextBox(kBoxNames.at(i), {box.boxLeft, box.boxTop, kBoxWidth, kBoxHeight}));
+        }
+    }
+
+    void Load() {
+        PlaceBelowMain(*this, context_);
+        if (dialog_.trustCaption != nullptr && context_.keyEditMode == kTrustEditor) {
+            setWindowTitle(QString::fromLatin1(dialog_.trustCaption));
+            context_.keyEditMode = 0;
+        }
+        if (ascii_ != nullptr) {
+            ascii_->setChecked(IsSet(context_.settings.xascii));
+        }
+    }
+
+    void Ok() {
+        KeyFields fields;
+        for (std::size_t i = 0; i < boxes_.size(); ++i) {
+            fields.*(dialog_.boxes[i].field) = boxes_[i]->text().toStdString();
+        }
+        fields.asciiOutput = ascii_ != nullptr && ascii_->isChecked();
+        if (StartOperation(context_,
+                           BuildKeyCommand(dialog_.operation, fields, context_.commandContext()))) {
+            close();
+        }
+    }
+
+    void Cancel() {
+        ShowWindow(context_, "Form5");
+        if (dialog_.hidesOnCancel) {
+            hide();
+        } else {
+            close();
+        }
+    }
+
+    AppContext& context_;
+    const KeyDialog& dialog_;
+    std::vector<QLineEdit*> boxes_;
+    QCheckBox* ascii_ = nullptr;
+};
+
+QWidget* MakeKeyDialog(AppContext& context, std::string_view name) {
+    return new KeyDialogWindow(context, DialogNamed(name));
+}
+
+}  // namespace
+
+QWidget* MakeRemoveKeyWindow(AppContext& context) {
+    return MakeKeyDialog(context, "Okluc");
+}
+
+QWidget* MakeEditKeyWindow(AppContext& context) {
+    return MakeKeyDialog(context, "Zmeno");
+}
+
+QWidget* MakeViewKeysWindow(AppContext& context) {
+    return MakeKeyDialog(context, "PZvazok");
+}
+
+QWidget* MakeRemoveSignatureWindow(AppContext& context) {
+    return MakeKeyDialog(context, "OSKluc");
+}
+
+QWidget* MakeSignKeyWindow(AppContext& context) {
+    return MakeKeyDialog(context, "PodpisK");
+}
+
+QWidget* MakeExtractKeyWindow(AppContext& context) {
+    return MakeKeyDialog(context, "Kkluc");
+}
+
+}  // namespace tarn::ui

@@ -1,0 +1,120 @@
+#include "ui/key_panel_window.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <array>
+#include <variant>
+
+#include "invocation/key_commands.h"
+#include "ui/dialog_look.h"
+#include "ui/key_dialogs.h"
+#include "ui/pictures.h"
+#include "ui/run_operation.h"
+#include "ui/windows.h"
+
+namespace tarn::ui {
+
+namespace {
+
+// Starts a key-ring command that needs no boxes; the panel stays.
+struct StartCommand {
+    KeyOperation operation;
+};
+
+// Opens a key dialog in place of the panel.
+struct OpenDialog {
+    const char* window;
+    bool asTrustEditor = false;
+};
+
+struct ClosePanel {};
+
+using ButtonAction = std::variant<StartCommand, OpenDialog, ClosePanel>;
+
+struct PanelButton {
+    const char* name;
+    const char* caption;
+    TwipsRect place;
+    ButtonAction action;
+};
+
+constexpr int kWide = 2475;
+constexpr int kHigh = 315;
+
+const std::array<PanelButton, 11> kButtons = {{
+    {"Command1",
+     "&Generate New Key",
+     {120, 180, kWide, kHigh},
+     StartCommand{KeyOperation::Generate}},
+    {"Command9", "&Add Key", {120, 780, kWide, kHigh}, OpenDialog{"Pkluc"}},
+    {"Command8", "&Remove Key", {120, 1380, kWide, kHigh}, OpenDialog{"Okluc"}},
+    {"Command7", "&Change UserID or Password", {120, 1980, kWide, kHigh}, OpenDialog{"Zmeno"}},
+    {"Command6", "&Extract Key ", {120, 2580, kWide, kHigh}, OpenDialog{"Kkluc"}},
+    {"Command5", "&View Keys", {3000, 180, kWide, kHigh}, OpenDialog{"PZvazok"}},
+    {"Command4",
+     "C&heck Signatures",
+     {3000, 780, kWide, kHigh},
+     StartCommand{KeyOperation::CheckSignatures}},
+    {"Command3", "&Sign a Key", {3000, 1380, kWide, kHigh}, OpenDialog{"PodpisK"}},
+    {"Command10", "Re&move Signature", {3000, 1980, kWide, kHigh}, OpenDialog{"OSKluc"}},
+    {"Command11",
+     "Edit &User Trust Parameters",
+     {3000, 2580, kWide, kHigh},
+     OpenDialog{"Zmeno", true}},
+    {"Command2", "&Close", {1800, 3120, 2055, 495}, ClosePanel{}},
+}};
+
+// Eleven buttons: two start a key-ring command at once, eight open a key dialog in place of the
+// panel, one closes it.
+class KeyPanelWindow final : public QWidget {
+  public:
+    explicit KeyPanelWindow(AppContext& context) : context_(context) {
+        DialogBuilder build(*this, {"Form5", "Key Management", 5580, 3735, Border::FixedSingle,
+                                    IconOf(Picture::Key), kDarkGrey});
+        for (const PanelButton& row : kButtons) {
+            auto* button = build.Button(row.name, QString::fromLatin1(row.caption), row.place);
+            // The buttons keep the usual face on the dark panel.
+            QPalette palette = button->palette();
+            palette.setColor(QPalette::Button, kDialogGrey);
+            button->setPalette(palette);
+            connect(button, &QPushButton::clicked, this, [this, &row] { Act(row.action); });
+        }
+        auto* picture = build.Add<QLabel>("Picture1", {5040, 3390, 480, 480});
+        picture->setPixmap(PixmapOf(Picture::Key, SizeFromTwips(480, 480)));
+        build.Finish();
+
+        PlaceBelowMain(*this, context_);
+    }
+
+  private:
+    void Act(const ButtonAction& action) {
+        if (const auto* start = std::get_if<StartCommand>(&action)) {
+            StartOperation(context_,
+                           BuildKeyCommand(start->operation, {}, context_.commandContext()));
+        } else if (const auto* open = std::get_if<OpenDialog>(&action)) {
+            Open(*open);
+        } else {
+            close();
+        }
+    }
+
+    void Open(const OpenDialog& dialog) {
+        if (dialog.asTrustEditor) {
+            context_.keyEditMode = kTrustEditor;
+        }
+        ShowWindow(context_, dialog.window);
+        // A dialog that was already open ignores the marker; it must not reach a later one.
+        context_.keyEditMode = 0;
+        close();
+    }
+
+    AppContext& context_;
+};
+
+}  // namespace
+
+QWidget* MakeKeyPanelWindow(AppContext& context) {
+    return new KeyPanelWindow(context);
+}
+
+}  // namespace tarn::ui

@@ -1,0 +1,179 @@
+#include "ui/settings_window.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <array>
+
+#include "invocation/launcher_script.h"
+#include "messages/messages.h"
+#include "ui/dialog_look.h"
+#include "ui/pictures.h"
+#include "ui/windows.h"
+
+namespace tarn::ui {
+
+namespace {
+
+struct FrameRow {
+    const char* name;
+    const char* caption;
+    TwipsRect place;
+};
+
+const std::array<FrameRow, 5> kFrames = {{
+    {"Frame6", "Path to PGP.EXE", {60, 180, 5475, 825}},
+    {"Frame2", "Defaults for Encryption Window", {60, 1080, 2715, 1695}},
+    {"Frame3", "Defaults for Decryption Window", {2820, 1080, 2715, 1695}},
+    {"Frame4", "Defaults for Signing Files", {60, 2880, 2715, 795}},
+    {"Frame5", "Defaults for Extracting Keys", {2820, 2880, 2715, 795}},
+}};
+
+// A default of the dialogs and the box that shows it, in the order the boxes are ticked.
+struct FlagBox {
+    const char* name;
+    const char* caption;
+    TwipsRect place;
+    std::string AppSettings::*field;
+};
+
+const std::array<FlagBox, 10> kFlagBoxes = {{
+    {"Check1", "&ASCII Output", {180, 1320, 1275, 375}, &AppSettings::ascii},
+    {"Check2", "&Wipe Out the Original", {180, 1620, 1815, 435}, &AppSettings::wipe},
+    {"Check3", "&Sign the output", {180, 1980, 1515, 375}, &AppSettings::sign},
+    {"Check4", "&Idea (TM) encryption", {180, 2340, 1875, 315}, &AppSettings::idea},
+    {"Check7", "&Leave Signature Intact", {2940, 1260, 2055, 375}, &AppSettings::intact},
+    {"Check5", "&View on Screen", {2940, 1920, 1515, 375}, &AppSettings::view},
+    {"Check8", "S&eparate Signature and Store it", {2940, 1560, 2535, 435}, &AppSettings::brk},
+    {"Check6", "Save to Original &File Name", {2940, 2280, 2295, 315}, &AppSettings::original},
+    {"Check9", "Se&parate Signature", {180, 3180, 1815, 315}, &AppSettings::separate},
+    {"Check10", "ASCII &Output", {2940, 3180, 1275, 315}, &AppSettings::xascii},
+}};
+
+// Selects the whole text of a box whenever it receives the focus.
+class SelectAllOnFocus final : public QObject {
+  public:
+    explicit SelectAllOnFocus(QLineEdit& box) : QObject(&box), box_(box) {
+        box.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &box_ && event->type() == QEvent::FocusIn) {
+            // After the click that brought the focus has placed the caret.
+            QTimer::singleShot(0, &box_, &QLineEdit::selectAll);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QLineEdit& box_;
+};
+
+// Sets the PGP path and the defaults of the dialogs; confirming rewrites the launcher script
+// when the path changed and saves the settings.
+class SettingsWindow final : public QWidget {
+  public:
+    explicit SettingsWindow(AppContext& context) : context_(context) {
+        DialogBuilder build(*this, {"Form1", "Settings", 5580, 4275, Border::FixedToolWindow,
+                                    IconOf(Picture::ClosedPadlock)});
+        // The frames first, so that the boxes they hold lie above them.
+        for (const FrameRow& row : kFrames) {
+            build.Add<QGroupBox>(row.name, row.place)->setTitle(QString::fromLatin1(row.caption));
+        }
+        path_ = build.TextBox("Text4", {180, 480, 3015, 315});
+        new SelectAllOnFocus(*path_);
+        auto* browse = build.Button("Command1", "&Browse ...", {3660, 480, 1455, 315});
+        for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
+            const FlagBox& row = kFlagBoxes[i];
+            flags_[i] = build.CheckBox(row.name, QString::fromLatin1(row.caption), row.place);
+        }
+        auto* ok = build.Button("Decrypt", "&OK", {660, 3810, 1815, 375});
+        auto* cancel = build.Button("Command3", "&Cancel", {3120, 3810, 1815, 375});
+        build.Finish();
+
+        Load();
+        connect(ok, &QPushButton::clicked, this, &SettingsWindow::Ok);
+        connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+        connect(browse, &QPushButton::clicked, this, &SettingsWindow::Browse);
+    }
+
+  private:
+    void Load() {
+        PlaceBelowMain(*this, context_);
+        if (context_.browseState == 1) {
+            context_.browseState = 2;
+        } else if (!context_.Report(
+                       ReadPgpPathFromScript(context_.ownDirectory(), context_.pgpPath))) {
+            return;  // an empty path and no ticks
+        }
+        path_->setText(QString::fromStdString(context_.pgpPath));
+        for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
+            flags_[i]->setChecked(IsSet(context_.settings.*(kFlagBoxes[i].field)));
+        }
+    }
+
+    void Ok() {
+        const auto cleaned = NormalisePgpPath(path_->text().toStdString(), context_.pgpPath);
+        if (!cleaned) {
+            context_.messages().Show(*cleaned.message);
+            return;
+        }
+        const std::string& path = *cleaned.value;
+        AppSettings updated = context_.settings;
+        for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
+            updated.*(kFlagBoxes[i].field) = FlagText(flags_[i]->isChecked());
+        }
+        const bool browsed = context_.browseState == 2;
+        const bool typedNewPath = !path.empty() && path != context_.pgpPath;
+        if (!browsed && !typedNewPath && !FlagsDiffer(updated)) {
+            close();
+            return;
+        }
+        // An empty box never replaces the script, even after browsing: it would leave no
+        // program to run.
+        if ((browsed && !path.empty()) || typedNewPath) {
+            if (!context_.Report(WriteLauncherScript(path, context_.ownDirectory()))) {
+                return;
+            }
+        }
+        // The defaults change only once they are on disk, so a failed save is not taken for
+        // a saved one and the window stays for another try.
+        if (!context_.Report(SaveSettings(updated, context_.ownDirectory()))) {
+            return;
+        }
+        context_.settings = updated;
+        context_.browseState = 0;
+        close();
+        context_.messages().Show(messages::SettingsSaved());
+    }
+
+    bool FlagsDiffer(const AppSettings& updated) const {
+        for (const FlagBox& row : kFlagBoxes) {
+            if (updated.*(row.field) != context_.settings.*(row.field)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Browse() {
+        close();
+        ShowWindow(context_, "Form7");
+    }
+
+    AppContext& context_;
+    QLineEdit* path_;
+    std::array<QCheckBox*, kFlagBoxes.size()> flags_{};
+};
+
+}  // namespace
+
+QWidget* MakeSettingsWindow(AppContext& context) {
+    return new SettingsWindow(context);
+}
+
+}  // namespace tarn::ui

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QWidget>
+
+#include "ui/app_context.h"
+
+namespace tarn::ui {
+
+// The Settings window, Form1: the PGP path and the ten defaults of the dialogs.
+QWidget* MakeSettingsWindow(AppContext& context);
+
+}  // namespace tarn::ui
