@@ -4,6 +4,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "invocation/key_commands.h"
