@@ -66,6 +66,19 @@ TEST_F(KeyPanelWindowTest, EachDialogButtonOpensItsDialogInPlaceOfThePanel) {
     EXPECT_TRUE(starter.started.empty());
 }
 
+TEST_F(KeyPanelWindowTest, AddKeyComesBackToThePanelOnCancelOnly) {
+    Click(ShowByName(context, "Form5"), "Command9");
+    Click(testing::Opened(context, "Pkluc"), "Command2");
+    Click(testing::Opened(context, "Form5"), "Command9");
+    QWidget& addKey = testing::Opened(context, "Pkluc");
+    EXPECT_EQ(OpenWindow(context, "Form5"), nullptr);
+    testing::Type(addKey, "Text3", QString::fromStdString(Own("bob.asc")));
+    Click(addKey, "Decrypt");
+    EXPECT_EQ(starter.started.size(), 1u);
+    EXPECT_EQ(OpenWindow(context, "Pkluc"), nullptr);
+    EXPECT_EQ(OpenWindow(context, "Form5"), nullptr);
+}
+
 TEST_F(KeyPanelWindowTest, CloseClosesThePanelAndItOpensDarkWithItsKey) {
     QWidget* panel = &ShowByName(context, "Form5");
     EXPECT_EQ(panel->windowTitle(), "Key Management");
