@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <algorithm>
 #include <array>
 
 #include "invocation/launcher_script.h"
@@ -54,20 +53,6 @@ const std::array<FlagBox, 10> kFlagBoxes = {{
     {"Check10", "ASCII &Output", {2940, 3180, 1275, 315}, &AppSettings::xascii},
 }};
 
-// A box's place widened to the inner edge of the frame that holds it, so that no font cuts
-// its text; the box looks the same, as it has no background of its own.
-TwipsRect ReachingFrameEdge(TwipsRect place) {
-    constexpr int kInnerMargin = 60;
-    for (const FrameRow& frame : kFrames) {
-        const int right = frame.place.left + frame.place.width;
-        if (place.left >= frame.place.left && place.left < right && place.top >= frame.place.top &&
-            place.top < frame.place.top + frame.place.height) {
-            place.width = std::max(place.width, right - kInnerMargin - place.left);
-        }
-    }
-    return place;
-}
-
 // Selects the whole text of a box whenever it receives the focus.
 class SelectAllOnFocus final : public QObject {
   public:
@@ -104,8 +89,7 @@ class SettingsWindow final : public QWidget {
         auto* browse = build.Button("Command1", "&Browse ...", {3660, 480, 1455, 315});
         for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
             const FlagBox& row = kFlagBoxes[i];
-            flags_[i] = build.CheckBox(row.name, QString::fromLatin1(row.caption),
-                                       ReachingFrameEdge(row.place));
+            flags_[i] = build.CheckBox(row.name, QString::fromLatin1(row.caption), row.place);
         }
         auto* ok = build.Button("Decrypt", "&OK", {660, 3810, 1815, 375});
         auto* cancel = build.Button("Command3", "&Cancel", {3120, 3810, 1815, 375});
