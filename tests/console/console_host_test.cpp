@@ -147,7 +147,7 @@ class ScriptFixture : public ::testing::Test {
 
     std::vector<Recorded> Records() const { return ReadRecords(records / "record"); }
 
-    testing::ProgramRun Run(std::vector<std::string> words,
+    testing::ProgramRun Run(const std::vector<std::string>& words,
                             std::map<std::string, std::string> env = {}) {
         return RunConsole(words, dir.path(), records / "record", std::move(env));
     }

@@ -14,7 +14,7 @@ using namespace std::string_literals;
 
 class KeyRows : public PgpEndToEnd {
   protected:
-    Finished Key(KeyOperation operation, KeyFields fields) {
+    Finished Key(KeyOperation operation, const KeyFields& fields) {
         return Tarn(BuildKeyCommand(operation, fields, Context()));
     }
     Finished AddKey(const fs::path& file, const std::string& ring) {

@@ -36,7 +36,7 @@ std::set<std::pair<std::string, std::uintmax_t>> Listing(const fs::path& folder)
 // A path to a character device that the test may safely offer: a fresh node when root may make
 // one, else /dev/null, which an unprivileged process cannot remove.
 fs::path DeviceFor(const TempDir& dir) {
-    const fs::path node = dir / "device";
+    fs::path node = dir / "device";
     if (::geteuid() == 0 && ::mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
         return node;
     }
@@ -44,12 +44,12 @@ fs::path DeviceFor(const TempDir& dir) {
 }
 
 fs::path MakeSocket(const TempDir& dir) {
-    const fs::path path = dir / "socket";
+    fs::path path = dir / "socket";
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     path.string().copy(address.sun_path, sizeof address.sun_path - 1);
-    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
     ::close(fd);
     return path;
 }
