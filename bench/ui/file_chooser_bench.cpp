@@ -33,7 +33,7 @@ const tarn::ui::FileChooserLayout kLayout = {
 
 fs::path MakeFolder(int files) {
     std::string pattern = (fs::temp_directory_path() / "tarn-bench-XXXXXX").string();
-    const fs::path folder = ::mkdtemp(pattern.data());
+    fs::path folder = ::mkdtemp(pattern.data());
     for (int i = 0; i < files; ++i) {
         std::ofstream(folder / ("file-" + std::to_string(i) + ".txt"));
     }
@@ -71,9 +71,13 @@ Figures ListOnce(const fs::path& folder) {
             figures.firstRowsMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         }
     });
+    // A little after the list is whole, so late stalls are counted too.
+    QTimer finish;
+    finish.setSingleShot(true);
+    QObject::connect(&finish, &QTimer::timeout, [] { QCoreApplication::exit(0); });
     QObject::connect(chooser, &tarn::ui::FileChooser::FilesListed, [&] {
         figures.completeMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        QTimer::singleShot(200, qApp, [] { QCoreApplication::exit(0); });
+        finish.start(200);
     });
     clock.start();
     sinceTurn.start();

@@ -40,7 +40,7 @@ bool StartDetached(const std::vector<std::string>& argv) {
 std::filesystem::path FindProgram(const std::string& name,
                                   const std::vector<std::filesystem::path>& searchPath) {
     for (const auto& folder : searchPath) {
-        const auto candidate = folder / name;
+        auto candidate = folder / name;
         std::error_code ec;
         if (std::filesystem::is_regular_file(candidate, ec) &&
             ::access(candidate.c_str(), X_OK) == 0) {

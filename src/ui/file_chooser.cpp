@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QStyle>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "platform/mounted_file_systems.h"
@@ -232,7 +231,7 @@ void FileChooser::FileDoubleClicked(const QModelIndex& index) {
 bool FileChooser::eventFilter(QObject* watched, QEvent* event) {
     if (watched == nameBox_ && event->type() == QEvent::FocusIn) {
         // After the click that brought the focus has placed the caret.
-        QTimer::singleShot(0, nameBox_, &QLineEdit::selectAll);
+        QMetaObject::invokeMethod(nameBox_, &QLineEdit::selectAll, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

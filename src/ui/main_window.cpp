@@ -106,6 +106,9 @@ void MainWindow::BuildMenu() {
             dropDown->setObjectName(QString::fromLatin1(row.name));
             continue;
         }
+        if (!row.topLevel && dropDown == nullptr) {
+            continue;  // an entry of a drop-down needs the menu row before it
+        }
         if (std::holds_alternative<Separator>(row.action)) {
             dropDown->addSeparator()->setObjectName(QString::fromLatin1(row.name));
             continue;

@@ -37,7 +37,7 @@ class FileChooserTest : public testing::WindowTest {
         testing::WriteFile(own / "docs" / "letter.txt", "x");
     }
 
-    ui::FileChooser& Make(ui::FileChooserOptions options = {}) {
+    ui::FileChooser& Make(const ui::FileChooserOptions& options = {}) {
         window_ = new QWidget;
         ui::DialogBuilder build(*window_, {"Host", "Host", 5580, 3870});
         chooser_ = new ui::FileChooser(build, kLayout, options, QString::fromStdString(Own("")));
