@@ -197,14 +197,16 @@ class Bench {
 
     // Opens the Encrypt dialog and fills it in with xdotool, untimed; times the OK (Alt+O) alone.
     std::optional<double> OkInEncryptDialog() {
-        // xdotool's type takes every word after it as text, so each typing is a run of its own.
+        // xdotool's type takes every word after it as text, so each typing is a run of its own;
+        // typed faster, keys get lost.
         const std::string dialog = "^Encrypt a File $";
         if (!Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Tarn v1\\.2$", "windowfocus",
                       "--sync", "key", "--delay", "100", "alt+p", "e"}) ||
             !Xdotool(
                 {"search", "--sync", "--onlyvisible", "--name", dialog, "windowfocus", "--sync"}) ||
-            !Xdotool({"type", "--delay", "5", (Documents() / "letter.txt").string()}) ||
-            !Xdotool({"key", "shift+Tab", "shift+Tab", "shift+Tab"}) || !Xdotool({"type", "Bob"})) {
+            !Xdotool({"type", "--delay", "30", (Documents() / "letter.txt").string()}) ||
+            !Xdotool({"key", "shift+Tab", "shift+Tab", "shift+Tab"}) ||
+            !Xdotool({"type", "--delay", "30", "Bob"})) {
             return std::nullopt;
         }
         std::this_thread::sleep_for(300ms);
@@ -286,6 +288,11 @@ int main(int argc, char** argv) {
     }
     for (int run = 0; run < runs; ++run) {
         for (Row& row : rows) {
+            // A kind that failed twice without one success is not tried again.
+            if (row.samples.empty() && row.failures >= 2) {
+                ++row.failures;
+                continue;
+            }
             if (const auto ms = row.measure()) {
                 row.samples.push_back(*ms);
             } else {
