@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 class TerminalRows : public PgpEndToEnd {
   protected:
-    std::unique_ptr<PtySession> Key(KeyOperation operation, KeyFields fields) {
+    std::unique_ptr<PtySession> Key(KeyOperation operation, const KeyFields& fields) {
         return TarnOnTerminal(BuildKeyCommand(operation, fields, Context()));
     }
     void ImportCarol() { ASSERT_EQ(Gpg({"--import", CarolKeyFile().string()}).exitCode, 0); }
