@@ -154,13 +154,13 @@ int main(int argc, char** argv) {
     }
     std::vector<Program> programs;
     for (int i = 2; i < argc; ++i) {
-        const std::string spec = argv[i];
-        const auto equals = spec.find('=');
+        const std::string entry = argv[i];
+        const auto equals = entry.find('=');
         if (equals == std::string::npos) {
             std::fprintf(stderr, "not NAME=PROGRAM: %s\n", argv[i]);
             return 2;
         }
-        programs.push_back({spec.substr(0, equals), spec.substr(equals + 1), {}, {}});
+        programs.push_back({entry.substr(0, equals), entry.substr(equals + 1), {}, {}});
     }
     MapWatcher watcher;
     if (!watcher.ok()) {

@@ -19,14 +19,37 @@ std::string_view DropLeadingBlanks(std::string_view line) {
 
 // A path with a blank (or a batch operator) is written as one quoted word so that it still runs;
 // reading takes the quotes away again. Other paths are written exactly as given.
+// A batch line expands %1 and %%, so a "%" of the path is written doubled and read back single.
+std::string DoublePercents(std::string_view text) {
+    std::string doubled;
+    for (const char c : text) {
+        doubled += c;
+        if (c == '%') {
+            doubled += '%';
+        }
+    }
+    return doubled;
+}
+
+std::string SinglePercents(std::string_view text) {
+    std::string single;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        single += text[i];
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%') {
+            ++i;
+        }
+    }
+    return single;
+}
+
 std::string PathFromLine(std::string_view text) {
     if (!text.empty() && text.front() == '"') {
         const auto words = SplitWords(text);
         if (words.size() == 1) {
-            return words.front();
+            return SinglePercents(words.front());
         }
     }
-    return std::string(text);
+    return SinglePercents(text);
 }
 
 // The path as the script's first word. A batch line reads "&", "|", "<" and ">" outside quotes
@@ -48,7 +71,7 @@ std::string PathWord(std::string_view pgpPath) {
 
 std::string LauncherScriptText(std::string_view pgpPath) {
     std::string text = "@echo off\r\n";
-    text += PathWord(pgpPath);
+    text += DoublePercents(PathWord(pgpPath));
     text += kPgpArguments;
     text += "\r\necho .\r\n";
     text += "echo Click on the 'X' button or press ALT+F4 to close this window.\r\n";

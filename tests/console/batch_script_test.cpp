@@ -1,4 +1,5 @@
 #include "batch_script.h"
+#include "invocation/launcher_script.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,17 @@ TEST(IsBatchScriptName, EndsInBatInAnyCase) {
     }
     for (const char* name : {"SDEL.COM", ".bat", "SRUN.BAT.txt", "bat"}) {
         EXPECT_FALSE(IsBatchScriptName(name)) << name;
+    }
+}
+
+TEST(LauncherScriptLine, RunsThePgpPathItWasWrittenFor) {
+    for (const char* path : {"/opt/50%/pgp", "/opt/%1/%%/pgp", "/opt/R&D/pgp", "/my progs/pgp"}) {
+        SCOPED_TRACE(path);
+        const auto lines = ReadBatchScript(LauncherScriptText(path));
+        ASSERT_GE(lines.size(), 2u);
+        const auto words =
+            ExpandCommand(lines[1].words, BatchArguments("SRUN.BAT", {"-E", "a.txt", "Bob"}));
+        EXPECT_EQ(words, (std::vector<std::string>{path, "+VERBOSE=0", "-E", "a.txt", "Bob"}));
     }
 }
 

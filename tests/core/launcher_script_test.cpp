@@ -44,9 +44,9 @@ TEST(LauncherScript, QuotesAPathWithABatchOperator) {
 }
 
 TEST(LauncherScript, ReadsBackTheWrittenPath) {
-    for (const char* path :
-         {"C:\\PGP\\PGP.EXE", "PGP.EXE", "/usr/local/bin/tarn-pgp", "/home/ann/My Programs/pgp",
-          "C:\\Program Files\\PGP.EXE", "/opt/R&D/tarn-pgp", "C:\\R&D\\"}) {
+    for (const char* path : {"C:\\PGP\\PGP.EXE", "PGP.EXE", "/usr/local/bin/tarn-pgp",
+                             "/home/ann/My Programs/pgp", "C:\\Program Files\\PGP.EXE",
+                             "/opt/R&D/tarn-pgp", "C:\\R&D\\", "/opt/50%/pgp", "/opt/%1/%%/pgp"}) {
         SCOPED_TRACE(path);
         TempDir dir;
         ASSERT_EQ(WriteLauncherScript(path, dir.path()), std::nullopt);
