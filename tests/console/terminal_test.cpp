@@ -19,7 +19,6 @@
 #include "recording.h"
 #include "run_program.h"
 #include "support/temp_dir.h"
-#include "support/xvfb.h"
 
 namespace tarn {
 namespace {
@@ -60,13 +59,30 @@ class XvfbFixture : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
         log_ = new TempDir;
         const std::string logFile = (*log_ / "xvfb.log").string();
-        const auto started = testing::StartXvfb("800x600x24", logFile, 15'000);
-        xvfb_ = started.pid;
-        ASSERT_FALSE(started.display.empty())
-            << "Xvfb did not start: " << testing::ReadFile(logFile);
-        display_ = started.display;
+        xvfb_ = ::fork();
+        if (xvfb_ == 0) {
+            ::dup2(pipe[1], 3);
+            const int out = ::open(logFile.c_str(), O_WRONLY | O_CREAT, 0600);
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
+                     "800x600x24", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipe[1]);
+        std::string number;
+        pollfd p{pipe[0], POLLIN, 0};
+        char c = 0;
+        while (::poll(&p, 1, 15'000) > 0 && ::read(pipe[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        ::close(pipe[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << testing::ReadFile(logFile);
+        display_ = ":" + number;
     }
 
     static void TearDownTestSuite() {

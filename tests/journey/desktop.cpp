@@ -1,7 +1,5 @@
 #include "desktop.h"
 
-#include "support/xvfb.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -84,9 +82,30 @@ namespace {
 
 // Starts Xvfb, which picks a free display number and tells it once it accepts clients.
 pid_t StartXvfb(const fs::path& logFile, std::string& name) {
-    const auto started = testing::StartXvfb("1024x768x24", logFile.string(), 30'000);
-    name = started.display;
-    return started.pid > 0 ? started.pid : 0;
+    int pipe[2];
+    if (::pipe(pipe) != 0) {
+        return 0;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipe[1], 3);
+        const int out = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
+                 "1024x768x24", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipe[1]);
+    std::string number;
+    pollfd p{pipe[0], POLLIN, 0};
+    char c = 0;
+    while (::poll(&p, 1, 30'000) > 0 && ::read(pipe[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    ::close(pipe[0]);
+    name = number.empty() ? "" : ":" + number;
+    return pid;
 }
 
 bool Answers(const std::string& display) {

@@ -18,7 +18,6 @@
 #include "invocation/launcher_script.h"
 #include "run_program.h"
 #include "support/temp_dir.h"
-#include "support/xvfb.h"
 
 extern char** environ;
 
@@ -95,9 +94,29 @@ class EndToEndTest : public ::testing::Test {
     }
 
     void StartXvfb() {
-        const auto started = testing::StartXvfb("1024x768x24", "", 15'000);
-        xvfb_ = started.pid;
-        display_ = started.display;
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        xvfb_ = ::fork();
+        if (xvfb_ == 0) {
+            ::dup2(pipe[1], 3);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
+                     "1024x768x24", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipe[1]);
+        std::string number;
+        pollfd p{pipe[0], POLLIN, 0};
+        char c = 0;
+        while (::poll(&p, 1, 15'000) > 0 && ::read(pipe[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        ::close(pipe[0]);
+        if (!number.empty()) {
+            display_ = ":" + number;
+        }
     }
 
     // Ends every process left as this one's child, except the X server.
