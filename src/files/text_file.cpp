@@ -1,12 +1,59 @@
 #include "files/text_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
+#include <string_view>
 #include <system_error>
 
 namespace tarn {
+
+namespace {
+
+// Enough that two saves at once practically never draw the same name; a clash only costs a retry.
+constexpr std::size_t kSuffixLength = 8;
+constexpr int kNameAttempts = 8;
+
+struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, Closer>;
+
+std::string RandomSuffix(std::random_device& source) {
+    static constexpr std::string_view kChars = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::uniform_int_distribution<std::size_t> pick(0, kChars.size() - 1);
+    std::string suffix;
+    for (std::size_t i = 0; i < kSuffixLength; ++i) {
+        suffix += kChars[pick(source)];
+    }
+    return suffix;
+}
+
+// Creates a new file beside path under a random name, exclusively, so that no other save can
+// open or truncate it; nothing when none could be made.
+File CreateOwnTemporary(const std::filesystem::path& path, std::filesystem::path& temp) {
+    try {
+        std::random_device source;
+        for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+            temp = path;
+            temp += ".new-" + RandomSuffix(source);
+            errno = 0;
+            File file(std::fopen(temp.c_str(), "wbx"));
+            if (file || errno != EEXIST) {
+                return file;
+            }
+        }
+    } catch (const std::exception&) {
+        // No source of randomness: no name that is safe to use.
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
     std::error_code ec;
@@ -46,12 +93,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 bool ReplaceFileAtomically(const std::filesystem::path& path, const std::string& content) {
-    std::filesystem::path temp = path;
-    temp += ".new";
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(temp.c_str(), "wb"));
+    std::filesystem::path temp;
+    File file = CreateOwnTemporary(path, temp);
     if (!file) {
         return false;
     }

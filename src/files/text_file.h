@@ -14,7 +14,9 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 std::vector<std::string> SplitLines(const std::string& text);
 
 // Replaces path with content: a new file beside it, flushed, then renamed over the old one,
-// so a failure at any step leaves the old file whole. Gives false on any failure.
+// so a failure at any step leaves the old file whole. Gives false on any failure. The new file
+// gets a random name of its own, created exclusively, so two instances saving at once never
+// write into each other's file.
 bool ReplaceFileAtomically(const std::filesystem::path& path, const std::string& content);
 
 }  // namespace tarn

@@ -11,6 +11,8 @@
 namespace tarn {
 namespace {
 
+using testing::FolderAtPathLimit;
+using testing::NamesStartingWith;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -98,12 +100,20 @@ TEST(LauncherScript, MissingScriptGivesTheReadError) {
 
 TEST(LauncherScript, FailedWriteKeepsTheOldScript) {
     TempDir dir;
+    // SRUN.BAT fits in this folder, but no new file can be created beside it.
+    const std::filesystem::path full = FolderAtPathLimit(dir.path(), "SRUN.BAT");
+    ASSERT_FALSE(full.empty()) << "the temporary folder's path is too long";
     ASSERT_EQ(WriteLauncherScript("OLD.EXE", dir.path()), std::nullopt);
     const std::string old = ReadFile(dir / "SRUN.BAT");
-    std::filesystem::create_directory(dir / "SRUN.BAT.new");
-    EXPECT_EQ(WriteLauncherScript("NEW.EXE", dir.path()), messages::ScriptWriteError());
-    EXPECT_EQ(ReadFile(dir / "SRUN.BAT"), old);
+    std::filesystem::copy_file(dir / "SRUN.BAT", full / "SRUN.BAT");
+    EXPECT_EQ(WriteLauncherScript("NEW.EXE", full), messages::ScriptWriteError());
+    EXPECT_EQ(ReadFile(full / "SRUN.BAT"), old);
+    EXPECT_EQ(NamesStartingWith(full, "SRUN.BAT.new"), std::vector<std::string>{});
+
+    // Folders that cannot hold a file: one that is gone, and one that is a plain file.
     EXPECT_EQ(WriteLauncherScript("NEW.EXE", dir / "vanished"), messages::ScriptWriteError());
+    EXPECT_EQ(WriteLauncherScript("NEW.EXE", dir / "SRUN.BAT"), messages::ScriptWriteError());
+    EXPECT_EQ(ReadFile(dir / "SRUN.BAT"), old);
 }
 
 TEST(NormalisePgpPath, CleansOrRefuses) {

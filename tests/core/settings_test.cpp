@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "support/printers.h"
 
 #include "messages/messages.h"
@@ -10,6 +15,8 @@
 namespace tarn {
 namespace {
 
+using testing::FolderAtPathLimit;
+using testing::NamesStartingWith;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -61,7 +68,7 @@ TEST(SaveSettings, WritesTheTwentyFiveLinesWithCrLf) {
         "XAscii = True\r\n"
         "\r\n";
     EXPECT_EQ(ReadFile(dir / "tarn.ini"), expected);
-    EXPECT_FALSE(std::filesystem::exists(dir / "tarn.ini.new"));
+    EXPECT_EQ(NamesStartingWith(dir.path(), "tarn.ini.new"), std::vector<std::string>{});
 }
 
 TEST(SaveSettings, EmptyFlagsAreWrittenAsTheirKeyAlone) {
@@ -207,17 +214,22 @@ TEST(LoadSettings, FirstLineSetsFirstStartUntilTheNextSave) {
 
 TEST(SaveSettings, FailedSaveShowsTheErrorAndKeepsTheOldFile) {
     TempDir dir;
+    // tarn.ini fits in this folder, but no new file can be created beside it.
+    const std::filesystem::path full = FolderAtPathLimit(dir.path(), "tarn.ini");
+    ASSERT_FALSE(full.empty()) << "the temporary folder's path is too long";
     const std::string old = "old settings\r\nWipe = True\r\n";
-    WriteFile(dir / "tarn.ini", old);
+    WriteFile(full / "tarn.ini", old);
+    ASSERT_EQ(ReadFile(full / "tarn.ini"), old);
+    EXPECT_EQ(SaveSettings(SampleSettings(), full), messages::SettingsSaveError());
+    EXPECT_EQ(ReadFile(full / "tarn.ini"), old);
+    EXPECT_EQ(NamesStartingWith(full, "tarn.ini.new"), std::vector<std::string>{});
 
-    // The new file cannot be created where it would go.
-    std::filesystem::create_directory(dir / "tarn.ini.new");
-    EXPECT_EQ(SaveSettings(SampleSettings(), dir.path()), messages::SettingsSaveError());
-    EXPECT_EQ(ReadFile(dir / "tarn.ini"), old);
-
-    // The folder itself is gone.
+    // Folders that cannot hold a file: one that is gone, and one that is a plain file.
+    WriteFile(dir / "plain", "x");
     EXPECT_EQ(SaveSettings(SampleSettings(), dir / "vanished"), messages::SettingsSaveError());
     EXPECT_FALSE(std::filesystem::exists(dir / "vanished"));
+    EXPECT_EQ(SaveSettings(SampleSettings(), dir / "plain"), messages::SettingsSaveError());
+    EXPECT_EQ(ReadFile(dir / "plain"), "x");
 }
 
 TEST(SaveSettings, FailedRenameLeavesNoNewFileBehind) {
@@ -227,7 +239,50 @@ TEST(SaveSettings, FailedRenameLeavesNoNewFileBehind) {
     WriteFile(dir / "tarn.ini" / "keep", "x");
     EXPECT_EQ(SaveSettings(SampleSettings(), dir.path()), messages::SettingsSaveError());
     EXPECT_EQ(ReadFile(dir / "tarn.ini" / "keep"), "x");
-    EXPECT_FALSE(std::filesystem::exists(dir / "tarn.ini.new"));
+    EXPECT_EQ(NamesStartingWith(dir.path(), "tarn.ini.new"), std::vector<std::string>{});
+}
+
+// Several instances saving in one folder at once: each save must go through whole, the file
+// must never read as a mix of two saves, and no temporary file may stay.
+TEST(SaveSettings, RacingSavesNeverMixOrFail) {
+    constexpr int kSavers = 4;
+    constexpr int kSavesEach = 100;
+    TempDir dir;
+    std::vector<AppSettings> versions;
+    std::vector<std::string> texts;
+    for (int i = 0; i < kSavers; ++i) {
+        AppSettings settings = SampleSettings();
+        // Lengths that differ and need several writes, so a mix would show.
+        settings.mainLeft = std::string(5000 * (i + 1), static_cast<char>('1' + i));
+        versions.push_back(settings);
+        texts.push_back(SettingsFileText(settings));
+    }
+    const auto isOneWholeSave = [&texts](const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+
+    std::atomic<int> failedSaves = 0;
+    std::atomic<int> mixedReads = 0;
+    std::vector<std::thread> savers;
+    for (int i = 0; i < kSavers; ++i) {
+        savers.emplace_back([&, i] {
+            for (int n = 0; n < kSavesEach; ++n) {
+                if (SaveSettings(versions[i], dir.path())) {
+                    ++failedSaves;
+                }
+                if (!isOneWholeSave(ReadFile(dir / "tarn.ini"))) {
+                    ++mixedReads;
+                }
+            }
+        });
+    }
+    for (std::thread& saver : savers) {
+        saver.join();
+    }
+    EXPECT_EQ(failedSaves, 0);
+    EXPECT_EQ(mixedReads, 0);
+    EXPECT_TRUE(isOneWholeSave(ReadFile(dir / "tarn.ini")));
+    EXPECT_EQ(NamesStartingWith(dir.path(), "tarn.ini.new"), std::vector<std::string>{});
 }
 
 TEST(MainLeft, ConvertsToANumberOrNothing) {

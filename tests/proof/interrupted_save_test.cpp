@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "saved_file.h"
 #include "support/printers.h"
@@ -19,6 +21,7 @@
 namespace tarn::proof {
 namespace {
 
+using tarn::testing::NamesStartingWith;
 using tarn::testing::ReadFile;
 using tarn::testing::TempDir;
 
@@ -97,17 +100,19 @@ class SaveLoop {
     int readEnd_ = -1;
 };
 
-std::filesystem::path LeftoverOf(const std::filesystem::path& path) {
-    std::filesystem::path leftover = path;
-    leftover += ".new";
-    return leftover;
-}
-
-std::vector<std::string> FolderEntries(const std::filesystem::path& dir) {
+std::vector<std::string> SortedEntries(const std::filesystem::path& dir) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         names.push_back(entry.path().filename().string());
     }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The temporary files that killed saves left beside the file, sorted.
+std::vector<std::string> LeftoversOf(const std::filesystem::path& dir, const SavedFile& file) {
+    std::vector<std::string> names = NamesStartingWith(dir, std::string(file.fileName) + ".new");
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -130,7 +135,6 @@ TEST_P(InterruptedSave, LeavesTheOldOrTheNewFileWhole) {
     std::uniform_int_distribution<int> delayMicroseconds(0, 1000);
     int shortSeen = 0;
     int longSeen = 0;
-    int leftovers = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         SaveLoop loop(file, dir.path());
         ASSERT_TRUE(loop.WaitForSaves(finishedSaves(random), std::chrono::seconds(10)))
@@ -145,18 +149,22 @@ TEST_P(InterruptedSave, LeavesTheOldOrTheNewFileWhole) {
             << "after kill " << kill << " the file holds " << now.size()
             << " bytes that are neither the old nor the new content";
         ++(now == shortText ? shortSeen : longSeen);
-        leftovers += std::filesystem::exists(LeftoverOf(path)) ? 1 : 0;
     }
+    // A killed save cannot remove its own temporary file, and no later save may take another's.
+    const std::vector<std::string> leftovers = LeftoversOf(dir.path(), file);
     std::cout << file.fileName << ": " << kKills << " kills, short content " << shortSeen
-              << " times, long content " << longSeen << " times, new file left " << leftovers
-              << " times\n";
+              << " times, long content " << longSeen << " times, temporary files left "
+              << leftovers.size() << "\n";
     // Kills that always landed at the same step of the loop would prove little.
     EXPECT_GT(shortSeen, 0);
     EXPECT_GT(longSeen, 0);
 
     ASSERT_EQ(file.save(true, dir.path()), std::nullopt);
     EXPECT_EQ(ReadFile(path), longText);
-    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{file.fileName});
+    std::vector<std::string> expected = leftovers;
+    expected.push_back(file.fileName);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(SortedEntries(dir.path()), expected) << "the last save left a file of its own";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, InterruptedSave, ::testing::Values(&kSettingsFile, &kScriptFile),
