@@ -106,10 +106,11 @@ void MainWindow::BuildMenu() {
             dropDown->setObjectName(QString::fromLatin1(row.name));
             continue;
         }
-        if (!row.topLevel && dropDown == nullptr) {
-            continue;  // an entry of a drop-down needs the menu row before it
+        const bool separator = std::holds_alternative<Separator>(row.action);
+        if ((separator || !row.topLevel) && dropDown == nullptr) {
+            continue;  // separators and drop-down entries need the menu row before them
         }
-        if (std::holds_alternative<Separator>(row.action)) {
+        if (separator) {
             dropDown->addSeparator()->setObjectName(QString::fromLatin1(row.name));
             continue;
         }
