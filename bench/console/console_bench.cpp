@@ -200,8 +200,11 @@ class Bench {
         // xdotool's type takes every word after it as text, so each typing is a run of its own;
         // typed faster, keys get lost.
         const std::string dialog = "^Encrypt a File $";
+        // A key chained after a search goes to the found window as a synthetic event, and the
+        // real key of the same name is then lost once; so the focus is set first, apart.
         if (!Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Tarn v1\\.2$", "windowfocus",
-                      "--sync", "key", "--delay", "100", "alt+p", "e"}) ||
+                      "--sync"}) ||
+            !Xdotool({"key", "--clearmodifiers", "--delay", "100", "alt+p", "e"}) ||
             !Xdotool(
                 {"search", "--sync", "--onlyvisible", "--name", dialog, "windowfocus", "--sync"}) ||
             !Xdotool({"type", "--delay", "30", (Documents() / "letter.txt").string()}) ||
