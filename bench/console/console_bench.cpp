@@ -31,7 +31,6 @@
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 // clang-format on
 
 namespace {
@@ -195,7 +194,7 @@ class Bench {
         }
     }
 
-    // Opens the Encrypt dialog and fills it in with xdotool, untimed; times the OK (Alt+O) alone.
+    // Opens the Encrypt dialog and fills it in with xdotool, untimed; times the click on OK alone.
     std::optional<double> OkInEncryptDialog() {
         // xdotool's type takes every word after it as text, so each typing is a run of its own;
         // typed faster, keys get lost.
@@ -212,19 +211,22 @@ class Bench {
             !Xdotool({"type", "--delay", "30", "Bob"})) {
             return std::nullopt;
         }
+        // The pointer goes to the middle of OK (2220,3510 twips, 1515x375, at 15 twips a pixel)
+        // and the button is pressed untimed; a click happens on the release, which is timed. A
+        // mnemonic (Alt+O) would add the 100 ms that Qt shows a button pressed before clicking.
+        if (!Xdotool({"search", "--onlyvisible", "--name", dialog, "mousemove", "--window", "%1",
+                      "--sync", "198", "246"})) {
+            return std::nullopt;
+        }
         std::this_thread::sleep_for(300ms);
-        const KeyCode alt = XKeysymToKeycode(display_, XK_Alt_L);
-        const KeyCode o = XKeysymToKeycode(display_, XK_o);
-        XTestFakeKeyEvent(display_, alt, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XSync(display_, False);
+        std::this_thread::sleep_for(50ms);
         auto result = Measure([&] {
-            XTestFakeKeyEvent(display_, o, True, CurrentTime);
+            XTestFakeButtonEvent(display_, 1, False, CurrentTime);
             XFlush(display_);
             return true;
         });
-        XTestFakeKeyEvent(display_, o, False, CurrentTime);
-        XTestFakeKeyEvent(display_, alt, False, CurrentTime);
-        XSync(display_, False);
         // The dialog closes once its command has started; the next run opens a fresh one.
         const auto deadline = std::chrono::steady_clock::now() + 10s;
         while (Xdotool({"search", "--onlyvisible", "--name", dialog}) &&
@@ -282,7 +284,7 @@ int main(int argc, char** argv) {
         {"x-terminal-emulator", "bare terminal: x-terminal-emulator -e PROGRAM",
          [&] { return bench.BareTerminal("x-terminal-emulator"); }},
         {"starter", "ConsoleStarter::Start to PGP program", [&] { return bench.Starter(); }},
-        {"ok", "OK (Alt+O) in Encrypt a File to PGP program",
+        {"ok", "OK clicked in Encrypt a File to PGP program",
          [&] { return bench.OkInEncryptDialog(); }},
     };
     // One run of each, unmeasured, so that every program is in the page cache.
