@@ -1,6 +1,8 @@
 #include "platform/console_starter.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 #include "invocation/words.h"
@@ -55,6 +58,46 @@ std::optional<std::string> FindTerminal(const std::string& name) {
         }
     }
     return std::nullopt;
+}
+
+// The character set of the locale the environment names, as `locale charmap` prints it.
+std::string EnvironmentCharmap() {
+    const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr)) {
+        return "ANSI_X3.4-1968";
+    }
+    std::string charmap = ::nl_langinfo_l(CODESET, locale);
+    ::freelocale(locale);
+    return charmap;
+}
+
+// The name of the file a path leads to after every symbolic link.
+std::string RealFileName(const std::string& path) {
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
+                                                           &std::free);
+    return real ? std::filesystem::path(real.get()).filename().string() : std::string();
+}
+
+// Debian's x-terminal-emulator is often lxterm or uxterm: shell scripts in front of xterm that
+// pick its options from the locale and cost about a tenth of a second for every window. For
+// those, xterm itself is started with the options the scripts would give it.
+std::optional<TerminalProgram> ResolveTerminal(const std::string& name) {
+    const auto found = FindTerminal(name);
+    if (!found) {
+        return std::nullopt;
+    }
+    const std::string wrapper = RealFileName(*found);
+    if (wrapper == "lxterm" || wrapper == "uxterm") {
+        const std::string charmap = EnvironmentCharmap();
+        const auto xterm = FindTerminal("xterm");
+        if (xterm && charmap == "UTF-8") {
+            return TerminalProgram{*xterm, {"-class", "UXTerm", "-u8"}};
+        }
+        if (xterm && wrapper == "lxterm" && charmap != "KOI8-R") {
+            return TerminalProgram{*xterm, {}};
+        }
+    }
+    return TerminalProgram{*found, {}};
 }
 
 // What the intermediate and the final child tell the starter through the pipe.
@@ -156,13 +199,13 @@ bool ConsoleStarter::Start(const CommandLine& command) {
     }
     const std::string title = ConsoleTitle(command.text);
     for (const std::string& candidate : options_.terminals) {
-        const auto terminal = FindTerminal(candidate);
+        const auto terminal = ResolveTerminal(candidate);
         if (!terminal) {
             continue;
         }
         const auto args =
             TerminalArguments(*terminal, title, options_.consoleProgram.string(), words);
-        if (const auto pid = StartDetached(*terminal, args, command.workingDirectory)) {
+        if (const auto pid = StartDetached(terminal->program, args, command.workingDirectory)) {
             lastTerminal_ = *pid;
             return true;
         }
@@ -181,12 +224,15 @@ std::string ConsoleTitle(const std::string& commandText) {
     return title;
 }
 
-std::vector<std::string> TerminalArguments(const std::string& terminal, const std::string& title,
+std::vector<std::string> TerminalArguments(const TerminalProgram& terminal,
+                                           const std::string& title,
                                            const std::string& consoleProgram,
                                            const std::vector<std::string>& words) {
     // Debian's terminals all take -T and -e; the host and at least one word follow -e, so no
     // terminal hands a lone word to a shell.
-    std::vector<std::string> args = {terminal, "-T", title, "-e", consoleProgram};
+    std::vector<std::string> args = {terminal.program};
+    args.insert(args.end(), terminal.options.begin(), terminal.options.end());
+    args.insert(args.end(), {"-T", title, "-e", consoleProgram});
     args.insert(args.end(), words.begin(), words.end());
     return args;
 }

@@ -34,11 +34,18 @@ class ConsoleStarter : public ProcessStarter {
     pid_t lastTerminal_ = 0;
 };
 
+// A terminal's program file and the options it is started with before its title.
+struct TerminalProgram {
+    std::string program;
+    std::vector<std::string> options;
+};
+
 // The window title for a command: its text with control characters shown as blanks.
 std::string ConsoleTitle(const std::string& commandText);
 
 // The argument vector that starts a terminal running the host with the given words.
-std::vector<std::string> TerminalArguments(const std::string& terminal, const std::string& title,
+std::vector<std::string> TerminalArguments(const TerminalProgram& terminal,
+                                           const std::string& title,
                                            const std::string& consoleProgram,
                                            const std::vector<std::string>& words);
 

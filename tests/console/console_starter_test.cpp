@@ -51,9 +51,9 @@ std::vector<Recorded> AwaitRecords(const fs::path& record) {
 }
 
 TEST(TerminalArguments, HostAndWordsFollowDashE) {
-    EXPECT_EQ(TerminalArguments("/usr/bin/xterm", "SRUN.BAT -kc", "/bin/tarn-console",
+    EXPECT_EQ(TerminalArguments({"/usr/bin/xterm", {"-u8"}}, "SRUN.BAT -kc", "/bin/tarn-console",
                                 {"SRUN.BAT", "-kc"}),
-              (std::vector<std::string>{"/usr/bin/xterm", "-T", "SRUN.BAT -kc", "-e",
+              (std::vector<std::string>{"/usr/bin/xterm", "-u8", "-T", "SRUN.BAT -kc", "-e",
                                         "/bin/tarn-console", "SRUN.BAT", "-kc"}));
     EXPECT_EQ(ConsoleTitle("a\nb\tc\x7f"
                            "d"),
@@ -82,6 +82,43 @@ TEST(ConsoleStarter, StartsTheTerminalDetachedInTheCommandsFolder) {
     // The terminal is not this process's child, so it can never be left as its zombie.
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(ConsoleStarter, StartsXtermItselfInsteadOfItsWrapperScripts) {
+    // x-terminal-emulator leads to a wrapper; the recorder stands in for xterm, and a wrapper
+    // that runs puts "wrapper" before the arguments it passes on.
+    const struct {
+        const char* wrapper;
+        const char* locale;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"lxterm", "C.UTF-8", {"-class", "UXTerm", "-u8"}},
+        {"uxterm", "C.UTF-8", {"-class", "UXTerm", "-u8"}},
+        {"lxterm", "C", {}},
+        {"uxterm", "C", {"wrapper"}},
+        {"konsole", "C.UTF-8", {"wrapper"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.wrapper) + " in " + c.locale);
+        TempDir bin;
+        TempDir folder;
+        TempDir records;
+        testing::WriteFile(bin / c.wrapper, "#!/bin/sh\nexec " + kRecorder + " wrapper \"$@\"\n");
+        fs::permissions(bin / c.wrapper, fs::perms::owner_all);
+        fs::create_symlink(bin / c.wrapper, bin / "x-terminal-emulator");
+        fs::create_symlink(kRecorder, bin / "xterm");
+        const ScopedEnv path("PATH", bin.path().c_str());
+        const ScopedEnv locale("LC_ALL", c.locale);
+        const ScopedEnv display("DISPLAY", ":0");
+        const ScopedEnv record("TARN_RECORD", (records / "record").c_str());
+
+        ConsoleStarter starter({kConsole, {"x-terminal-emulator"}});
+        ASSERT_TRUE(starter.Start({"SRUN.BAT -kc", folder.path().string()}));
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-T", "SRUN.BAT -kc", "-e", kConsole, "SRUN.BAT", "-kc"});
+        EXPECT_EQ(AwaitRecords(records / "record"),
+                  (std::vector<Recorded>{{folder.path().string(), "", args}}));
+    }
 }
 
 TEST(ConsoleStarter, AFailedStartSaysSoAndLeavesTheWorkingDirectory) {
