@@ -4,6 +4,7 @@
 #include <QThread>
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace tarn::ui {
 
@@ -22,11 +23,28 @@ bool IsProgram(const fs::directory_entry& entry) {
                                   fs::perms::others_exec)) != fs::perms::none;
 }
 
-void SortNames(QStringList& names) {
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
+// A name with the key it is sorted by: folded case first, the order a reader expects, then the
+// exact name, so the order is total. Folding once per name keeps a large sort quick.
+struct SortableName {
+    QString key;
+    QString name;
+
+    explicit SortableName(QString text) : key(text.toCaseFolded()), name(std::move(text)) {}
+
+    bool operator<(const SortableName& other) const {
+        const int folded = key.compare(other.key);
+        return folded != 0 ? folded < 0 : name < other.name;
+    }
+};
+
+QStringList Names(std::vector<SortableName>::const_iterator first,
+                  std::vector<SortableName>::const_iterator last) {
+    QStringList names;
+    names.reserve(last - first);
+    for (; first != last; ++first) {
+        names.push_back(first->name);
+    }
+    return names;
 }
 
 }  // namespace
@@ -47,8 +65,8 @@ class FolderListing::Worker final : public QObject {
 
   public slots:
     void List(quint64 request, const QString& folder) {
-        QStringList folders;
-        QStringList files;
+        std::vector<SortableName> folders;
+        std::vector<SortableName> files;
         std::error_code ec;
         fs::directory_iterator it(fs::path(folder.toStdString()), ec);
         for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
@@ -57,35 +75,53 @@ class FolderListing::Worker final : public QObject {
             }
             Sort(*it, folders, files);
         }
-        SortNames(folders);
-        emit Subfolders(request, folders);
-        SortNames(files);
-        for (qsizetype first = 0; first < files.size() || first == 0; first += kPieceSize) {
+        std::sort(folders.begin(), folders.end());
+        emit Subfolders(request, Names(folders.cbegin(), folders.cend()));
+
+        // The rows a list box shows first are sorted and handed over before the rest is.
+        const auto firstPieceEnd =
+            files.begin() + static_cast<std::ptrdiff_t>(std::min(files.size(), kFirstPieceSize));
+        std::partial_sort(files.begin(), firstPieceEnd, files.end());
+        emit Files(request, Names(files.cbegin(), firstPieceEnd), firstPieceEnd == files.end());
+        if (firstPieceEnd == files.end() || Outdated(request)) {
+            return;
+        }
+        std::sort(firstPieceEnd, files.end());
+        for (auto first = firstPieceEnd; first != files.end();) {
             if (Outdated(request)) {
                 return;
             }
-            const qsizetype count = std::min<qsizetype>(kPieceSize, files.size() - first);
-            emit Files(request, files.mid(first, count), first + count >= files.size());
+            const auto last = first + std::min<std::ptrdiff_t>(kPieceSize, files.end() - first);
+            emit Files(request, Names(first, last), last == files.end());
+            first = last;
         }
     }
 
   signals:
-    void Subfolders(quint64 request, const QStringList& names);
-    void Files(quint64 request, const QStringList& names, bool last);
+    // Unnamed, as in the definitions moc writes.
+    void Subfolders(quint64, const QStringList&);
+    void Files(quint64, const QStringList&, bool);
 
   private:
+    static constexpr std::size_t kFirstPieceSize = 256;
+
     bool Outdated(quint64 request) const { return request != latest_->load(); }
 
-    void Sort(const fs::directory_entry& entry, QStringList& folders, QStringList& files) const {
-        const QString name = QString::fromStdString(entry.path().filename().string());
+    void Sort(const fs::directory_entry& entry, std::vector<SortableName>& folders,
+              std::vector<SortableName>& files) const {
+        // The name is the rest after the last separator, taken without building a path for it.
+        const std::string& path = entry.path().native();
+        const std::size_t start = path.rfind('/') + 1;
+        const QString name =
+            QString::fromUtf8(path.data() + start, static_cast<qsizetype>(path.size() - start));
         if (IsHidden(name)) {
             return;
         }
         std::error_code ec;
         if (entry.is_directory(ec)) {
-            folders.push_back(name);
+            folders.emplace_back(name);
         } else if (entry.is_regular_file(ec) && Shows(entry, name)) {
-            files.push_back(name);
+            files.emplace_back(name);
         }
     }
 

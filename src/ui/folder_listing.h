@@ -20,7 +20,7 @@ class FolderListing final : public QObject {
     Q_OBJECT
 
   public:
-    // Names are handed over in pieces of this many.
+    // After a short first piece, names are handed over in pieces of this many.
     static constexpr int kPieceSize = 4096;
 
     explicit FolderListing(FileFilter filter, QObject* parent = nullptr);

@@ -98,6 +98,24 @@ TEST_F(FileChooserTest, ListsFilesAndTheFolderPathFromTheRoot) {
                            QString(depth + 1, ' ') + "docs", QString(depth + 1, ' ') + "Music"}));
 }
 
+TEST_F(FileChooserTest, AFolderListedInPiecesIsInOrderAsAWhole) {
+    // More names than the first piece and a whole piece after it; case is folded for the order,
+    // and names equal but for case keep capitals first.
+    QStringList expected;
+    for (int i = 0; i < 5000; ++i) {
+        expected << QString::asprintf(i % 2 == 0 ? "f%05d.txt" : "F%05d.txt", i);
+    }
+    expected << "Same.txt"
+             << "same.txt";
+    std::filesystem::create_directory(own / "many");
+    for (const QString& name : expected) {
+        testing::WriteFile(own / "many" / name.toStdString(), "");
+    }
+    Make();
+    OpenFolder("many");
+    EXPECT_EQ(Files(), expected);
+}
+
 TEST_F(FileChooserTest, ClickingAFileFillsTheNameBoxWithItsFullName) {
     Make();
     testing::Type(*window_, "Text3", "typed");
