@@ -55,7 +55,7 @@ std::string PathFromLine(std::string_view text) {
 // The path as the script's first word. A batch line reads "&", "|", "<" and ">" outside quotes
 // as operators, so a path holding one is quoted as a path with a blank is.
 std::string PathWord(std::string_view pgpPath) {
-    const std::string word = QuoteWord(pgpPath);
+    std::string word = QuoteWord(pgpPath);
     if (word.front() == '"' || pgpPath.find_first_of("&|<>") == std::string_view::npos) {
         return word;
     }

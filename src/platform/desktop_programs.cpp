@@ -96,7 +96,7 @@ std::vector<std::string> GnuPgManual(const DesktopLookup& lookup) {
 fs::path HelpFolder() {
     const fs::path program = ProgramFolder();
     for (const fs::path& prefix : {program.parent_path(), program.parent_path().parent_path()}) {
-        const fs::path folder = prefix / "share" / "tarn" / "help";
+        fs::path folder = prefix / "share" / "tarn" / "help";
         std::error_code ec;
         if (fs::is_directory(folder, ec)) {
             return folder;

@@ -253,7 +253,8 @@ TEST(SaveSettings, RacingSavesNeverMixOrFail) {
     for (int i = 0; i < kSavers; ++i) {
         AppSettings settings = SampleSettings();
         // Lengths that differ and need several writes, so a mix would show.
-        settings.mainLeft = std::string(5000 * (i + 1), static_cast<char>('1' + i));
+        settings.mainLeft = std::string(std::size_t{5000} * static_cast<std::size_t>(i + 1),
+                                        static_cast<char>('1' + i));
         versions.push_back(settings);
         texts.push_back(SettingsFileText(settings));
     }

@@ -105,7 +105,7 @@ class Journey : public ::testing::Test {
         if (!hands_->Focus(*main_) || !hands_->Keys({"alt+p", key})) {
             return std::nullopt;
         }
-        const auto dialog = hands_->AwaitWindow(caption, 60s);
+        auto dialog = hands_->AwaitWindow(caption, 60s);
         if (!dialog || !hands_->Focus(*dialog)) {
             return std::nullopt;
         }
