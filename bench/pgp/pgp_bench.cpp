@@ -1,5 +1,6 @@
 // Encrypts and decrypts one large file through tarn-pgp and through plain gpg in the same run
-// and prints the times and their ratio. Usage: tarn-pgp-bench [MiB] [rounds]
+// and prints the times and their ratio. Usage: tarn-pgp-bench [MiB [ROUNDS [SUMMARY]]]; the
+// medians go to SUMMARY when given.
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,6 +122,12 @@ int main(int argc, char** argv) {
     std::printf("%zu MiB, median of %d rounds\n", mebibytes, rounds);
     Report("encrypt", gpgEncrypt, tarnEncrypt);
     Report("decrypt", gpgDecrypt, tarnDecrypt);
+    // For scripts/bench: each operation's medians, gpg then tarn-pgp.
+    if (argc > 3) {
+        std::ofstream summary(argv[3]);
+        summary << "encrypt\t" << Median(gpgEncrypt) << '\t' << Median(tarnEncrypt) << '\n'
+                << "decrypt\t" << Median(gpgDecrypt) << '\t' << Median(tarnDecrypt) << '\n';
+    }
     RunProgram({"gpgconf", "--kill", "gpg-agent"});
     fs::remove_all(root);
     return 0;

@@ -1,6 +1,7 @@
 // How the file chooser copes with a folder of many files: time to the first rows, time to the
 // whole list, and the longest the event loop went without turning, while the folder is listed.
-// Usage: bench_file_chooser [FILES] (default 100000); prints its figures.
+// Usage: bench_file_chooser [FILES [RUNS [SUMMARY]]] (default 100000 files, 3 runs); prints its
+// figures, and writes their medians to SUMMARY when given.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -91,21 +92,40 @@ Figures ListOnce(const fs::path& folder) {
     return figures;
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     std::printf("making a folder of %d files ...\n", count);
     const fs::path folder = MakeFolder(count);
     std::printf("%-6s %10s %12s %18s %8s\n", "run", "first rows", "whole list", "longest stall",
                 "rows");
-    for (int run = 1; run <= 3; ++run) {
+    std::vector<double> firstRows;
+    std::vector<double> whole;
+    double longestStall = 0;
+    for (int run = 1; run <= runs; ++run) {
         const Figures f = ListOnce(folder);
         std::printf("%-6d %8.1f ms %10.1f ms %15.1f ms %8d\n", run, f.firstRowsMs, f.completeMs,
                     f.longestStallMs, f.rows);
+        firstRows.push_back(f.firstRowsMs);
+        whole.push_back(f.completeMs);
+        longestStall = std::max(longestStall, f.longestStallMs);
     }
     std::error_code ec;
     fs::remove_all(folder, ec);
+    // For scripts/bench: medians of the times, and the longest stall of all runs.
+    if (argc > 3) {
+        std::ofstream summary(argv[3]);
+        summary << "first\t" << Median(firstRows) << "\nwhole\t" << Median(whole) << "\nstall\t"
+                << longestStall << '\n';
+    }
     return 0;
 }
