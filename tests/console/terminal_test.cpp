@@ -1,7 +1,5 @@
 // Starts real terminal windows on a private X server.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -10,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <thread>
 
 #include "invocation/file_commands.h"
@@ -18,7 +15,9 @@
 #include "platform/console_starter.h"
 #include "recording.h"
 #include "run_program.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
+#include "support/xvfb.h"
 
 namespace tarn {
 namespace {
@@ -59,36 +58,17 @@ class XvfbFixture : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-        int pipe[2];
-        ASSERT_EQ(::pipe(pipe), 0);
         log_ = new TempDir;
-        const std::string logFile = (*log_ / "xvfb.log").string();
-        xvfb_ = ::fork();
-        if (xvfb_ == 0) {
-            ::dup2(pipe[1], 3);
-            const int out = ::open(logFile.c_str(), O_WRONLY | O_CREAT, 0600);
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
-                     "800x600x24", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(pipe[1]);
-        std::string number;
-        pollfd p{pipe[0], POLLIN, 0};
-        char c = 0;
-        while (::poll(&p, 1, 15'000) > 0 && ::read(pipe[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        ::close(pipe[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << testing::ReadFile(logFile);
-        display_ = ":" + number;
+        const fs::path logFile = *log_ / "xvfb.log";
+        xvfb_ = new testing::Xvfb("800x600x24", logFile, 15s);
+        ASSERT_FALSE(xvfb_->display().empty())
+            << "Xvfb did not start: " << testing::ReadFile(logFile);
+        display_ = xvfb_->display();
     }
 
     static void TearDownTestSuite() {
-        if (xvfb_ > 0) {
-            Stop(xvfb_);
-        }
+        delete xvfb_;
+        xvfb_ = nullptr;
         delete log_;
     }
 
@@ -118,21 +98,10 @@ class XvfbFixture : public ::testing::Test {
     }
 
     static bool HasChildrenBesidesXvfb() {
-        const std::string self = std::to_string(::getpid());
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            const std::string pid = entry.path().filename().string();
-            if (pid.find_first_not_of("0123456789") != std::string::npos) {
-                continue;
-            }
-            std::string stat = testing::ReadFile(entry.path() / "stat");
-            const auto close = stat.rfind(')');
-            if (close == std::string::npos) {
-                continue;
-            }
-            std::istringstream fields(stat.substr(close + 2));
-            std::string state, parent;
-            fields >> state >> parent;
-            if (parent == self && pid != std::to_string(xvfb_)) {
+        const pid_t self = ::getpid();
+        const pid_t server = xvfb_ != nullptr ? xvfb_->pid() : 0;
+        for (const auto& process : testing::RunningProcesses()) {
+            if (process.parent == self && process.pid != server) {
                 return true;
             }
         }
@@ -152,7 +121,7 @@ class XvfbFixture : public ::testing::Test {
     TempDir own;
     TempDir files;
     TempDir records;
-    static inline pid_t xvfb_ = 0;
+    static inline testing::Xvfb* xvfb_ = nullptr;
     static inline std::string display_;
     static inline TempDir* log_ = nullptr;
 };

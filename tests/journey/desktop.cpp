@@ -1,17 +1,16 @@
 #include "desktop.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "run_program.h"
+#include "support/processes.h"
 
 extern char** environ;
 
@@ -42,24 +41,9 @@ bool Reaped(pid_t pid) {
 // Each running process and its parent.
 std::map<pid_t, std::pair<pid_t, std::string>> ProcessTable() {
     std::map<pid_t, std::pair<pid_t, std::string>> table;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        std::ifstream in(entry.path() / "stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const auto open = stat.find('(');
-        const auto close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) {
-            continue;
-        }
-        std::istringstream fields(stat.substr(close + 2));
-        std::string state;
-        pid_t parent = 0;
-        fields >> state >> parent;
-        if (state != "Z") {
-            table[std::stoi(name)] = {parent, stat.substr(open + 1, close - open - 1)};
+    for (const auto& process : RunningProcesses()) {
+        if (process.state != 'Z') {
+            table[process.pid] = {process.parent, process.name};
         }
     }
     return table;
@@ -80,34 +64,6 @@ void Stop(pid_t pid) {
 
 namespace {
 
-// Starts Xvfb, which picks a free display number and tells it once it accepts clients.
-pid_t StartXvfb(const fs::path& logFile, std::string& name) {
-    int pipe[2];
-    if (::pipe(pipe) != 0) {
-        return 0;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipe[1], 3);
-        const int out = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
-                 "1024x768x24", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(pipe[1]);
-    std::string number;
-    pollfd p{pipe[0], POLLIN, 0};
-    char c = 0;
-    while (::poll(&p, 1, 30'000) > 0 && ::read(pipe[0], &c, 1) == 1 && c != '\n') {
-        number += c;
-    }
-    ::close(pipe[0]);
-    name = number.empty() ? "" : ":" + number;
-    return pid;
-}
-
 bool Answers(const std::string& display) {
     const ProgramRun run =
         RunProgram({"/usr/bin/xdpyinfo"}, fs::temp_directory_path(), {{"DISPLAY", display}}, 20s);
@@ -119,18 +75,21 @@ bool Answers(const std::string& display) {
 PrivateDisplay::PrivateDisplay(const fs::path& logFile) {
     // A server that another one raced for its number answers no client; it is tried again.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        pid_ = StartXvfb(logFile, name_);
-        if (!name_.empty() && Answers(name_)) {
+        server_.emplace("1024x768x24", logFile, 30s);
+        if (!server_->display().empty() && Answers(server_->display())) {
             return;
         }
-        Stop(pid_);
-        pid_ = 0;
-        name_.clear();
+        server_.reset();
     }
 }
 
-PrivateDisplay::~PrivateDisplay() {
-    Stop(pid_);
+const std::string& PrivateDisplay::name() const {
+    static const std::string none;
+    return server_ ? server_->display() : none;
+}
+
+pid_t PrivateDisplay::pid() const {
+    return server_ ? server_->pid() : 0;
 }
 
 bool Hands::Xdotool(std::vector<std::string> words, std::string* output) const {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/xvfb.h"
+
 namespace tarn::testing {
 
 using namespace std::chrono_literals;
@@ -17,21 +19,17 @@ using namespace std::chrono_literals;
 // Polls `done` every 100 ms until it holds or `limit` has passed; true when it held.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
-// An X server of its own on a display number it picks itself.
+// An X server of its own on a display number it picks itself, one that answers clients.
 class PrivateDisplay {
   public:
     explicit PrivateDisplay(const std::filesystem::path& logFile);
-    ~PrivateDisplay();
-    PrivateDisplay(const PrivateDisplay&) = delete;
-    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 
     // ":N", or empty when the server did not start.
-    const std::string& name() const { return name_; }
-    pid_t pid() const { return pid_; }
+    const std::string& name() const;
+    pid_t pid() const;
 
   private:
-    pid_t pid_ = 0;
-    std::string name_;
+    std::optional<Xvfb> server_;
 };
 
 // A user's hands on the display: finds windows by caption, focuses them, presses keys and

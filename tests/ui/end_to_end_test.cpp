@@ -3,7 +3,6 @@
 // recording program in a real console window in the file's folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -11,13 +10,15 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <sstream>
+#include <optional>
 #include <thread>
 
 #include "console/recording.h"
 #include "invocation/launcher_script.h"
 #include "run_program.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
+#include "support/xvfb.h"
 
 extern char** environ;
 
@@ -80,7 +81,8 @@ class EndToEndTest : public ::testing::Test {
     void SetUp() override {
         // Terminals and their hosts are reparented here, so the test can end every one.
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-        StartXvfb();
+        xvfb_.emplace("1024x768x24", fs::path(), 15s);
+        display_ = xvfb_->display();
         ASSERT_FALSE(display_.empty());
     }
 
@@ -90,54 +92,16 @@ class EndToEndTest : public ::testing::Test {
         KillOrphans();
         while (::waitpid(-1, nullptr, WNOHANG) > 0) {
         }
-        Stop(xvfb_);
-    }
-
-    void StartXvfb() {
-        int pipe[2];
-        ASSERT_EQ(::pipe(pipe), 0);
-        xvfb_ = ::fork();
-        if (xvfb_ == 0) {
-            ::dup2(pipe[1], 3);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
-                     "1024x768x24", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(pipe[1]);
-        std::string number;
-        pollfd p{pipe[0], POLLIN, 0};
-        char c = 0;
-        while (::poll(&p, 1, 15'000) > 0 && ::read(pipe[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        ::close(pipe[0]);
-        if (!number.empty()) {
-            display_ = ":" + number;
-        }
+        xvfb_.reset();
     }
 
     // Ends every process left as this one's child, except the X server.
     void KillOrphans() {
-        const std::string self = std::to_string(::getpid());
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            const std::string pid = entry.path().filename().string();
-            if (pid.find_first_not_of("0123456789") != std::string::npos ||
-                std::stoi(pid) == xvfb_) {
-                continue;
-            }
-            const std::string stat = testing::ReadFile(entry.path() / "stat");
-            const auto close = stat.rfind(')');
-            if (close == std::string::npos) {
-                continue;
-            }
-            std::istringstream fields(stat.substr(close + 2));
-            std::string state, parent;
-            fields >> state >> parent;
-            if (parent == self) {
-                Stop(std::stoi(pid));
+        const pid_t self = ::getpid();
+        const pid_t server = xvfb_ ? xvfb_->pid() : 0;
+        for (const auto& process : testing::RunningProcesses()) {
+            if (process.parent == self && process.pid != server) {
+                Stop(process.pid);
             }
         }
     }
@@ -180,7 +144,7 @@ class EndToEndTest : public ::testing::Test {
     testing::TempDir own;
     testing::TempDir files;
     testing::TempDir records;
-    pid_t xvfb_ = 0;
+    std::optional<testing::Xvfb> xvfb_;
     pid_t tarn_ = 0;
     std::string display_;
 };

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace tarn::testing {
+
+// An X server of a test's own on a display number it picks itself, ended and reaped when the
+// object goes.
+class Xvfb {
+  public:
+    // Starts one screen of `screen` (e.g. "1024x768x24") with the output appended to logFile,
+    // or dropped when that is empty, and waits at most `limit` for it to accept clients.
+    Xvfb(const std::string& screen, const std::filesystem::path& logFile,
+         std::chrono::milliseconds limit) {
+        int pipe[2];
+        if (::pipe2(pipe, O_CLOEXEC) != 0) {
+            return;
+        }
+        const std::string log = logFile.empty() ? "/dev/null" : logFile.string();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // The server writes its display number to descriptor 3 once it accepts clients.
+            if (pipe[1] == 3) {
+                ::fcntl(3, F_SETFD, 0);
+            } else {
+                ::dup2(pipe[1], 3);
+            }
+            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
+                     screen.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipe[1]);
+        if (pid_ > 0) {
+            display_ = AwaitDisplayNumber(pipe[0], limit);
+        }
+        ::close(pipe[0]);
+    }
+
+    ~Xvfb() { Stop(); }
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    // ":N", or empty when the server did not say it accepts clients in time.
+    const std::string& display() const { return display_; }
+    pid_t pid() const { return pid_; }
+
+  private:
+    static std::string AwaitDisplayNumber(int pipe, std::chrono::milliseconds limit) {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + limit;
+        std::string number;
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) {
+                return {};
+            }
+            pollfd ready{pipe, POLLIN, 0};
+            const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+            if (polled < 0 && errno == EINTR) {
+                continue;
+            }
+            char c = 0;
+            if (polled <= 0 || ::read(pipe, &c, 1) != 1) {
+                return {};
+            }
+            if (c == '\n') {
+                return number.empty() ? std::string() : ":" + number;
+            }
+            number += c;
+        }
+    }
+
+    void Stop() {
+        if (pid_ <= 0) {
+            return;
+        }
+        ::kill(pid_, SIGTERM);
+        if (!AwaitEnd(std::chrono::seconds(5))) {
+            ::kill(pid_, SIGKILL);
+            AwaitEnd(std::chrono::seconds(5));
+        }
+        pid_ = 0;
+    }
+
+    // True once the server is reaped, here or by a test that reaps all its children.
+    bool AwaitEnd(std::chrono::milliseconds limit) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            const pid_t done = ::waitpid(pid_, nullptr, WNOHANG);
+            if (done == pid_ || (done < 0 && errno == ECHILD)) {
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    pid_t pid_ = 0;
+    std::string display_;
+};
+
+}  // namespace tarn::testing
