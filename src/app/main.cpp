@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTimer>
 #include <filesystem>
 
 #include "platform/console_starter.h"
@@ -12,7 +13,6 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarn"));
     QApplication::setDesktopFileName(QStringLiteral("tarn"));
-    QApplication::setWindowIcon(tarn::ui::IconOf(tarn::ui::Picture::ClosedPadlock));
 
     std::error_code ec;
     const std::filesystem::path ownDirectory = std::filesystem::current_path(ec);
@@ -24,5 +24,11 @@ int main(int argc, char** argv) {
     tarn::ui::MainWindow main(context);
     main.Load();
     main.show();
+    // Drawn once the window is up, so drawing the icon never delays the window.
+    QTimer::singleShot(0, &main, [&main] {
+        const QIcon icon = tarn::ui::IconOf(tarn::ui::Picture::ClosedPadlock);
+        QApplication::setWindowIcon(icon);
+        main.setWindowIcon(icon);
+    });
     return QApplication::exec();
 }

@@ -9,7 +9,6 @@
 #include "messages/messages.h"
 #include "ui/dialog_look.h"
 #include "ui/main_placement.h"
-#include "ui/pictures.h"
 #include "ui/startup.h"
 #include "ui/twips.h"
 #include "ui/windows.h"
@@ -87,7 +86,6 @@ MainWindow::MainWindow(AppContext& context) : context_(context) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromLatin1(kCaption));
-    setWindowIcon(IconOf(Picture::ClosedPadlock));
     setFont(DialogFont());
     BuildMenu();
     // Only the caption bar and the menu bar show.

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QSvgRenderer>
+#include <array>
 
 namespace tarn::ui {
 
@@ -35,9 +36,14 @@ QPixmap PixmapOf(Picture picture, QSize size) {
 }
 
 QIcon IconOf(Picture picture) {
-    QIcon icon;
-    for (const int side : {16, 24, 32, 48, 64}) {
-        icon.addPixmap(PixmapOf(picture, QSize(side, side)));
+    // Drawn once per picture: the program and its main window share one at start-up, and a
+    // dialog opened again does not draw its icon again.
+    static std::array<QIcon, kPictureCount> drawn;
+    QIcon& icon = drawn.at(static_cast<std::size_t>(picture));
+    if (icon.isNull()) {
+        for (const int side : {16, 24, 32, 48, 64}) {
+            icon.addPixmap(PixmapOf(picture, QSize(side, side)));
+        }
     }
     return icon;
 }

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QSize>
+#include <cstddef>
 
 namespace tarn::ui {
 
@@ -14,7 +15,9 @@ enum class Picture {
     SmilingFace,    // the About window
     Key,            // key management
 };
+inline constexpr std::size_t kPictureCount = 5;
 
+// Only on the thread of the windows.
 QIcon IconOf(Picture picture);
 QPixmap PixmapOf(Picture picture, QSize size);
 
