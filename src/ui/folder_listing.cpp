@@ -3,24 +3,17 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
-#include <filesystem>
+#include <string_view>
 #include <vector>
 
-namespace tarn::ui {
+#include "platform/folder_entries.h"
 
-namespace fs = std::filesystem;
+namespace tarn::ui {
 
 namespace {
 
 bool IsHidden(const QString& name) {
     return name.startsWith(QLatin1Char('.'));
-}
-
-bool IsProgram(const fs::directory_entry& entry) {
-    std::error_code ec;
-    const auto permissions = entry.status(ec).permissions();
-    return !ec && (permissions & (fs::perms::owner_exec | fs::perms::group_exec |
-                                  fs::perms::others_exec)) != fs::perms::none;
 }
 
 // A name with the key it is sorted by: folded case first, the order a reader expects, then the
@@ -67,13 +60,17 @@ class FolderListing::Worker final : public QObject {
     void List(quint64 request, const QString& folder) {
         std::vector<SortableName> folders;
         std::vector<SortableName> files;
-        std::error_code ec;
-        fs::directory_iterator it(fs::path(folder.toStdString()), ec);
-        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-            if (Outdated(request)) {
-                return;
-            }
-            Sort(*it, folders, files);
+        bool outdated = false;
+        ListFolder(folder.toStdString(), filter_.programsOnly,
+                   [&](std::string_view name, EntryKind kind) {
+                       outdated = Outdated(request);
+                       if (!outdated) {
+                           Sort(name, kind, folders, files);
+                       }
+                       return !outdated;
+                   });
+        if (outdated) {
+            return;
         }
         std::sort(folders.begin(), folders.end());
         emit Subfolders(request, Names(folders.cbegin(), folders.cend()));
@@ -107,29 +104,25 @@ class FolderListing::Worker final : public QObject {
 
     bool Outdated(quint64 request) const { return request != latest_->load(); }
 
-    void Sort(const fs::directory_entry& entry, std::vector<SortableName>& folders,
+    void Sort(std::string_view utf8Name, EntryKind kind, std::vector<SortableName>& folders,
               std::vector<SortableName>& files) const {
-        // The name is the rest after the last separator, taken without building a path for it.
-        const std::string& path = entry.path().native();
-        const std::size_t start = path.rfind('/') + 1;
         const QString name =
-            QString::fromUtf8(path.data() + start, static_cast<qsizetype>(path.size() - start));
+            QString::fromUtf8(utf8Name.data(), static_cast<qsizetype>(utf8Name.size()));
         if (IsHidden(name)) {
             return;
         }
-        std::error_code ec;
-        if (entry.is_directory(ec)) {
+        if (kind == EntryKind::Folder) {
             folders.emplace_back(name);
-        } else if (entry.is_regular_file(ec) && Shows(entry, name)) {
+        } else if ((kind == EntryKind::File || kind == EntryKind::Program) && Shows(kind, name)) {
             files.emplace_back(name);
         }
     }
 
-    bool Shows(const fs::directory_entry& entry, const QString& name) const {
+    bool Shows(EntryKind kind, const QString& name) const {
         if (matcher_.isValid() && !filter_.pattern.isEmpty() && !matcher_.match(name).hasMatch()) {
             return false;
         }
-        return !filter_.programsOnly || IsProgram(entry);
+        return !filter_.programsOnly || kind == EntryKind::Program;
     }
 
     FileFilter filter_;
