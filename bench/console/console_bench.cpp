@@ -154,9 +154,10 @@ class Bench {
         return static_cast<double>(ran - start) / 1e6;
     }
 
-    std::optional<double> BareTerminal(const std::string& terminal) {
+    std::optional<double> BareTerminal(std::vector<std::string> terminal) {
+        terminal.insert(terminal.end(), {"-e", RECORDER_PATH});
         pid_t pid = 0;
-        auto result = Measure([&] { return (pid = Spawn({terminal, "-e", RECORDER_PATH})) > 0; });
+        auto result = Measure([&] { return (pid = Spawn(terminal)) > 0; });
         Finish(pid, 10s);
         return result;
     }
@@ -285,9 +286,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<Row> rows = {
-        {"xterm", "bare terminal: xterm -e PROGRAM", [&] { return bench.BareTerminal("xterm"); }},
+        {"xterm", "bare terminal: xterm -e PROGRAM", [&] { return bench.BareTerminal({"xterm"}); }},
+        // What the starter runs in a UTF-8 locale when x-terminal-emulator is xterm's wrapper.
+        {"uxterm", "bare terminal: xterm -class UXTerm -u8 -e PROGRAM",
+         [&] {
+             return bench.BareTerminal({"xterm", "-class", "UXTerm", "-u8"});
+         }},
         {"x-terminal-emulator", "bare terminal: x-terminal-emulator -e PROGRAM",
-         [&] { return bench.BareTerminal("x-terminal-emulator"); }},
+         [&] { return bench.BareTerminal({"x-terminal-emulator"}); }},
         {"starter", "ConsoleStarter::Start to PGP program", [&] { return bench.Starter(); }},
         {"ok", "OK clicked in Encrypt a File to PGP program",
          [&] { return bench.OkInEncryptDialog(); }},
@@ -313,21 +319,21 @@ int main(int argc, char** argv) {
     bench.StopTarn();
     fs::remove_all(root);
 
-    std::printf("%-48s %10s %8s %8s %6s\n", "from ... to the program running", "median ms", "min",
+    std::printf("%-52s %10s %8s %8s %6s\n", "from ... to the program running", "median ms", "min",
                 "max", "runs");
     for (const Row& row : rows) {
         if (row.samples.empty()) {
-            std::printf("%-48s %10s %8s %8s %3d/%d\n", row.what, "-", "-", "-", 0, runs);
+            std::printf("%-52s %10s %8s %8s %3d/%d\n", row.what, "-", "-", "-", 0, runs);
             continue;
         }
-        std::printf("%-48s %10.1f %8.1f %8.1f %3zu/%d\n", row.what, Median(row.samples),
+        std::printf("%-52s %10.1f %8.1f %8.1f %3zu/%d\n", row.what, Median(row.samples),
                     *std::min_element(row.samples.begin(), row.samples.end()),
                     *std::max_element(row.samples.begin(), row.samples.end()), row.samples.size(),
                     runs);
     }
-    if (!rows[0].samples.empty() && !rows[3].samples.empty()) {
-        std::printf("%-48s %10.1f   (goal: within 20 ms)\n", "OK to program less bare xterm",
-                    Median(rows[3].samples) - Median(rows[0].samples));
+    if (!rows.front().samples.empty() && !rows.back().samples.empty()) {
+        std::printf("%-52s %10.1f   (goal: within 20 ms)\n", "OK to program less bare xterm",
+                    Median(rows.back().samples) - Median(rows.front().samples));
     }
     if (argc > 2) {
         std::ofstream summary(argv[2]);
