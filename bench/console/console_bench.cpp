@@ -31,9 +31,13 @@
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+
+#include "support/median.h"
 // clang-format on
 
 namespace {
+
+using tarn::bench::Median;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -260,12 +264,6 @@ struct Row {
     std::vector<double> samples;
     int failures = 0;
 };
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 }  // namespace
 

@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "support/median.h"
 #include "tarn-pgp/program_runner.h"
 
 namespace fs = std::filesystem;
 using tarn::pgp::RunProgram;
 
 namespace {
+
+using tarn::bench::Median;
 
 // Incompressible bytes, as most large files that are encrypted are.
 void WriteNoise(const fs::path& file, std::size_t mebibytes) {
@@ -49,11 +52,6 @@ double Seconds(const std::vector<std::string>& argv, const fs::path& folder) {
         std::exit(1);
     }
     return std::chrono::duration<double>(end - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void Report(const char* what, const std::vector<double>& gpg, const std::vector<double>& tarn) {

@@ -19,7 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "support/median.h"
+
 namespace {
+
+using tarn::bench::Median;
 
 using Clock = std::chrono::steady_clock;
 
@@ -136,12 +140,6 @@ std::optional<Sample> MeasureOnce(MapWatcher& watcher, const std::string& path) 
         return std::nullopt;
     }
     return Sample{std::chrono::duration<double, std::milli>(mappedAt - start).count(), *resident};
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace

@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "support/median.h"
 #include "ui/dialog_look.h"
 #include "ui/file_chooser.h"
 
 namespace {
+
+using tarn::bench::Median;
 
 namespace fs = std::filesystem;
 
@@ -90,12 +93,6 @@ Figures ListOnce(const fs::path& folder) {
         figures.firstRowsMs = figures.completeMs;
     }
     return figures;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace

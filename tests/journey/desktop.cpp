@@ -216,41 +216,4 @@ void EndChildrenExcept(pid_t spare) {
     }
 }
 
-pid_t StartProgram(const std::vector<std::string>& argv, const fs::path& folder,
-                   const std::map<std::string, std::string>& extraEnv, const fs::path& logFile) {
-    std::vector<std::string> envText;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        if (!extraEnv.contains(entry.substr(0, entry.find('=')))) {
-            envText.push_back(entry);
-        }
-    }
-    for (const auto& [name, value] : extraEnv) {
-        envText.push_back(name + "=" + value);
-    }
-    std::vector<char*> args;
-    for (const auto& a : argv) {
-        args.push_back(const_cast<char*>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    std::vector<char*> env;
-    for (auto& e : envText) {
-        env.push_back(e.data());
-    }
-    env.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        ::dup2(null, 0);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        if (::chdir(folder.c_str()) == 0) {
-            ::execve(args[0], args.data(), env.data());
-        }
-        ::_exit(127);
-    }
-    return pid;
-}
-
 }  // namespace tarn::testing

@@ -67,10 +67,6 @@ std::vector<pid_t> ChildrenExcept(const std::vector<pid_t>& pids,
 std::string ProcessList();
 // Asks every child but `spare` to end, kills the stubborn ones, and reaps them all.
 void EndChildrenExcept(pid_t spare);
-// Starts argv with extra variables in folder, its output to logFile; gives its pid.
-pid_t StartProgram(const std::vector<std::string>& argv, const std::filesystem::path& folder,
-                   const std::map<std::string, std::string>& extraEnv,
-                   const std::filesystem::path& logFile);
 // Ends one child: SIGTERM, then SIGKILL if it lingers.
 void Stop(pid_t pid);
 

@@ -31,36 +31,6 @@ using namespace std::chrono_literals;
 const std::string kTarn = TARN_PROGRAM_PATH;
 const std::string kRecorder = TARN_RECORDER_PATH;
 
-// Starts argv with extra variables, in folder; its output goes to log.
-pid_t Spawn(const std::vector<std::string>& argv, const fs::path& folder,
-            const std::vector<std::string>& extraEnv, const fs::path& log) {
-    std::vector<std::string> envText(extraEnv);
-    for (char** e = environ; *e != nullptr; ++e) {
-        envText.emplace_back(*e);
-    }
-    std::vector<char*> args, env;
-    for (const auto& a : argv) {
-        args.push_back(const_cast<char*>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    for (const auto& e : envText) {
-        env.push_back(const_cast<char*>(e.c_str()));
-    }
-    env.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        if (::chdir(folder.c_str()) != 0) {
-            ::_exit(126);
-        }
-        ::execve(args[0], args.data(), env.data());
-        ::_exit(127);
-    }
-    return child;
-}
-
 void Stop(pid_t pid) {
     if (pid <= 0) {
         return;
@@ -155,10 +125,11 @@ TEST_F(EndToEndTest, EncryptFromTheMenuRunsInTheFilesFolder) {
     const fs::path file = files / "a letter.txt";
     testing::WriteFile(file, "Dear Bob");
 
-    tarn_ = Spawn({kTarn}, own.path(),
-                  {"DISPLAY=" + display_, "TARN_RECORD=" + (records / "record").string(),
-                   "ASAN_OPTIONS=detect_leaks=0"},
-                  records / "tarn.log");
+    tarn_ = testing::StartProgram({kTarn}, own.path(),
+                                  {{"DISPLAY", display_},
+                                   {"TARN_RECORD", (records / "record").string()},
+                                   {"ASAN_OPTIONS", "detect_leaks=0"}},
+                                  records / "tarn.log");
     const std::string main = AwaitWindow("Tarn v1.2");
     ASSERT_FALSE(main.empty()) << testing::ReadFile(records / "tarn.log");
 
