@@ -60,16 +60,15 @@ class FolderListing::Worker final : public QObject {
     void List(quint64 request, const QString& folder) {
         std::vector<SortableName> folders;
         std::vector<SortableName> files;
-        bool outdated = false;
         ListFolder(folder.toStdString(), filter_.programsOnly,
                    [&](std::string_view name, EntryKind kind) {
-                       outdated = Outdated(request);
-                       if (!outdated) {
-                           Sort(name, kind, folders, files);
+                       if (Outdated(request)) {
+                           return false;
                        }
-                       return !outdated;
+                       Sort(name, kind, folders, files);
+                       return true;
                    });
-        if (outdated) {
+        if (Outdated(request)) {
             return;
         }
         std::sort(folders.begin(), folders.end());

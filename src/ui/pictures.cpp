@@ -2,7 +2,7 @@
 
 #include <QPainter>
 #include <QSvgRenderer>
-#include <array>
+#include <map>
 
 namespace tarn::ui {
 
@@ -38,8 +38,8 @@ QPixmap PixmapOf(Picture picture, QSize size) {
 QIcon IconOf(Picture picture) {
     // Drawn once per picture: the program and its main window share one at start-up, and a
     // dialog opened again does not draw its icon again.
-    static std::array<QIcon, kPictureCount> drawn;
-    QIcon& icon = drawn.at(static_cast<std::size_t>(picture));
+    static std::map<Picture, QIcon> drawn;
+    QIcon& icon = drawn[picture];
     if (icon.isNull()) {
         for (const int side : {16, 24, 32, 48, 64}) {
             icon.addPixmap(PixmapOf(picture, QSize(side, side)));

@@ -3,7 +3,6 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QSize>
-#include <cstddef>
 
 namespace tarn::ui {
 
@@ -15,7 +14,6 @@ enum class Picture {
     SmilingFace,    // the About window
     Key,            // key management
 };
-inline constexpr std::size_t kPictureCount = 5;
 
 // Only on the thread of the windows.
 QIcon IconOf(Picture picture);
