@@ -1,16 +1,22 @@
 #include "platform/wipe.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <linux/fs.h>
+#include <signal.h>
 #include <stdio.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <optional>
-#include <vector>
+
+#include "files/durable.h"
 
 namespace tarn {
 
@@ -53,8 +59,19 @@ WipeResult Refused(const std::filesystem::path& file, const std::string& why) {
     return {false, "Not wiped: " + Quoted(file) + " " + why + "."};
 }
 
-WipeResult Failed(const std::filesystem::path& file, const std::string& step) {
-    return {false, "Wipe of " + Quoted(file) + " failed while " + step + ": " + ErrnoText() + "."};
+// A wipe that stopped partway: the file may be partly overwritten.
+WipeResult Failed(const std::filesystem::path& file, const std::string& stepAndReason) {
+    return {false, "Wipe of " + Quoted(file) + " failed while " + stepAndReason + "."};
+}
+
+// A wipe that stopped after the file was overwritten and moved to a hidden name, so that the
+// user can find what is left.
+WipeResult FailedAfterRename(const std::filesystem::path& file, const std::string& step,
+                             const std::string& hidden) {
+    const std::string reason = ErrnoText();
+    return {false, "Wipe of " + Quoted(file) + " failed while " + step + ": " + reason +
+                       "; its overwritten content is left as " + Quoted(hidden) +
+                       " in the same folder."};
 }
 
 // Why a file of this kind must not be wiped; nothing when it may be.
@@ -105,9 +122,12 @@ bool FillRandom(std::vector<unsigned char>& buffer) {
 bool WriteAll(int fd, const unsigned char* data, std::size_t size, off_t offset) {
     while (size > 0) {
         const ssize_t done = ::pwrite(fd, data, size, offset);
-        if (done < 0) {
-            if (errno == EINTR) {
-                continue;
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done <= 0) {
+            if (done == 0) {
+                errno = EIO;
             }
             return false;
         }
@@ -120,21 +140,94 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size, off_t offset)
 
 enum class Fill { Random, Zeros };
 
-// One pass over the first `size` bytes, flushed to the disk.
-bool OverwritePass(int fd, off_t size, Fill fill) {
-    constexpr std::size_t kChunk = 1 << 16;
+// One pass over the ranges, flushed to the disk through the descriptor: the file may be
+// write-only for this process, and its name may by now belong to another file.
+bool OverwritePass(int fd, const std::vector<ByteRange>& ranges, Fill fill) {
+    constexpr std::int64_t kChunk = 1 << 16;
     std::vector<unsigned char> buffer(kChunk, 0);
-    for (off_t offset = 0; offset < size;) {
-        const auto length = static_cast<std::size_t>(std::min<off_t>(size - offset, kChunk));
-        if (fill == Fill::Random && !FillRandom(buffer)) {
-            return false;
+    for (const ByteRange& range : ranges) {
+        for (std::int64_t done = 0; done < range.length;) {
+            const auto length = static_cast<std::size_t>(std::min(range.length - done, kChunk));
+            if (fill == Fill::Random && !FillRandom(buffer)) {
+                return false;
+            }
+            if (!WriteAll(fd, buffer.data(), length, static_cast<off_t>(range.offset + done))) {
+                return false;
+            }
+            done += static_cast<std::int64_t>(length);
         }
-        if (!WriteAll(fd, buffer.data(), length, offset)) {
-            return false;
-        }
-        offset += static_cast<off_t>(length);
     }
     return ::fsync(fd) == 0;
+}
+
+// Sets a signal to be ignored for as long as it lives, then puts the old action back.
+class IgnoredSignal {
+  public:
+    explicit IgnoredSignal(int signal) : signal_(signal) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        saved_ = ::sigaction(signal_, &ignore, &previous_) == 0;
+    }
+    ~IgnoredSignal() {
+        if (saved_) {
+            ::sigaction(signal_, &previous_, nullptr);
+        }
+    }
+    IgnoredSignal(const IgnoredSignal&) = delete;
+    IgnoredSignal& operator=(const IgnoredSignal&) = delete;
+
+  private:
+    int signal_;
+    struct sigaction previous_ {};
+    bool saved_ = false;
+};
+
+bool HasEffectiveCapability(int capability) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0) {
+        return false;
+    }
+    return (data[capability / 32].effective & (1u << (capability % 32))) != 0;
+}
+
+// Why this process may not remove the file's name from its folder; nothing when it may. Checked
+// before anything is written, so that a wipe that could not finish leaves the file as it was.
+// Access is checked for the effective user, whatever the real one is.
+std::optional<std::string> RemovalRefusal(int dirFd, const struct stat& folder,
+                                          const struct stat& file) {
+    if (::faccessat(dirFd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        return "cannot be removed: its folder is not writable for you (" + ErrnoText() + ")";
+    }
+    // In a sticky folder (such as /tmp) only the file's owner, the folder's owner or a process
+    // allowed to act as any owner may remove a name.
+    const uid_t user = ::geteuid();
+    if ((folder.st_mode & S_ISVTX) != 0 && file.st_uid != user && folder.st_uid != user &&
+        !HasEffectiveCapability(CAP_FOWNER)) {
+        return "cannot be removed: it belongs to another user and its folder is sticky";
+    }
+    int flags = 0;
+    if (::ioctl(dirFd, FS_IOC_GETFLAGS, &flags) == 0 &&
+        (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0) {
+        return "cannot be removed: its folder is append-only or immutable";
+    }
+    return std::nullopt;
+}
+
+// Why the ranges cannot all be written by this process; nothing when they can.
+std::optional<std::string> SizeRefusal(const std::vector<ByteRange>& ranges) {
+    struct rlimit limit {};
+    if (ranges.empty() || ::getrlimit(RLIMIT_FSIZE, &limit) != 0 ||
+        limit.rlim_cur == RLIM_INFINITY) {
+        return std::nullopt;
+    }
+    const auto end = static_cast<rlim_t>(ranges.back().offset + ranges.back().length);
+    if (end <= limit.rlim_cur) {
+        return std::nullopt;
+    }
+    return "is larger than this process may write (its file size limit is " +
+           std::to_string(limit.rlim_cur) + " bytes)";
 }
 
 std::string RandomName() {
@@ -182,6 +275,43 @@ std::optional<std::string> RenameToRandom(int dirFd, const std::string& name) {
 
 }  // namespace
 
+std::optional<std::vector<ByteRange>> DataRangesOf(int fd, std::int64_t size) {
+    std::vector<ByteRange> ranges;
+    off_t position = 0;
+    while (position < size) {
+        const off_t data = ::lseek(fd, position, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) {
+            break;  // nothing but a hole up to the end
+        }
+        if (data < 0) {
+            return std::nullopt;
+        }
+        if (data >= size) {
+            break;
+        }
+        const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+        if (hole < 0) {
+            return std::nullopt;
+        }
+        const off_t end = std::min<off_t>(hole, static_cast<off_t>(size));
+        ranges.push_back({data, end - data});
+        position = end;
+    }
+    return ranges;
+}
+
+std::optional<std::string> OverwriteRanges(int fd, const std::vector<ByteRange>& ranges) {
+    // A write past RLIMIT_FSIZE would otherwise end the process halfway through.
+    const IgnoredSignal quiet(SIGXFSZ);
+    if (!OverwritePass(fd, ranges, Fill::Random)) {
+        return "overwriting it with random bytes: " + ErrnoText();
+    }
+    if (!OverwritePass(fd, ranges, Fill::Zeros)) {
+        return "overwriting it with zeros: " + ErrnoText();
+    }
+    return std::nullopt;
+}
+
 WipeResult WipeFile(const std::filesystem::path& file) {
     struct stat before {};
     if (::lstat(file.c_str(), &before) != 0) {
@@ -196,7 +326,8 @@ WipeResult WipeFile(const std::filesystem::path& file) {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
     const std::string name = file.filename().string();
     const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.valid()) {
+    struct stat folderStat {};
+    if (!dir.valid() || ::fstat(dir.get(), &folderStat) != 0) {
         return Refused(file, "is in a folder that cannot be opened: " + ErrnoText());
     }
     const Fd fd(::openat(dir.get(), name.c_str(),
@@ -215,14 +346,20 @@ WipeResult WipeFile(const std::filesystem::path& file) {
     if (!SameFile(before, opened)) {
         return Refused(file, "was replaced while it was being opened");
     }
-
-    if (!OverwritePass(fd.get(), opened.st_size, Fill::Random)) {
-        return Failed(file, "overwriting it with random bytes");
+    if (const auto why = RemovalRefusal(dir.get(), folderStat, opened)) {
+        return Refused(file, *why);
     }
-    if (!OverwritePass(fd.get(), opened.st_size, Fill::Zeros)) {
-        return Failed(file, "overwriting it with zeros");
+    const auto ranges = DataRangesOf(fd.get(), opened.st_size);
+    if (!ranges) {
+        return Refused(file, "cannot be examined for the parts that hold data: " + ErrnoText());
+    }
+    if (const auto why = SizeRefusal(*ranges)) {
+        return Refused(file, *why);
     }
 
+    if (const auto failed = OverwriteRanges(fd.get(), *ranges)) {
+        return Failed(file, *failed);
+    }
     struct stat current {};
     if (::fstatat(dir.get(), name.c_str(), &current, AT_SYMLINK_NOFOLLOW) != 0 ||
         !SameFile(current, opened)) {
@@ -231,16 +368,26 @@ WipeResult WipeFile(const std::filesystem::path& file) {
     }
     const auto hidden = RenameToRandom(dir.get(), name);
     if (!hidden) {
-        return Failed(file, "renaming it");
+        return Failed(file, "renaming it: " + ErrnoText());
+    }
+    const std::filesystem::path hiddenPath = folder / *hidden;
+    if (!SyncFolderOf(hiddenPath)) {
+        return FailedAfterRename(file, "putting its new name on the disk", *hidden);
     }
     if (::ftruncate(fd.get(), 0) != 0 || ::fsync(fd.get()) != 0) {
-        return Failed(file, "truncating it");
+        return FailedAfterRename(file, "truncating it", *hidden);
     }
     if (::unlinkat(dir.get(), hidden->c_str(), 0) != 0) {
-        return Failed(file, "removing it");
+        return FailedAfterRename(file, "removing it", *hidden);
     }
-    ::fsync(dir.get());
-    return {true, "Wiped " + Quoted(file) + ": " + std::to_string(opened.st_size) +
+    if (!SyncFolderOf(hiddenPath)) {
+        return Failed(file, "putting its removal on the disk: " + ErrnoText());
+    }
+    std::int64_t overwritten = 0;
+    for (const ByteRange& range : *ranges) {
+        overwritten += range.length;
+    }
+    return {true, "Wiped " + Quoted(file) + ": " + std::to_string(overwritten) +
                       " bytes overwritten, then renamed and removed."};
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tarn {
 
@@ -11,9 +14,30 @@ struct WipeResult {
 };
 
 // Overwrites a regular file in place (random bytes, then zeros), flushes it, renames it to a
-// random name in its folder, truncates and removes it. Refuses, touching nothing, anything that
-// is not a regular file with a single link: a missing file, a directory, a symbolic link (its
-// target is never touched), a hard-linked file, a device, a pipe or a socket.
+// random name in its folder, truncates and removes it, each step on the disk before the next.
+// Refuses, touching nothing, anything that is not a regular file with a single link (a missing
+// file, a directory, a symbolic link (its target is never touched), a hard-linked file, a
+// device, a pipe or a socket), a file whose name this process may not remove, and a file larger
+// than this process may write. A message beginning "Not wiped:" means the file is as it was; a
+// wipe that fails partway says so and is never reported as done.
 WipeResult WipeFile(const std::filesystem::path& file);
+
+// A stretch of a file that holds data.
+struct ByteRange {
+    std::int64_t offset = 0;
+    std::int64_t length = 0;
+    bool operator==(const ByteRange&) const = default;
+};
+
+// The stretches of the first `size` bytes of an open file that hold data: the whole file less
+// the holes of a sparse file, which take no room on the disk and hold nothing to overwrite.
+// Nothing when the system cannot tell.
+std::optional<std::vector<ByteRange>> DataRangesOf(int fd, std::int64_t size);
+
+// Overwrites the ranges of an open file in place, once with random bytes and once with zeros,
+// each pass flushed to the disk; holes stay holes, so no new room is taken. Gives nothing when
+// done, else the step that failed with the system's reason. A write past the process's file
+// size limit fails with that reason instead of ending the process.
+std::optional<std::string> OverwriteRanges(int fd, const std::vector<ByteRange>& ranges);
 
 }  // namespace tarn
