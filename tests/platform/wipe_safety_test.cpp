@@ -121,7 +121,7 @@ TEST(TarnSdel, RefusesANameItMayNotRemoveAndLeavesTheFileAsItWas) {
         } else {
             EXPECT_EQ(run.exitCode, 1) << run.output;
             EXPECT_EQ(run.output.rfind("Not wiped: ", 0), 0u) << run.output;
-            EXPECT_EQ(ReadFile(file), secret);
+            EXPECT_TRUE(ReadFile(file) == secret) << "the file's bytes changed";
             EXPECT_EQ(fs::directory_iterator(folder)->path(), file);  // and nothing beside it
         }
     }
@@ -157,7 +157,7 @@ TEST(TarnSdel, AFileSizeLimitIsARefusalNotADeath) {
             EXPECT_EQ(run.output,
                       "Not wiped: \"big\" is larger than this process may write (its file size "
                       "limit is 4096 bytes).\n");
-            EXPECT_EQ(ReadFile(dir / "big"), data);
+            EXPECT_TRUE(ReadFile(dir / "big") == data) << "the file's bytes changed";
         }
     }
 }
