@@ -103,6 +103,7 @@ TEST(WipeFile, RemovesTheFileAndLeavesNoCopyOfItsSize) {
         {"-dash name \"quoted\"", 17, "-dash name \"quoted\""},
         {"big.bin", (1 << 16) * 3 + 11, "big.bin"},
         {"line\nbreak\x1b[2J", 3, "line?break?[2J"},
+        {"not utf-8 \xe9\xff", 9, "not utf-8 \xe9\xff"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +175,8 @@ TEST(TarnSdel, WipesOrRefusesWithAStatusAndOneLine) {
     EXPECT_EQ(testing::RunProgram({sdel}, dir.path()).exitCode, 2);
     const auto help = testing::RunProgram({sdel, "--help"}, dir.path());
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* limit : {"journaling", "copy-on-write", "wear-levelling"}) {
+    for (const char* limit :
+         {"journaling", "copy-on-write", "wear-levelling", "sparse", "sticky"}) {
         EXPECT_NE(help.output.find(limit), std::string::npos) << limit;
     }
 }
