@@ -14,6 +14,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <iostream>
+
 #include "platform/wipe.h"
 #include "run_program.h"
 #include "support/temp_dir.h"
@@ -100,7 +102,7 @@ TEST(TarnSdel, RefusesANameItMayNotRemoveAndLeavesTheFileAsItWas) {
         ASSERT_EQ(::chown(folder.c_str(), idOf(c.folderOwner), nogroup), 0);
         ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
         if (c.appendOnly && !SetAppendOnly(folder, true)) {
-            std::cout << "[ SKIPPED  ] " << c.name << ": no append-only attribute here\n";
+            std::cout << "Not tried (" << c.name << "): this file system has no append-only flag\n";
             continue;
         }
 
