@@ -16,7 +16,7 @@ class EncryptWindowTest : public testing::WindowTest {
   protected:
     QWidget& OpenIn(const std::filesystem::path& folder) {
         QWidget& window = testing::Open(&ui::MakeEncryptWindow, context);
-        testing::ListedChooser(window).SetFolder(QString::fromStdString(folder.string()));
+        testing::ListedChooser(window).SetFolder(folder.string());
         return window;
     }
 
