@@ -54,7 +54,7 @@ struct Figures {
 Figures ListOnce(const fs::path& folder) {
     QWidget window;
     tarn::ui::DialogBuilder build(window, {"Bench", "Bench", 5580, 3870});
-    auto* chooser = new tarn::ui::FileChooser(build, kLayout, {}, QStringLiteral("/"));
+    auto* chooser = new tarn::ui::FileChooser(build, kLayout, {}, "/");
     build.Finish();
     window.show();
     auto* files = window.findChild<QAbstractItemView*>(QStringLiteral("File1"));
@@ -86,7 +86,7 @@ Figures ListOnce(const fs::path& folder) {
     clock.start();
     sinceTurn.start();
     heartbeat.start();
-    chooser->SetFolder(QString::fromStdString(folder.string()));
+    chooser->SetFolder(folder.string());
     QApplication::exec();
     figures.rows = files->model()->rowCount();
     if (figures.firstRowsMs < 0) {

@@ -58,6 +58,14 @@ inline Message MissingFileName() {
     return Missing("Please type in the file name.");
 }
 
+// A typed file name is handed on in UTF-8; one that UTF-8 cannot give back exactly (it shows
+// U+FFFD for bytes that could not be read, or holds a NUL) would name some other file.
+inline Message NameNotExact() {
+    return Error(
+        "This file name cannot be passed on exactly as it is typed, so nothing was started. "
+        "Please choose the file from the file list.");
+}
+
 // The launcher script hands PGP only its first nine arguments; longer commands are refused
 // rather than cut silently.
 inline Message TooManyWords() {

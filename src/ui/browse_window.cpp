@@ -29,7 +29,7 @@ const FileChooserOptions kPrograms = {
 };
 
 // The browsing starts at the top of the file system.
-const QString kStartFolder = QStringLiteral("/");
+const std::string kStartFolder = "/";
 
 // Picks the PGP program from the disk and hands it to a fresh Settings window.
 class BrowseWindow final : public QWidget {

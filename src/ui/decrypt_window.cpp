@@ -31,8 +31,7 @@ class DecryptWindow final : public QWidget {
                                     IconOf(Picture::OpenPadlock)});
         FileChooserOptions options;
         options.selectAllOnFocus = true;
-        chooser_ = new FileChooser(build, kChooser, options,
-                                   QString::fromStdString(context_.ownDirectory().string()));
+        chooser_ = new FileChooser(build, kChooser, options, context_.ownDirectory().string());
         intact_ = build.CheckBox("Check1", "&Leave Signature Intact", {120, 2760, 2055, 255});
         separate_ =
             build.CheckBox("Check2", "&Separate Signature and Store it", {120, 3000, 2595, 255});
@@ -57,9 +56,12 @@ class DecryptWindow final : public QWidget {
 
   private:
     void Ok() {
-        const DecryptRequest request{chooser_->fileName().toStdString(), intact_->isChecked(),
-                                     separate_->isChecked(), view_->isChecked(),
-                                     original_->isChecked()};
+        const std::optional<std::string> name = ChosenFileName(context_, *chooser_);
+        if (!name) {
+            return;
+        }
+        const DecryptRequest request{*name, intact_->isChecked(), separate_->isChecked(),
+                                     view_->isChecked(), original_->isChecked()};
         if (StartOperation(context_, BuildDecryptCommand(request, context_.commandContext()))) {
             close();
         }

@@ -31,8 +31,7 @@ class EncryptWindow final : public QWidget {
     explicit EncryptWindow(AppContext& context) : context_(context) {
         DialogBuilder build(*this, {"Signed", "Encrypt a File ", 5580, 4125,
                                     Border::FixedToolWindow, IconOf(Picture::ClosedPadlock)});
-        chooser_ =
-            new FileChooser(build, kChooser, {}, QString::fromStdString(ProgramFolder().string()));
+        chooser_ = new FileChooser(build, kChooser, {}, ProgramFolder().string());
         ascii_ = build.CheckBox("Check1", "&ASCII Output", {240, 2700, 1275, 375});
         wipe_ = build.CheckBox("Check2", "&Wipe Out the Original", {240, 3000, 1815, 435});
         sign_ = build.CheckBox("Check3", "&Sign the Output", {240, 3300, 1515, 375});
@@ -66,7 +65,11 @@ class EncryptWindow final : public QWidget {
     }
 
     void Ok() {
-        const EncryptRequest request{chooser_->fileName().toStdString(),
+        const std::optional<std::string> name = ChosenFileName(context_, *chooser_);
+        if (!name) {
+            return;
+        }
+        const EncryptRequest request{*name,
                                      userIds_->text().toStdString(),
                                      ascii_->isChecked(),
                                      wipe_->isChecked(),

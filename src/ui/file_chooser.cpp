@@ -2,14 +2,17 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QStyle>
 #include <QTreeWidget>
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
 
+#include "messages/messages.h"
 #include "platform/mounted_file_systems.h"
 #include "ui/dialog_look.h"
 
@@ -18,29 +21,70 @@ namespace tarn::ui {
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
-const QString kSeparator = QStringLiteral("/");
+constexpr char kSeparator = '/';
 
-QString CleanFolder(const QString& folder) {
-    return QDir::cleanPath(QDir(folder).absolutePath());
+QString Shown(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string Bytes(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+QByteArray ByteArray(const std::string& bytes) {
+    return {bytes.data(), static_cast<qsizetype>(bytes.size())};
+}
+
+// An absolute folder without "." or ".." parts or a separator at its end.
+std::string CleanFolder(const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(folder.empty() ? "." : folder, error);
+    std::string clean =
+        (error ? std::filesystem::path(folder) : absolute).lexically_normal().string();
+    while (clean.size() > 1 && clean.back() == kSeparator) {
+        clean.pop_back();
+    }
+    return clean;
 }
 
 // The folders from the root down to folder: "/", "/home", "/home/ann".
-QStringList PathFromRoot(const QString& folder) {
-    QStringList chain = {kSeparator};
-    QString path;
-    for (const QString& part : folder.split(kSeparator, Qt::SkipEmptyParts)) {
-        path += kSeparator + part;
-        chain.push_back(path);
+std::vector<std::string> PathFromRoot(const std::string& folder) {
+    std::vector<std::string> chain = {std::string(1, kSeparator)};
+    std::string path;
+    std::size_t start = 0;
+    while (start < folder.size()) {
+        const std::size_t end = std::min(folder.find(kSeparator, start), folder.size());
+        if (end > start) {
+            path += kSeparator + folder.substr(start, end - start);
+            chain.push_back(path);
+        }
+        start = end + 1;
     }
     return chain;
 }
 
-QString ShownName(const QString& path) {
-    return path == kSeparator ? path : path.section(kSeparator, -1);
+std::string LastPart(const std::string& path) {
+    const std::size_t slash = path.rfind(kSeparator);
+    return path.size() <= 1 || slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-QString JoinFolder(const QString& folder, const QString& name) {
-    return folder.endsWith(kSeparator) ? folder + name : folder + kSeparator + name;
+std::string JoinFolder(const std::string& folder, const std::string& name) {
+    return !folder.empty() && folder.back() == kSeparator ? folder + name
+                                                          : folder + kSeparator + name;
+}
+
+// A typed text as bytes, when UTF-8 gives back exactly that text: U+FFFD stands for bytes that
+// are lost, a NUL would end the name early, and a lone surrogate has no UTF-8 at all.
+std::optional<std::string> ExactUtf8(const QString& text) {
+    if (text.contains(QChar::ReplacementCharacter) || text.contains(QChar::Null)) {
+        return std::nullopt;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    if (QString::fromUtf8(utf8) != text) {
+        return std::nullopt;
+    }
+    return Bytes(utf8);
 }
 
 }  // namespace
@@ -53,7 +97,7 @@ QVariant FileNameModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole) {
         return {};
     }
-    return names_[static_cast<std::size_t>(index.row())];
+    return names_[static_cast<std::size_t>(index.row())].shown;
 }
 
 void FileNameModel::Clear() {
@@ -62,7 +106,7 @@ void FileNameModel::Clear() {
     endResetModel();
 }
 
-void FileNameModel::Append(const QStringList& names) {
+void FileNameModel::Append(const ListedNames& names) {
     if (names.isEmpty()) {
         return;
     }
@@ -72,8 +116,18 @@ void FileNameModel::Append(const QStringList& names) {
     endInsertRows();
 }
 
+int FileNameModel::RowOf(const std::string& bytes) const {
+    const QByteArray wanted = ByteArray(bytes);
+    for (std::size_t row = 0; row < names_.size(); ++row) {
+        if (names_[row].bytes == wanted) {
+            return static_cast<int>(row);
+        }
+    }
+    return -1;
+}
+
 FileChooser::FileChooser(DialogBuilder& builder, const FileChooserLayout& layout,
-                         const FileChooserOptions& options, const QString& startFolder)
+                         const FileChooserOptions& options, const std::string& startFolder)
     : QObject(&builder.frame()),
       options_(options),
       nameBox_(builder.TextBox(layout.nameBoxName, layout.nameBox)),
@@ -98,9 +152,10 @@ FileChooser::FileChooser(DialogBuilder& builder, const FileChooserLayout& layout
     folders_->setUniformRowHeights(true);
     folders_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
+    // The drive list's rows stand in the order of mounts_, which keeps each one's bytes.
     mounts_ = MountedFileSystems();
     for (const std::string& mount : mounts_) {
-        drives_->addItem(QString::fromStdString(mount));
+        drives_->addItem(Shown(mount));
     }
 
     connect(drives_, &QComboBox::activated, this, &FileChooser::DriveChosen);
@@ -114,6 +169,11 @@ FileChooser::FileChooser(DialogBuilder& builder, const FileChooserLayout& layout
                 }
             });
     connect(files_, &QListView::doubleClicked, this, &FileChooser::FileDoubleClicked);
+    // What the user types is a name of its own: the file clicked before no longer counts.
+    connect(nameBox_, &QLineEdit::textEdited, this, [this] {
+        chosen_.reset();
+        pendingRow_.reset();
+    });
     connect(lister_, &FolderListing::Subfolders, this, &FileChooser::SubfoldersListed);
     connect(lister_, &FolderListing::Files, this, &FileChooser::FilesArrived);
     if (options_.selectAllOnFocus) {
@@ -126,23 +186,46 @@ QString FileChooser::fileName() const {
     return nameBox_->text();
 }
 
-void FileChooser::SetFolder(const QString& folder) {
-    const QString clean = CleanFolder(folder);
+Outcome<std::string> FileChooser::ChosenName() const {
+    const QString text = nameBox_->text();
+    if (chosen_ && chosen_->shown == text) {
+        return Outcome<std::string>::Success(chosen_->bytes);
+    }
+    if (auto bytes = ExactUtf8(text)) {
+        return Outcome<std::string>::Success(std::move(*bytes));
+    }
+    return Outcome<std::string>::Failure(messages::NameNotExact());
+}
+
+void FileChooser::SetFolder(const std::string& folder) {
+    const std::string clean = CleanFolder(folder);
     ShowDriveOf(clean);
     SetDirectoryPath(clean);
 }
 
-void FileChooser::ShowDriveOf(const QString& folder) {
-    const std::string mount = MountPointOf(folder.toStdString(), mounts_);
-    const int index = drives_->findText(QString::fromStdString(mount));
-    if (index >= 0) {
-        drives_->setCurrentIndex(index);
+void FileChooser::ChooseFile(const std::string& fullPath) {
+    const std::size_t slash = fullPath.rfind(kSeparator);
+    const std::string folder = slash == std::string::npos ? "." : fullPath.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+    SetFolder(folder);
+    Fill(JoinFolder(folder_, name));
+    pendingRow_ = name;
+}
+
+void FileChooser::ShowDriveOf(const std::string& folder) {
+    const std::string mount = MountPointOf(folder, mounts_);
+    const auto found = std::find(mounts_.begin(), mounts_.end(), mount);
+    if (found != mounts_.end()) {
+        drives_->setCurrentIndex(static_cast<int>(found - mounts_.begin()));
     }
 }
 
 void FileChooser::DriveChosen(int index) {
-    const QString drive = drives_->itemText(index);
-    if (!CanListFolder(drive.toStdString())) {
+    if (index < 0 || static_cast<std::size_t>(index) >= mounts_.size()) {
+        return;
+    }
+    const std::string& drive = mounts_[static_cast<std::size_t>(index)];
+    if (!CanListFolder(drive)) {
         // A drive that cannot be read puts the list back without a word.
         ShowDriveOf(folder_);
         return;
@@ -152,7 +235,7 @@ void FileChooser::DriveChosen(int index) {
 }
 
 void FileChooser::FolderActivated(QTreeWidgetItem* item) {
-    const QString path = item->data(0, kPathRole).toString();
+    const std::string path = Bytes(item->data(0, kPathRole).toByteArray());
     if (path == folder_) {
         return;
     }
@@ -160,20 +243,19 @@ void FileChooser::FolderActivated(QTreeWidgetItem* item) {
     SetDirectoryPath(path);
 }
 
-void FileChooser::SetDirectoryPath(const QString& folder) {
+void FileChooser::SetDirectoryPath(const std::string& folder) {
     folder_ = folder;
-    const std::string mount = MountPointOf(folder.toStdString(), mounts_);
-    lastFolderOnDrive_[QString::fromStdString(mount)] = folder;
+    lastFolderOnDrive_[MountPointOf(folder, mounts_)] = folder;
 
     folders_->clear();
     const QIcon open = folders_->style()->standardIcon(QStyle::SP_DirOpenIcon);
     QTreeWidgetItem* parent = nullptr;
-    for (const QString& path : PathFromRoot(folder)) {
+    for (const std::string& path : PathFromRoot(folder)) {
         auto* item =
             parent == nullptr ? new QTreeWidgetItem(folders_) : new QTreeWidgetItem(parent);
-        item->setText(0, ShownName(path));
+        item->setText(0, Shown(LastPart(path)));
         item->setIcon(0, open);
-        item->setData(0, kPathRole, path);
+        item->setData(0, kPathRole, ByteArray(path));
         item->setExpanded(true);
         parent = item;
     }
@@ -182,43 +264,64 @@ void FileChooser::SetDirectoryPath(const QString& folder) {
 
     // The file list follows the directory list.
     fileNames_->Clear();
+    pendingRow_.reset();
     listing_ = true;
     request_ = lister_->Request(folder);
 }
 
-void FileChooser::SubfoldersListed(quint64 request, const QStringList& names) {
+void FileChooser::SubfoldersListed(quint64 request, const ListedNames& names) {
     if (request != request_ || currentFolderItem_ == nullptr) {
         return;
     }
     const QIcon closed = folders_->style()->standardIcon(QStyle::SP_DirClosedIcon);
     QList<QTreeWidgetItem*> items;
     items.reserve(names.size());
-    for (const QString& name : names) {
-        auto* item = new QTreeWidgetItem(QStringList{name});
+    for (const ListedName& name : names) {
+        auto* item = new QTreeWidgetItem(QStringList{name.shown});
         item->setIcon(0, closed);
-        item->setData(0, kPathRole, JoinFolder(folder_, name));
+        item->setData(0, kPathRole, ByteArray(JoinFolder(folder_, Bytes(name.bytes))));
         items.push_back(item);
     }
     currentFolderItem_->addChildren(items);
     currentFolderItem_->setExpanded(true);
 }
 
-void FileChooser::FilesArrived(quint64 request, const QStringList& names, bool last) {
+void FileChooser::FilesArrived(quint64 request, const ListedNames& names, bool last) {
     if (request != request_) {
         return;
     }
     fileNames_->Append(names);
     if (last) {
         listing_ = false;
+        SelectPendingRow();
         emit FilesListed();
     }
+}
+
+void FileChooser::SelectPendingRow() {
+    if (!pendingRow_) {
+        return;
+    }
+    const int row = fileNames_->RowOf(*pendingRow_);
+    pendingRow_.reset();
+    if (row < 0) {
+        return;
+    }
+    const QModelIndex index = fileNames_->index(row, 0);
+    files_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    files_->scrollTo(index);
+}
+
+void FileChooser::Fill(const std::string& fullName) {
+    chosen_ = Chosen{Shown(fullName), fullName};
+    nameBox_->setText(chosen_->shown);
 }
 
 void FileChooser::FileClicked(const QModelIndex& index) {
     if (!index.isValid()) {
         return;
     }
-    nameBox_->setText(JoinFolder(folder_, fileNames_->NameAt(index.row())));
+    Fill(JoinFolder(folder_, Bytes(fileNames_->BytesAt(index.row()))));
 }
 
 void FileChooser::FileDoubleClicked(const QModelIndex& index) {

@@ -17,22 +17,30 @@ bool IsHidden(const QString& name) {
 }
 
 // A name with the key it is sorted by: folded case first, the order a reader expects, then the
-// exact name, so the order is total. Folding once per name keeps a large sort quick.
+// text shown, then the bytes, so the order is total even for names shown alike. Folding once per
+// name keeps a large sort quick.
 struct SortableName {
     QString key;
-    QString name;
+    ListedName name;
 
-    explicit SortableName(QString text) : key(text.toCaseFolded()), name(std::move(text)) {}
+    SortableName(QString shown, std::string_view bytes)
+        : key(shown.toCaseFolded()),
+          name{std::move(shown), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))} {}
 
     bool operator<(const SortableName& other) const {
-        const int folded = key.compare(other.key);
-        return folded != 0 ? folded < 0 : name < other.name;
+        if (const int folded = key.compare(other.key); folded != 0) {
+            return folded < 0;
+        }
+        if (const int shown = name.shown.compare(other.name.shown); shown != 0) {
+            return shown < 0;
+        }
+        return name.bytes < other.name.bytes;
     }
 };
 
-QStringList Names(std::vector<SortableName>::const_iterator first,
+ListedNames Names(std::vector<SortableName>::const_iterator first,
                   std::vector<SortableName>::const_iterator last) {
-    QStringList names;
+    ListedNames names;
     names.reserve(last - first);
     for (; first != last; ++first) {
         names.push_back(first->name);
@@ -57,17 +65,16 @@ class FolderListing::Worker final : public QObject {
     }
 
   public slots:
-    void List(quint64 request, const QString& folder) {
+    void List(quint64 request, const std::string& folder) {
         std::vector<SortableName> folders;
         std::vector<SortableName> files;
-        ListFolder(folder.toStdString(), filter_.programsOnly,
-                   [&](std::string_view name, EntryKind kind) {
-                       if (Outdated(request)) {
-                           return false;
-                       }
-                       Sort(name, kind, folders, files);
-                       return true;
-                   });
+        ListFolder(folder, filter_.programsOnly, [&](std::string_view name, EntryKind kind) {
+            if (Outdated(request)) {
+                return false;
+            }
+            Sort(name, kind, folders, files);
+            return true;
+        });
         if (Outdated(request)) {
             return;
         }
@@ -95,25 +102,24 @@ class FolderListing::Worker final : public QObject {
 
   signals:
     // Unnamed, as in the definitions moc writes.
-    void Subfolders(quint64, const QStringList&);
-    void Files(quint64, const QStringList&, bool);
+    void Subfolders(quint64, const tarn::ui::ListedNames&);
+    void Files(quint64, const tarn::ui::ListedNames&, bool);
 
   private:
     static constexpr std::size_t kFirstPieceSize = 256;
 
     bool Outdated(quint64 request) const { return request != latest_->load(); }
 
-    void Sort(std::string_view utf8Name, EntryKind kind, std::vector<SortableName>& folders,
+    void Sort(std::string_view bytes, EntryKind kind, std::vector<SortableName>& folders,
               std::vector<SortableName>& files) const {
-        const QString name =
-            QString::fromUtf8(utf8Name.data(), static_cast<qsizetype>(utf8Name.size()));
-        if (IsHidden(name)) {
+        QString shown = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        if (IsHidden(shown)) {
             return;
         }
         if (kind == EntryKind::Folder) {
-            folders.emplace_back(name);
-        } else if ((kind == EntryKind::File || kind == EntryKind::Program) && Shows(kind, name)) {
-            files.emplace_back(name);
+            folders.emplace_back(std::move(shown), bytes);
+        } else if ((kind == EntryKind::File || kind == EntryKind::Program) && Shows(kind, shown)) {
+            files.emplace_back(std::move(shown), bytes);
         }
     }
 
@@ -147,7 +153,7 @@ FolderListing::~FolderListing() {
     thread_->wait();
 }
 
-quint64 FolderListing::Request(const QString& folder) {
+quint64 FolderListing::Request(const std::string& folder) {
     const quint64 request = latest_->load() + 1;
     latest_->store(request);
     QMetaObject::invokeMethod(

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <atomic>
 #include <memory>
+#include <string>
 
 namespace tarn::ui {
 
@@ -13,6 +15,14 @@ struct FileFilter {
     QString pattern;            // a wildcard such as "*.exe", matched ignoring case; empty: all
     bool programsOnly = false;  // only files the user may run
 };
+
+// A name as the folder holds it, and the text it is shown as: a name that is not UTF-8 is shown
+// with U+FFFD in place of what cannot be read, so only its bytes tell it from a twin.
+struct ListedName {
+    QString shown;
+    QByteArray bytes;
+};
+using ListedNames = QList<ListedName>;
 
 // Lists one folder at a time on a thread of its own and hands the sorted names back in pieces,
 // so a folder of any size never holds up the windows. A newer request makes an older one stop.
@@ -27,11 +37,11 @@ class FolderListing final : public QObject {
     ~FolderListing() override;
 
     // Starts listing the folder; results carry the number returned here.
-    quint64 Request(const QString& folder);
+    quint64 Request(const std::string& folder);
 
   signals:
-    void Subfolders(quint64 request, const QStringList& names);
-    void Files(quint64 request, const QStringList& names, bool last);
+    void Subfolders(quint64 request, const tarn::ui::ListedNames& names);
+    void Files(quint64 request, const tarn::ui::ListedNames& names, bool last);
 
   private:
     class Worker;

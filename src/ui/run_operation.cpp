@@ -1,5 +1,7 @@
 #include "ui/run_operation.h"
 
+#include "ui/file_chooser.h"
+
 namespace tarn::ui {
 
 bool StartOperation(AppContext& context, const Outcome<CommandLine>& command) {
@@ -8,6 +10,14 @@ bool StartOperation(AppContext& context, const Outcome<CommandLine>& command) {
         return false;
     }
     return context.Report(RunCommand(*command.value, context.starter()));
+}
+
+std::optional<std::string> ChosenFileName(AppContext& context, const FileChooser& chooser) {
+    Outcome<std::string> name = chooser.ChosenName();
+    if (!name) {
+        context.messages().Show(*name.message);
+    }
+    return std::move(name.value);
 }
 
 }  // namespace tarn::ui

@@ -29,8 +29,7 @@ class SignWindow final : public QWidget {
     explicit SignWindow(AppContext& context) : context_(context) {
         DialogBuilder build(*this, {"Form4", "Sign a File", 5580, 3510, Border::FixedToolWindow,
                                     IconOf(Picture::WritingHand)});
-        chooser_ = new FileChooser(build, kChooser, {},
-                                   QString::fromStdString(context_.ownDirectory().string()));
+        chooser_ = new FileChooser(build, kChooser, {}, context_.ownDirectory().string());
         separate_ =
             build.CheckBox("Check1", "&Separate Signature from Message", {660, 2760, 2775, 195});
         auto* ok = build.Button("Decrypt", "&OK", {660, 3000, 1815, 375});
@@ -47,7 +46,11 @@ class SignWindow final : public QWidget {
 
   private:
     void Ok() {
-        const SignRequest request{chooser_->fileName().toStdString(), separate_->isChecked()};
+        const std::optional<std::string> name = ChosenFileName(context_, *chooser_);
+        if (!name) {
+            return;
+        }
+        const SignRequest request{*name, separate_->isChecked()};
         if (StartOperation(context_, BuildSignCommand(request, context_.commandContext()))) {
             close();
         }

@@ -31,8 +31,7 @@ class WipeWindow final : public QWidget {
                                     IconOf(Picture::ClosedPadlock)});
         FileChooserOptions options;
         options.doubleClickRuns = false;
-        chooser_ = new FileChooser(build, kChooser, options,
-                                   QString::fromStdString(context_.ownDirectory().string()));
+        chooser_ = new FileChooser(build, kChooser, options, context_.ownDirectory().string());
         auto* ok = build.Button("Decrypt", "&OK", {675, 2700, 1815, 375});
         auto* cancel = build.Button("Command2", "&Cancel", {3030, 2700, 1815, 375});
         build.Finish();
@@ -44,7 +43,11 @@ class WipeWindow final : public QWidget {
 
   private:
     void Ok() {
-        const WipeRequest request{chooser_->fileName().toStdString()};
+        const std::optional<std::string> name = ChosenFileName(context_, *chooser_);
+        if (!name) {
+            return;
+        }
+        const WipeRequest request{*name};
         if (StartOperation(context_, BuildWipeCommand(request, context_.commandContext()))) {
             close();
         }

@@ -32,28 +32,37 @@ TEST(ListFolder, GivesEveryNameWithWhatItIsOrLeadsTo) {
     testing::WriteFile(dir / "tool", "x");
     fs::permissions(dir / "tool", fs::perms::owner_all);
     testing::WriteFile(dir / ".hidden", "x");
+    // A name that is not UTF-8 beside its twin holding U+FFFD: each comes as its own bytes.
+    testing::WriteFile(dir / "r\xe9sum\xe9", "x");
+    testing::WriteFile(dir / "r\xef\xbf\xbdsum\xef\xbf\xbd", "x");
     fs::create_symlink(dir / "folder", dir / "to folder");
     fs::create_symlink(dir / "tool", dir / "to tool");
     fs::create_symlink(dir / "gone", dir / "dangling");
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
 
     using enum EntryKind;
-    EXPECT_EQ(Listed(dir.path(), false), (std::map<std::string, EntryKind>{{".hidden", File},
-                                                                           {"dangling", Other},
-                                                                           {"file.txt", File},
-                                                                           {"folder", Folder},
-                                                                           {"pipe", Other},
-                                                                           {"to folder", Folder},
-                                                                           {"to tool", File},
-                                                                           {"tool", File}}));
-    EXPECT_EQ(Listed(dir.path(), true), (std::map<std::string, EntryKind>{{".hidden", File},
-                                                                          {"dangling", Other},
-                                                                          {"file.txt", File},
-                                                                          {"folder", Folder},
-                                                                          {"pipe", Other},
-                                                                          {"to folder", Folder},
-                                                                          {"to tool", Program},
-                                                                          {"tool", Program}}));
+    EXPECT_EQ(Listed(dir.path(), false),
+              (std::map<std::string, EntryKind>{{".hidden", File},
+                                                {"dangling", Other},
+                                                {"file.txt", File},
+                                                {"folder", Folder},
+                                                {"pipe", Other},
+                                                {"r\xe9sum\xe9", File},
+                                                {"r\xef\xbf\xbdsum\xef\xbf\xbd", File},
+                                                {"to folder", Folder},
+                                                {"to tool", File},
+                                                {"tool", File}}));
+    EXPECT_EQ(Listed(dir.path(), true),
+              (std::map<std::string, EntryKind>{{".hidden", File},
+                                                {"dangling", Other},
+                                                {"file.txt", File},
+                                                {"folder", Folder},
+                                                {"pipe", Other},
+                                                {"r\xe9sum\xe9", File},
+                                                {"r\xef\xbf\xbdsum\xef\xbf\xbd", File},
+                                                {"to folder", Folder},
+                                                {"to tool", Program},
+                                                {"tool", Program}}));
 }
 
 TEST(ListFolder, StopsWhenToldAndRefusesWhatIsNoReadableFolder) {

@@ -37,7 +37,7 @@ class BrowseWindowTest : public testing::WindowTest {
         Click(ShowByName(context, "Form1"), "Command1");
         QWidget& browse = Opened(context, "Form7");
         auto& chooser = testing::ListedChooser(browse);
-        chooser.SetFolder(QString::fromStdString(Own("bin")));
+        chooser.SetFolder(Own("bin"));
         testing::ListedChooser(browse);
         return browse;
     }

@@ -16,7 +16,7 @@ class EncryptWindowTest : public testing::WindowTest {
   protected:
     QWidget& OpenIn(const std::filesystem::path& folder) {
         QWidget& window = testing::Open(&ui::MakeEncryptWindow, context);
-        testing::ListedChooser(window).SetFolder(QString::fromStdString(folder.string()));
+        testing::ListedChooser(window).SetFolder(folder.string());
         return window;
     }
 
@@ -136,7 +136,7 @@ TEST_F(EncryptWindowTest, DoubleClickOnAFileRunsOk) {
 
 TEST_F(EncryptWindowTest, StartsInTheProgramsFolderAndCancelCloses) {
     QWidget& window = testing::Open(&ui::MakeEncryptWindow, context);
-    EXPECT_EQ(testing::ListedChooser(window).folder().toStdString(),
+    EXPECT_EQ(testing::ListedChooser(window).folder(),
               std::filesystem::canonical("/proc/self/exe").parent_path().string());
     QPointer<QWidget> open(&window);
     Click(window, "Command2");

@@ -1,10 +1,13 @@
 #include "ui/file_chooser.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <filesystem>
 
+#include "messages/messages.h"
 #include "platform/mounted_file_systems.h"
+#include "support/file_rows.h"
 #include "support/ui_test.h"
 #include "ui/dialog_look.h"
 
@@ -40,7 +43,7 @@ class FileChooserTest : public testing::WindowTest {
     ui::FileChooser& Make(const ui::FileChooserOptions& options = {}) {
         window_ = new QWidget;
         ui::DialogBuilder build(*window_, {"Host", "Host", 5580, 3870});
-        chooser_ = new ui::FileChooser(build, kLayout, options, QString::fromStdString(Own("")));
+        chooser_ = new ui::FileChooser(build, kLayout, options, Own(""));
         build.Finish();
         window_->show();
         window_->activateWindow();
@@ -119,7 +122,7 @@ TEST_F(FileChooserTest, AFolderListedInPiecesIsInOrderAsAWhole) {
 TEST_F(FileChooserTest, ClickingAFileFillsTheNameBoxWithItsFullName) {
     Make();
     testing::Type(*window_, "Text3", "typed");
-    EXPECT_EQ(chooser_->folder().toStdString(), own.path().string());
+    EXPECT_EQ(chooser_->folder(), own.path().string());
     testing::ClickFile(*window_, "c d.asc");
     EXPECT_EQ(chooser_->fileName().toStdString(), Own("c d.asc"));
 }
@@ -204,6 +207,133 @@ TEST_F(FileChooserTest, DriveListShowsTheMountHoldingTheFolder) {
     EXPECT_EQ(drives.itemText(0), "/");
     EXPECT_EQ(drives.currentText().toStdString(),
               MountPointOf(own.path().string(), MountedFileSystems()));
+}
+
+// A folder and file names that are not UTF-8, each beside a twin shown alike.
+class NameBytesTest : public FileChooserTest {
+  protected:
+    void SetUp() override {
+        FileChooserTest::SetUp();
+        std::filesystem::create_directory(folder);
+        std::filesystem::create_directory(own / testing::kStrayByteFolderTwin);
+        for (const std::string& name : {testing::kLatin1Name, testing::kLatin1Twin}) {
+            testing::WriteFile(folder / name, name);
+        }
+    }
+
+    // Double-clicks the folder whose path has exactly these bytes in the directory list.
+    void OpenFolderBytes(const std::string& path) {
+        auto& tree = Find<QTreeWidget>(*window_, "Dir1");
+        for (QTreeWidgetItem* item : tree.findItems("*", Qt::MatchWildcard | Qt::MatchRecursive)) {
+            if (item->data(0, Qt::UserRole).toByteArray().toStdString() == path) {
+                tree.scrollToItem(item);
+                testing::DoubleClick(*tree.viewport(), tree.visualItemRect(item).center());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no folder " << path;
+    }
+
+    std::string Chosen() const {
+        const Outcome<std::string> name = chooser_->ChosenName();
+        return name ? *name.value : "refused: " + name.message->text;
+    }
+
+    const std::filesystem::path folder = own / testing::kStrayByteFolder;
+};
+
+TEST_F(NameBytesTest, EachFolderAndRowKeepsItsOwnBytesThoughShownAlike) {
+    Make();
+    const QString shownFolder = QString::fromUtf8(testing::kStrayByteFolder);
+    EXPECT_EQ(shownFolder, QString::fromUtf8(testing::kStrayByteFolderTwin));
+    EXPECT_EQ(Folders().mid(Folders().size() - 4).replaceInStrings(QRegularExpression("^ +"), ""),
+              (QStringList{shownFolder, shownFolder, "docs", "Music"}));
+
+    OpenFolderBytes(Own(testing::kStrayByteFolderTwin));
+    EXPECT_EQ(chooser_->folder(), Own(testing::kStrayByteFolderTwin));
+    EXPECT_TRUE(Files().isEmpty());
+
+    chooser_->SetFolder(Own(""));
+    testing::ListedChooser(*window_);
+    OpenFolderBytes(folder.string());
+    EXPECT_EQ(chooser_->folder(), folder.string());
+    const QString shownName = QString::fromUtf8(testing::kLatin1Twin);
+    EXPECT_EQ(Files(), (QStringList{shownName, shownName}));
+    EXPECT_EQ(testing::RowBytes(*window_),
+              (std::vector<std::string>{testing::kLatin1Name, testing::kLatin1Twin}));
+    for (const std::string& name :
+         {testing::kLatin1Name, testing::kLatin1Twin, testing::kLatin1Name}) {
+        SCOPED_TRACE(name);
+        testing::ClickFileBytes(*window_, name);
+        const std::string full = (folder / name).string();
+        EXPECT_EQ(chooser_->fileName(), QString::fromUtf8(full));
+        EXPECT_EQ(Chosen(), full);
+    }
+}
+
+TEST_F(NameBytesTest, ATypedNameIsUtf8AndOneUtf8CannotHoldIsRefused) {
+    const std::string refused = "refused: " + messages::NameNotExact().text;
+    const struct {
+        QString typed;
+        std::string chosen;
+    } cases[] = {
+        {"", ""},
+        {"/tmp/caf\u00e9 \u2603.txt", "/tmp/caf\xc3\xa9 \xe2\x98\x83.txt"},
+        {QString::fromUtf8((folder / testing::kLatin1Twin).string()), refused},
+        {QStringLiteral("/tmp/a") + QChar(0xD800) + QStringLiteral("b"), refused},
+        {QStringLiteral("/tmp/a") + QChar(0xDC00), refused},
+        {QStringLiteral("/tmp/a") + QChar(0) + QStringLiteral("b"), refused},
+    };
+    Make();
+    auto& box = Find<QLineEdit>(*window_, "Text3");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        box.setText(c.typed);
+        EXPECT_EQ(Chosen(), c.chosen);
+    }
+
+    // A clicked row counts until the user edits the name box, even back to the same text.
+    chooser_->SetFolder(folder.string());
+    testing::ClickFileBytes(*window_, testing::kLatin1Name);
+    EXPECT_EQ(Chosen(), (folder / testing::kLatin1Name).string());
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_End);
+    QTest::keyClicks(&box, "x");
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(chooser_->fileName(), QString::fromUtf8((folder / testing::kLatin1Name).string()));
+    EXPECT_EQ(Chosen(), refused);
+}
+
+TEST_F(NameBytesTest, ChooseFileShowsItsFolderAndSelectsItsOwnRow) {
+    Make();
+    auto& files = Find<QAbstractItemView>(*window_, "File1");
+    const struct {
+        std::string path;
+        std::string folder;
+        std::string name;
+    } cases[] = {
+        {(folder / testing::kLatin1Twin).string(), folder.string(), testing::kLatin1Twin},
+        {(folder / testing::kLatin1Name).string(), folder.string(), testing::kLatin1Name},
+        {(own / "docs" / ".." / "b.txt").string(), own.path().string(), "b.txt"},
+        {(own / "docs" / "letter.txt").string(), (own / "docs").string(), "letter.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        chooser_->ChooseFile(c.path);
+        testing::ListedChooser(*window_);
+        const std::string full = c.folder + "/" + c.name;
+        EXPECT_EQ(chooser_->folder(), c.folder);
+        EXPECT_EQ(chooser_->fileName(), QString::fromUtf8(full));
+        EXPECT_EQ(Chosen(), full);
+        EXPECT_EQ(testing::FileRows(*window_).BytesAt(files.currentIndex().row()).toStdString(),
+                  c.name);
+        EXPECT_EQ(files.selectionModel()->selectedIndexes(), QModelIndexList{files.currentIndex()});
+        EXPECT_EQ(
+            Find<QTreeWidget>(*window_, "Dir1").currentItem()->data(0, Qt::UserRole).toByteArray(),
+            QByteArray::fromStdString(c.folder));
+        EXPECT_EQ(Find<QComboBox>(*window_, "Drive1").currentText().toStdString(),
+                  MountPointOf(c.folder, MountedFileSystems()));
+    }
 }
 
 TEST(MountedFileSystems, KeepsUserFileSystemsAndDropsTheKernelOnes) {
