@@ -1,7 +1,5 @@
 #include "files/text_file.h"
 
-#include "files/durable.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <exception>
@@ -10,6 +8,8 @@
 #include <random>
 #include <string_view>
 #include <system_error>
+
+#include "files/durable.h"
 
 namespace tarn {
 
