@@ -1,15 +1,19 @@
-// Any text read as a batch script by the console host; and the launcher script that Tarn writes
-// for a PGP path runs that program with the command's words, each passed on whole.
+// Any text read as a batch script by the console host; the launcher script that Tarn writes for
+// a PGP path runs that program with the command's words, each passed on whole; and what the
+// host shows of any text holds no control character.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <clocale>
 #include <cstddef>
 #include <cstdint>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "batch_script.h"
 #include "files/text_file.h"
 #include "fuzz_check.h"
+#include "invocation/escaped_text.h"
 #include "invocation/launcher_script.h"
 #include "invocation/words.h"
 
@@ -61,10 +65,52 @@ void CheckLauncherScript(FuzzedDataProvider& provider) {
     TARN_FUZZ_CHECK(tarn::ExpandCommand(lines[1].words, batchArguments) == expected);
 }
 
+// Whether text, decoded as UTF-8 by the C library, holds no C0 or C1 control, no DEL and no
+// byte 0x80 to 0x9F outside a valid sequence: nothing a terminal would obey.
+bool HoldsNoControls(const std::string& text) {
+    std::mbstate_t state{};
+    std::size_t i = 0;
+    while (i < text.size()) {
+        wchar_t c = 0;
+        const std::size_t used = std::mbrtowc(&c, text.data() + i, text.size() - i, &state);
+        // The C library also decodes forms beyond U+10FFFF, which are no valid UTF-8.
+        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2) ||
+            static_cast<unsigned long>(c) > 0x10FFFF) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (byte >= 0x80 && byte <= 0x9F) {
+                return false;
+            }
+            state = {};
+            ++i;
+            continue;
+        }
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+            return false;  // a NUL byte decodes as c == 0 with used == 0
+        }
+        i += used;
+    }
+    return true;
+}
+
+// What the host shows of outside text holds no control, and text without one is shown as it is.
+void CheckShownText(const std::string& text) {
+    const std::string shown = tarn::EscapeControls(text);
+    TARN_FUZZ_CHECK(HoldsNoControls(shown));
+    if (HoldsNoControls(text)) {
+        TARN_FUZZ_CHECK(shown == text);
+    }
+}
+
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr ? 0 : 1;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    CheckAnyScript(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    CheckAnyScript(text);
+    CheckShownText(text);
     FuzzedDataProvider provider(data, size);
     CheckLauncherScript(provider);
     return 0;

@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TARN_FUZZ_CHECK(held == "held");
     }
 
-    // The script's second line ends the path at the first "+" and the line at CR or LF, so
-    // only paths free of those can come back.
-    if (text.find_first_of("+\r\n") == std::string::npos) {
+    // A line ends at CR or LF, so only paths free of those can come back; a "+" in the path
+    // does not cut it, since the line ends as the script was written.
+    if (text.find_first_of("\r\n") == std::string::npos) {
         std::string path = "held";
         TARN_FUZZ_CHECK(!tarn::ReadPgpPathFromScriptText(tarn::LauncherScriptText(text), path));
         TARN_FUZZ_CHECK(path == text);

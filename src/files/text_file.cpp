@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <string_view>
 #include <system_error>
+
+#include "files/durable.h"
 
 namespace tarn {
 
@@ -55,7 +56,7 @@ File CreateOwnTemporary(const std::filesystem::path& path, std::filesystem::path
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         return std::nullopt;
@@ -64,8 +65,14 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
     if (!in) {
         return std::nullopt;
     }
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // One byte past the limit tells a file at the limit from a larger one.
+    std::string text(kSmallFileLimit + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) {
+        return std::nullopt;
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kSmallFileLimit) {
         return std::nullopt;
     }
     return text;
@@ -100,7 +107,7 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, const std::string&
     }
     const bool written =
         std::fwrite(content.data(), 1, content.size(), file.get()) == content.size() &&
-        std::fflush(file.get()) == 0;
+        std::fflush(file.get()) == 0 && SyncToDisk(temp);
     const bool closed = std::fclose(file.release()) == 0;
     std::error_code ec;
     if (!written || !closed) {
@@ -112,7 +119,8 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, const std::string&
         std::filesystem::remove(temp, ec);
         return false;
     }
-    return true;
+    // Until the folder is on the disk, a crash may still bring back the old file.
+    return SyncFolderOf(path);
 }
 
 }  // namespace tarn

@@ -88,7 +88,7 @@ std::optional<Message> WriteLauncherScript(std::string_view pgpPath,
 
 std::optional<Message> ReadPgpPathFromScript(const std::filesystem::path& workDir,
                                              std::string& pgpPath) {
-    const auto text = ReadWholeFile(workDir / kLauncherScriptName);
+    const auto text = ReadSmallFile(workDir / kLauncherScriptName);
     if (!text) {
         return messages::ScriptReadError();
     }
@@ -101,6 +101,12 @@ std::optional<Message> ReadPgpPathFromScriptText(const std::string& text, std::s
         return messages::ScriptReadError();
     }
     const std::string_view line = DropLeadingBlanks(lines[1]);
+    // A line as written here gives its whole path back, "+" and all; any other line is read up
+    // to its first "+".
+    if (line.ends_with(kPgpArguments)) {
+        pgpPath = PathFromLine(line.substr(0, line.size() - kPgpArguments.size()));
+        return std::nullopt;
+    }
     const std::size_t plus = line.find('+');
     if (plus == std::string_view::npos) {
         return std::nullopt;

@@ -19,8 +19,10 @@ std::string LauncherScriptText(std::string_view pgpPath);
 std::optional<Message> WriteLauncherScript(std::string_view pgpPath,
                                            const std::filesystem::path& workDir);
 
-// Reads the PGP path back from the script into pgpPath, which keeps its value when line 2
-// holds no "+" or the script cannot be read.
+// Reads the PGP path back from the script into pgpPath: all before the arguments when line 2
+// ends as LauncherScriptText writes it, else all before the blank in front of its first "+".
+// pgpPath keeps its value when line 2 holds no "+" or the script cannot be read (it is missing,
+// no regular file, larger than kSmallFileLimit or shorter than two lines).
 std::optional<Message> ReadPgpPathFromScript(const std::filesystem::path& workDir,
                                              std::string& pgpPath);
 

@@ -128,7 +128,7 @@ std::string FlagText(bool ticked) {
 }
 
 std::optional<Message> LoadSettings(AppSettings& settings, const std::filesystem::path& workDir) {
-    const auto text = ReadWholeFile(workDir / kSettingsFileName);
+    const auto text = ReadSmallFile(workDir / kSettingsFileName);
     if (!text) {
         return messages::SettingsReadError();
     }

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "ui/twips.h"
 
@@ -14,15 +15,23 @@ namespace {
 // Enough of the window to grab its caption bar.
 constexpr int kCaptionBarTwips = 300;
 
-bool OnSomeScreen(QPoint place, const ScreenLayout& screens) {
-    const QRect captionBar(place, QSize(kMainWidthTwips, kCaptionBarTwips));
-    return std::any_of(screens.all.begin(), screens.all.end(),
-                       [&](const QRect& screen) { return screen.intersects(captionBar); });
+// Worked out in doubles: a saved left edge may be any number at all.
+bool OnSomeScreen(double left, double top, const ScreenLayout& screens) {
+    return std::any_of(screens.all.begin(), screens.all.end(), [&](const QRect& screen) {
+        return !screen.isEmpty() && left < static_cast<double>(screen.x()) + screen.width() &&
+               left + kMainWidthTwips > screen.x() &&
+               top < static_cast<double>(screen.y()) + screen.height() &&
+               top + kCaptionBarTwips > screen.y();
+    });
 }
 
 QRect RectToTwips(const QRect& pixels) {
     return {ToTwips(pixels.left()), ToTwips(pixels.top()), ToTwips(pixels.width()),
             ToTwips(pixels.height())};
+}
+
+std::int16_t ToInt16(double value) {
+    return static_cast<std::int16_t>(std::clamp(value, double{INT16_MIN}, double{INT16_MAX}));
 }
 
 }  // namespace
@@ -32,16 +41,15 @@ std::optional<QPoint> PlaceMainWindow(AppSettings& settings, const ScreenLayout&
     if (!left) {
         return std::nullopt;
     }
-    const QPoint saved(static_cast<int>(std::lround(*left)), settings.mainTop);
-    if (*left != 0 && settings.mainTop != 0 && OnSomeScreen(saved, screens)) {
-        return saved;
+    if (*left != 0 && settings.mainTop != 0 && OnSomeScreen(*left, settings.mainTop, screens)) {
+        return QPoint(RoundToInt(*left), settings.mainTop);
     }
     // Centred across, a fifth of the way down; the half rounds to the even neighbour.
     const float centredLeft = static_cast<float>(screens.primary.width() - kMainWidthTwips) / 2;
-    const double fifth = std::nearbyint(screens.primary.height() / 5.0);
+    const std::int16_t fifth = ToInt16(std::nearbyint(screens.primary.height() / 5.0));
     settings.mainLeft = MainLeftText(centredLeft);
-    settings.mainTop = static_cast<std::int16_t>(fifth);
-    return QPoint(static_cast<int>(std::lround(centredLeft)), settings.mainTop);
+    settings.mainTop = fifth;
+    return QPoint(RoundToInt(centredLeft), settings.mainTop);
 }
 
 ScreenLayout CurrentScreens() {

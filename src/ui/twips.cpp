@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tarn::ui {
 
@@ -17,12 +19,21 @@ double TwipsPerPixel() {
     return kTwipsPerInch / (dpi > 0 ? dpi : kFallbackDpi);
 }
 
+int RoundToInt(double value) {
+    constexpr double kLowest = std::numeric_limits<int>::min();
+    constexpr double kHighest = std::numeric_limits<int>::max();
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return static_cast<int>(std::clamp(std::round(value), kLowest, kHighest));
+}
+
 int ToPixels(int twips) {
-    return static_cast<int>(std::lround(twips / TwipsPerPixel()));
+    return RoundToInt(twips / TwipsPerPixel());
 }
 
 int ToTwips(int pixels) {
-    return static_cast<int>(std::lround(pixels * TwipsPerPixel()));
+    return RoundToInt(pixels * TwipsPerPixel());
 }
 
 QPoint PointFromTwips(int left, int top) {

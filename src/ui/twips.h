@@ -10,6 +10,10 @@ namespace tarn::ui {
 // logical DPI: 15 twips per pixel at 96 DPI.
 double TwipsPerPixel();
 
+// A number rounded half away from zero, or int's limit beyond it (0 for NaN), so a huge
+// number never wraps round to a small or negative coordinate.
+int RoundToInt(double value);
+
 int ToPixels(int twips);
 int ToTwips(int pixels);
 

@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "files/text_file.h"
 #include "invocation/file_commands.h"
 #include "invocation/key_commands.h"
 #include "invocation/launcher_script.h"
@@ -157,20 +159,19 @@ class ScriptFixture : public ::testing::Test {
 };
 
 TEST_F(ScriptFixture, EchoesAndReportsLineByLine) {
+    const std::string folder = dir.path().string();
     Script(
         "echo first %1 %%1 %0\r\n"
         "@echo off\r\n"
         "echo .\r\n"
         "echo\r\n"
         "goto end\r\n"
-        "echo on\r\n"
-        "./rec \"%2\" %3\r\n"
+        "echo on\r\n" +
+        folder + "/rec \"%2\" %3\r\n" +
         "@echo off\r\n"
         "/bin/false\r\n"
-        "/bin/sh -c \"kill -KILL $$\"\r\n"
-        "./missing\r\n"
-        "./TEST.BAT\r\n"
-        "./plain.txt\r\n"
+        "/bin/sh -c \"kill -KILL $$\"\r\n" +
+        folder + "/missing\r\n" + folder + "/TEST.BAT\r\n" + folder + "/plain.txt\r\n" +
         "echo done\r\n");
     Executable("rec", kRecorder);
     WriteFile(dir / "plain.txt", "not a program");
@@ -184,14 +185,18 @@ TEST_F(ScriptFixture, EchoesAndReportsLineByLine) {
                   "ECHO is off.\n"
                   "tarn-console: TEST.BAT line 5 skipped: the command \"goto\" is not "
                   "supported here.\n" +
-                  prompt +
-                  "./rec \"two words\"\n"
+                  prompt + folder +
+                  "/rec \"two words\"\n"
                   "tarn-console: \"/bin/false\" ended with status 1.\n"
                   "tarn-console: \"/bin/sh\" was killed by signal 9 (Killed).\n"
-                  "tarn-console: cannot start \"./missing\": not found.\n"
+                  "tarn-console: cannot start \"" +
+                  folder +
+                  "/missing\": not found.\n"
                   "tarn-console: TEST.BAT line 12 skipped: running another batch script "
                   "from a script is not supported here.\n"
-                  "tarn-console: cannot start \"./plain.txt\": not executable.\n"
+                  "tarn-console: cannot start \"" +
+                  folder +
+                  "/plain.txt\": not executable.\n"
                   "done\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(Records(), (std::vector<Recorded>{{dir.path().string(), "", {"two words"}}}));
@@ -229,6 +234,161 @@ TEST_F(ScriptFixture, RunsAProgramGivenFirstFromTheWorkingDirectory) {
               "tarn-console: cannot start \"NOSUCH.COM\": not found.\n");
     EXPECT_EQ(Run({"NOSUCH.BAT"}).output,
               "tarn-console: cannot read the script \"NOSUCH.BAT\": not found.\n");
+}
+
+// Found from the working directory, which for a file operation is the chosen file's folder, a
+// relative path could run a program planted there: only full paths and bare names run.
+TEST_F(ScriptFixture, RelativePathsWithAFolderRunNothing) {
+    fs::create_directory(dir / "pgp");
+    Executable("pgp/pgp", kRecorder);
+    WriteFile(dir / "pgp" / "TEST.BAT", "pgp %1\r\n");
+    const std::string refused = ": a path with a folder must begin with \"/\".\n";
+    const struct {
+        const char* name;
+        std::string script;
+        std::vector<std::string> words;
+        std::string output;
+        bool runs;
+    } cases[] = {
+        {"script line",
+         "@echo off\r\npgp/pgp %1\r\n",
+         {"TEST.BAT", "a"},
+         "tarn-console: cannot start \"pgp/pgp\"" + refused,
+         false},
+        {"script line from this folder",
+         "@echo off\r\n./pgp/pgp %1\r\n",
+         {"TEST.BAT", "a"},
+         "tarn-console: cannot start \"./pgp/pgp\"" + refused,
+         false},
+        {"first word",
+         "",
+         {"pgp/pgp", "a"},
+         "tarn-console: cannot start \"pgp/pgp\"" + refused,
+         false},
+        {"first word from this folder",
+         "",
+         {"./pgp/pgp", "a"},
+         "tarn-console: cannot start \"./pgp/pgp\"" + refused,
+         false},
+        {"first word a script",
+         "",
+         {"pgp/TEST.BAT", "a"},
+         "tarn-console: cannot read the script \"pgp/TEST.BAT\"" + refused,
+         false},
+        {"script line with the full path",
+         "@echo off\r\n" + (dir / "pgp/pgp").string() + " %1\r\n",
+         {"TEST.BAT", "a"},
+         "",
+         true},
+        {"first word the full path", "", {(dir / "pgp/pgp").string(), "a"}, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(records / "record");
+        Script(c.script);
+        const auto run = Run(c.words);
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(run.exitCode, c.runs ? 0 : 1);
+        const std::vector<Recorded> ran = {{dir.path().string(), "", {"a"}}};
+        EXPECT_EQ(Records(), c.runs ? ran : std::vector<Recorded>{});
+    }
+}
+
+TEST_F(ScriptFixture, ScriptsTooLargeOrNotRegularAreNotRead) {
+    const auto padded = [](const std::string& lines, std::size_t size) {
+        return lines + std::string(size - lines.size(), '\n');
+    };
+    const std::string notRegular =
+        "tarn-console: cannot read the script \"TEST.BAT\": it is not a regular file.\n";
+    const std::string tooLarge =
+        "tarn-console: cannot read the script \"TEST.BAT\": it is larger than 64 KiB.\n";
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> plant;
+        std::string output;
+    } cases[] = {
+        {"at the limit",
+         [&](const fs::path& path) {
+             WriteFile(path, padded("@echo off\r\necho read\r\n", kSmallFileLimit));
+         },
+         "read\n"},
+        {"one byte over the limit",
+         [&](const fs::path& path) {
+             WriteFile(path, padded("@echo off\r\necho read\r\n", kSmallFileLimit + 1));
+         },
+         tooLarge},
+        {"a sparse file of 4 GiB",
+         [](const fs::path& path) {
+             WriteFile(path, "@echo off\r\necho read\r\n");
+             fs::resize_file(path, std::uintmax_t{4} << 30);
+         },
+         tooLarge},
+        {"a FIFO nobody writes to",
+         [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, notRegular},
+        {"a link to /dev/zero", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); },
+         notRegular},
+        {"a folder", [](const fs::path& path) { fs::create_directory(path); }, notRegular},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "TEST.BAT");
+        c.plant(dir / "TEST.BAT");
+        const auto run = Run({"TEST.BAT"});
+        EXPECT_TRUE(run.finished);
+        EXPECT_EQ(run.output, c.output);
+    }
+}
+
+// Names, paths and words from outside never reach the terminal as control characters: a file
+// name could otherwise set the window title, clear the screen or fake a line of its own.
+TEST_F(ScriptFixture, OutsideTextIsShownEscaped) {
+    const std::string folderName = "in\x1b[2J\nside";
+    fs::create_directory(dir / folderName);
+    const std::string shownFolder = (dir.path() / "in\\e[2J\\nside").string();
+    const std::string hostile =
+        "x\x1b]0;owned\a\r\n\xc2\x9b"
+        "2J\x9b caf\xc3\xa9";
+    const std::string shownHostile = "x\\e]0;owned\\a\\r\\n\\u009b2J\\x9b caf\xc3\xa9";
+    const struct {
+        const char* name;
+        const char* folder;
+        std::string script;
+        std::vector<std::string> words;
+        std::string output;
+    } cases[] = {
+        {"echoed argument",
+         "",
+         "@echo off\r\necho %1\r\n",
+         {"TEST.BAT", hostile},
+         shownHostile + "\n"},
+        {"program named by an argument",
+         "",
+         "@echo off\r\n/no/such/%1\r\n",
+         {"TEST.BAT", hostile},
+         "tarn-console: cannot start \"/no/such/" + shownHostile + "\": not found.\n"},
+        {"program given first",
+         "",
+         "",
+         {"NO\x1b[31mSUCH.COM"},
+         "tarn-console: cannot start \"NO\\e[31mSUCH.COM\": not found.\n"},
+        {"script given first",
+         "",
+         "",
+         {"X\x9b\n.BAT"},
+         "tarn-console: cannot read the script \"X\\x9b\\n.BAT\": not found.\n"},
+        {"prompt, echoed line and shown command",
+         folderName.c_str(),
+         "echo %1\r\n/bin/true %1\r\n",
+         {"TEST.BAT", "a\nb"},
+         shownFolder + ">echo a\\nb\n" + "a\\nb\n" + shownFolder + ">/bin/true a\\nb\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / c.folder;
+        WriteFile(folder / "TEST.BAT", c.script);
+        const auto run = RunConsole(c.words, folder, records / "record");
+        EXPECT_EQ(run.output, c.output);
+    }
 }
 
 TEST(TarnConsole, WithoutArgumentsShowsUsage) {

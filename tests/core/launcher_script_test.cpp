@@ -46,9 +46,11 @@ TEST(LauncherScript, QuotesAPathWithABatchOperator) {
 }
 
 TEST(LauncherScript, ReadsBackTheWrittenPath) {
-    for (const char* path : {"C:\\PGP\\PGP.EXE", "PGP.EXE", "/usr/local/bin/tarn-pgp",
-                             "/home/ann/My Programs/pgp", "C:\\Program Files\\PGP.EXE",
-                             "/opt/R&D/tarn-pgp", "C:\\R&D\\", "/opt/50%/pgp", "/opt/%1/%%/pgp"}) {
+    for (const char* path :
+         {"C:\\PGP\\PGP.EXE", "PGP.EXE", "/usr/local/bin/tarn-pgp", "/home/ann/My Programs/pgp",
+          "C:\\Program Files\\PGP.EXE", "/opt/R&D/tarn-pgp", "C:\\R&D\\", "/opt/50%/pgp",
+          "/opt/%1/%%/pgp", "/opt/c++/bin/tarn-pgp", "C:\\A+B\\PGP.EXE", "/my c++/pgp", "+",
+          "/a +VERBOSE=0 b"}) {
         SCOPED_TRACE(path);
         TempDir dir;
         ASSERT_EQ(WriteLauncherScript(path, dir.path()), std::nullopt);
@@ -67,6 +69,11 @@ TEST(LauncherScript, ReadingFollowsTheFirstPlus) {
     } cases[] = {
         {"plus in the path cuts it", "@echo off\r\nC:\\A+B\\PGP.EXE +VERBOSE=0 %1\r\n", "C:\\",
          false},
+        {"a blank after the written tail cuts it too",
+         "@echo off\r\nC:\\A+B\\PGP.EXE +VERBOSE=0 %1 %2 %3 %4 %5 %6 %7 %8 %9 \r\n", "C:\\", false},
+        {"the written tail gives the whole path",
+         "@echo off\r\n  C:\\A+B\\PGP.EXE +VERBOSE=0 %1 %2 %3 %4 %5 %6 %7 %8 %9\r\n",
+         "C:\\A+B\\PGP.EXE", false},
         {"leading blanks dropped", "@echo off\r\n   PGP.EXE +VERBOSE=0\r\n", "PGP.EXE", false},
         {"LF lines", "@echo off\nPGP.EXE +VERBOSE=0 %1\n", "PGP.EXE", false},
         {"no plus keeps the held path", "@echo off\r\nPGP.EXE\r\n", "held", false},

@@ -170,9 +170,15 @@ TEST_F(MainWindowTest, ASavedPlaceOnScreenIsKeptAndOneOffEveryScreenIsCentred) {
     EXPECT_EQ(PlaceInTwips(), QPoint(1500, 1200));
     delete main_;
 
-    WriteSettings("XPosition = 900000\r\nYPosition = 1200\r\n");
-    Start();
-    EXPECT_EQ(PlaceInTwips(), Centred());
+    // Numbers beyond every screen, up to ones that no int or long holds.
+    for (const char* left :
+         {"900000", "2147483000", "-2147483000", "2147483648", "-4294967296", "1e300", "-1e300"}) {
+        SCOPED_TRACE(left);
+        WriteSettings(std::string("XPosition = ") + left + "\r\nYPosition = 1200\r\n");
+        Start();
+        EXPECT_EQ(PlaceInTwips(), Centred());
+        delete main_;
+    }
 }
 
 TEST_F(MainWindowTest, FirstStartRenamesTheConsoleSettingsFiles) {

@@ -14,6 +14,7 @@
 
 #include "batch_script.h"
 #include "files/text_file.h"
+#include "invocation/escaped_text.h"
 #include "invocation/words.h"
 
 extern char** environ;
@@ -75,8 +76,19 @@ ResolvedProgram SearchPath(const std::string& name) {
     return {{}, foundUnexecutable ? "not executable" : "not found on PATH"};
 }
 
+// A relative path with a folder would be found from the working directory, which for a file
+// operation is the chosen file's folder: only full paths and bare names are run.
+constexpr const char* kRelativePath = "a path with a folder must begin with \"/\"";
+
+bool IsRelativePathWithFolder(const std::string& name) {
+    return !name.starts_with('/') && name.find('/') != std::string::npos;
+}
+
 ResolvedProgram Resolve(const std::string& name, ProgramLookup lookup) {
-    if (name.find('/') != std::string::npos) {
+    if (IsRelativePathWithFolder(name)) {
+        return {{}, kRelativePath};
+    }
+    if (name.starts_with('/')) {
         return CheckFile(name);
     }
     if (lookup == ProgramLookup::PathOnly) {
@@ -159,14 +171,30 @@ std::string ShownCommand(const std::vector<std::string>& words) {
 
 std::string Prompt() {
     std::error_code ec;
-    return std::filesystem::current_path(ec).string() + ">";
+    return EscapeControls(std::filesystem::current_path(ec).string()) + ">";
+}
+
+// Why a script could not be read, once reading it failed.
+std::string ScriptProblem(const std::string& file) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status)) {
+        return "not found";
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return "it is not a regular file";
+    }
+    if (std::filesystem::file_size(file, ec) > kSmallFileLimit && !ec) {
+        return "it is larger than " + std::to_string(kSmallFileLimit / 1024) + " KiB";
+    }
+    return "it cannot be opened";
 }
 
 }  // namespace
 
 void ConsoleHost::Report(const std::string& line) {
     out_.flush();
-    report_ << "tarn-console: " << line << std::endl;
+    report_ << "tarn-console: " << EscapeControls(line) << std::endl;
 }
 
 bool ConsoleHost::RunProgram(const std::vector<std::string>& words, ProgramLookup lookup) {
@@ -206,11 +234,14 @@ bool ConsoleHost::RunProgram(const std::vector<std::string>& words, ProgramLooku
 
 bool ConsoleHost::RunBatchScript(const std::string& script,
                                  const std::vector<std::string>& arguments) {
-    const std::string file = script.find('/') == std::string::npos ? "./" + script : script;
-    const auto text = ReadWholeFile(file);
+    if (IsRelativePathWithFolder(script)) {
+        Report("cannot read the script " + Quoted(script) + ": " + kRelativePath + ".");
+        return false;
+    }
+    const std::string file = script.starts_with('/') ? script : "./" + script;
+    const auto text = ReadSmallFile(file);
     if (!text) {
-        Report("cannot read the script " + Quoted(script) + ": " +
-               (std::filesystem::exists(file) ? "it cannot be opened" : "not found") + ".");
+        Report("cannot read the script " + Quoted(script) + ": " + ScriptProblem(file) + ".");
         return false;
     }
     const BatchArguments batchArguments(script, arguments);
@@ -223,8 +254,9 @@ bool ConsoleHost::RunBatchScript(const std::string& script,
                                                    : std::vector<std::string>{};
         if (echo && !line.quiet && line.kind != Kind::Nothing) {
             out_ << Prompt()
-                 << (line.kind == Kind::Command ? ShownCommand(words)
-                                                : ExpandText(line.source, batchArguments))
+                 << EscapeControls(line.kind == Kind::Command
+                                       ? ShownCommand(words)
+                                       : ExpandText(line.source, batchArguments))
                  << '\n';
         }
         switch (line.kind) {
@@ -238,7 +270,7 @@ bool ConsoleHost::RunBatchScript(const std::string& script,
                 out_ << (echo ? "ECHO is on." : "ECHO is off.") << '\n';
                 break;
             case Kind::EchoText:
-                out_ << ExpandText(line.text, batchArguments) << '\n';
+                out_ << EscapeControls(ExpandText(line.text, batchArguments)) << '\n';
                 break;
             case Kind::Unsupported:
                 Report(script + " line " + std::to_string(line.number) + " skipped: " + line.text +

@@ -1,0 +1,101 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "files/text_file.h"
+#include "invocation/launcher_script.h"
+#include "messages/messages.h"
+#include "settings/settings.h"
+#include "support/printers.h"
+#include "support/temp_dir.h"
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+using testing::WriteFile;
+
+// What one reader makes of its file: nothing when it read the file's line, or its message.
+struct Reader {
+    const char* fileName;
+    std::string firstLines;  // a line the reader takes, then padding may follow
+    std::function<std::optional<Message>(const fs::path& dir, bool& took)> read;
+    Message failure;
+};
+
+const Reader kReaders[] = {
+    {"tarn.ini", "Wipe = True\r\n",
+     [](const fs::path& dir, bool& took) {
+         AppSettings settings;
+         auto message = LoadSettings(settings, dir);
+         took = IsSet(settings.wipe);
+         return message;
+     },
+     messages::SettingsReadError()},
+    {"SRUN.BAT", LauncherScriptText("/opt/pgp"),
+     [](const fs::path& dir, bool& took) {
+         std::string pgpPath = "held";
+         auto message = ReadPgpPathFromScript(dir, pgpPath);
+         took = pgpPath == "/opt/pgp";
+         return message;
+     },
+     messages::ScriptReadError()},
+};
+
+// A file of the reader's lines padded with line ends to size bytes.
+void PaddedFile(const fs::path& path, const std::string& lines, std::size_t size) {
+    WriteFile(path, lines + std::string(size - lines.size(), '\n'));
+}
+
+TEST(SmallFileReaders, TakeUpToTheLimitAndRefuseLargerOrSpecialFiles) {
+    const struct {
+        const char* name;
+        void (*plant)(const fs::path& path, const std::string& lines);
+        bool read;
+    } cases[] = {
+        {"exactly at the limit",
+         [](const fs::path& path, const std::string& lines) {
+             PaddedFile(path, lines, kSmallFileLimit);
+         },
+         true},
+        {"one byte over the limit",
+         [](const fs::path& path, const std::string& lines) {
+             PaddedFile(path, lines, kSmallFileLimit + 1);
+         },
+         false},
+        {"a sparse file of 4 GiB",
+         [](const fs::path& path, const std::string& lines) {
+             WriteFile(path, lines);
+             fs::resize_file(path, std::uintmax_t{4} << 30);
+         },
+         false},
+        {"a FIFO nobody writes to",
+         [](const fs::path& path, const std::string&) {
+             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         },
+         false},
+        {"a link to /dev/zero",
+         [](const fs::path& path, const std::string&) { fs::create_symlink("/dev/zero", path); },
+         false},
+        {"a folder", [](const fs::path& path, const std::string&) { fs::create_directory(path); },
+         false},
+    };
+    for (const Reader& reader : kReaders) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(reader.fileName) + ": " + c.name);
+            TempDir dir;
+            c.plant(dir / reader.fileName, reader.firstLines);
+            bool took = false;
+            const auto message = reader.read(dir.path(), took);
+            EXPECT_EQ(took, c.read);
+            EXPECT_EQ(message, c.read ? std::nullopt : std::optional<Message>(reader.failure));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarn

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "saved_file.h"
+#include "support/printers.h"
+#include "support/temp_dir.h"
+
+namespace tarn::proof {
+namespace {
+
+namespace fs = std::filesystem;
+using tarn::testing::NamesStartingWith;
+using tarn::testing::ReadFile;
+using tarn::testing::TempDir;
+
+const std::string kStrace = "/usr/bin/strace";
+const std::string kSaveOnce = TARN_SAVE_ONCE_PATH;
+
+// A name in the folder as a step shows it: "." for the folder itself, and a temporary file
+// without its random part.
+std::string ShownName(const std::string& path, const fs::path& dir) {
+    if (path == dir.string()) {
+        return ".";
+    }
+    static const std::regex randomPart(R"(\.new-[0-9a-z]+$)");
+    return std::regex_replace(fs::path(path).lexically_relative(dir).string(), randomPart, ".new");
+}
+
+bool InFolder(const std::string& path, const fs::path& dir) {
+    return path == dir.string() || path.starts_with(dir.string() + "/");
+}
+
+// The steps of a save that touch the folder, from strace's lines: files created, files and
+// folders fsync'd (by the path their descriptor was opened with) and renames, in order.
+std::vector<std::string> SaveSteps(const std::string& trace, const fs::path& dir) {
+    static const std::regex open(R"re(openat\(AT_FDCWD, "([^"]*)", ([A-Z_|]+).*\) = (\d+))re");
+    static const std::regex sync(R"re(f(?:data)?sync\((\d+)\)\s+= (-?\d+))re");
+    static const std::regex rename(R"re(rename(?:at2?)?\(.*"([^"]*)".*"([^"]*)".*\) = (-?\d+))re");
+    std::map<std::string, std::string> descriptors;
+    std::vector<std::string> steps;
+    std::istringstream lines(trace);
+    std::string line;
+    std::smatch m;
+    while (std::getline(lines, line)) {
+        if (std::regex_search(line, m, open)) {
+            descriptors[m[3]] = m[1];
+            if (InFolder(m[1], dir) && m[2].str().find("O_CREAT") != std::string::npos) {
+                steps.push_back("create " + ShownName(m[1], dir));
+            }
+        } else if (std::regex_search(line, m, sync)) {
+            const std::string path = descriptors[m[1]];
+            if (InFolder(path, dir)) {
+                steps.push_back("fsync " + ShownName(path, dir) + (m[2] == "0" ? "" : " failed"));
+            }
+        } else if (std::regex_search(line, m, rename) && InFolder(m[2], dir)) {
+            steps.push_back("rename " + ShownName(m[1], dir) + " " + ShownName(m[2], dir) +
+                            (m[3] == "0" ? "" : " failed"));
+        }
+    }
+    return steps;
+}
+
+// The leak checker of a sanitizer build cannot work under strace.
+std::map<std::string, std::string> NoLeakCheck() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return {{"ASAN_OPTIONS", std::string(options != nullptr ? options : "") + ":detect_leaks=0"}};
+}
+
+struct DurableCase {
+    const char* name;
+    const char* fault;  // strace's injection, or nothing
+    int exitCode;       // tarn_save_once's: 0 saved, 1 the save's failure message
+    bool newInPlace;
+    std::vector<std::string> steps;  // NAME stands for the file's name
+};
+
+class DurableSave : public ::testing::TestWithParam<const SavedFile*> {};
+
+// The file's data is on the disk before the rename makes it the file, and the folder is on the
+// disk before the save counts as done; a sync that fails is a failed save.
+TEST_P(DurableSave, SyncsTheFileBeforeTheRenameAndTheFolderAfterIt) {
+    const SavedFile& file = *GetParam();
+    const std::string name = file.fileName;
+    const std::string temp = name + ".new";
+    const DurableCase cases[] = {
+        {"every step works",
+         nullptr,
+         0,
+         true,
+         {"create " + temp, "fsync " + temp, "rename " + temp + " " + name, "fsync ."}},
+        {"the file cannot be synced",
+         "inject=fsync:error=EIO:when=1",
+         1,
+         false,
+         {"create " + temp, "fsync " + temp + " failed"}},
+        {"the folder cannot be synced",
+         "inject=fsync:error=EIO:when=2",
+         1,
+         true,
+         {"create " + temp, "fsync " + temp, "rename " + temp + " " + name, "fsync . failed"}},
+    };
+    for (const DurableCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        TempDir traceDir;
+        ASSERT_EQ(file.save(false, dir.path()), std::nullopt);
+        std::vector<std::string> argv = {kStrace,
+                                         "-f",
+                                         "-qq",
+                                         "-o",
+                                         (traceDir / "trace").string(),
+                                         "-e",
+                                         "trace=openat,fsync,fdatasync,rename,renameat,renameat2"};
+        if (c.fault != nullptr) {
+            argv.insert(argv.end(), {"-e", c.fault});
+        }
+        argv.insert(argv.end(), {kSaveOnce, std::string(file.name), "long", dir.path().string()});
+        const auto run = testing::RunProgram(argv, traceDir.path(), NoLeakCheck());
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_EQ(SaveSteps(ReadFile(traceDir / "trace"), dir.path()), c.steps);
+        const std::string now = ReadFile(dir / name);
+        EXPECT_TRUE(now == file.text(c.newInPlace))
+            << (now == file.text(!c.newInPlace) ? "the other content is in place"
+                                                : "the file holds neither content");
+        EXPECT_EQ(NamesStartingWith(dir.path(), temp), std::vector<std::string>{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DurableSave, ::testing::Values(&kSettingsFile, &kScriptFile),
+                         [](const auto& param) { return std::string(param.param->name); });
+
+}  // namespace
+}  // namespace tarn::proof
