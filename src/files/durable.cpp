@@ -19,6 +19,10 @@ bool SyncToDisk(const std::filesystem::path& fileOrFolder) {
     return ::close(fd) == 0 && synced;
 }
 
+bool SyncToDisk(std::FILE* openFile) {
+    return std::fflush(openFile) == 0 && ::fsync(::fileno(openFile)) == 0;
+}
+
 bool SyncFolderOf(const std::filesystem::path& path) {
     const std::filesystem::path folder = path.parent_path();
     return SyncToDisk(folder.empty() ? std::filesystem::path(".") : folder);

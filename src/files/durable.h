@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 
 namespace tarn {
@@ -8,6 +9,9 @@ namespace tarn {
 // returns: the one call that every save and every destructive step waits on. Gives false when
 // the path cannot be opened or the system reports a failure.
 bool SyncToDisk(const std::filesystem::path& fileOrFolder);
+
+// The same for a file already open for writing: its data, whatever its name is by now.
+bool SyncToDisk(std::FILE* openFile);
 
 // SyncToDisk of the folder that holds path (the current folder for a bare name).
 bool SyncFolderOf(const std::filesystem::path& path);

@@ -107,7 +107,7 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, const std::string&
     }
     const bool written =
         std::fwrite(content.data(), 1, content.size(), file.get()) == content.size() &&
-        std::fflush(file.get()) == 0 && SyncToDisk(temp);
+        SyncToDisk(file.get());
     const bool closed = std::fclose(file.release()) == 0;
     std::error_code ec;
     if (!written || !closed) {
