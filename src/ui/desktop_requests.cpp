@@ -23,6 +23,27 @@ namespace {
 // The controls where Enter keeps the meaning the chooser gives it.
 constexpr std::array kListNames = {"File1", "Dir1", "Drive1"};
 
+// The button Escape presses: Cancel is `Command2` but in the windows below.
+struct EscapeButton {
+    std::string_view window;
+    const char* button;
+};
+constexpr std::array kEscapeButtons = {
+    EscapeButton{"Form1", "Command3"},  // Settings
+    EscapeButton{"Form7", "Command3"},  // the PGP program browser
+    EscapeButton{"Form2", "Command1"},  // About, whose only button closes it
+};
+
+const char* EscapeButtonOf(const QWidget& window) {
+    const std::string name = window.objectName().toStdString();
+    for (const EscapeButton& row : kEscapeButtons) {
+        if (row.window == name) {
+            return row.button;
+        }
+    }
+    return "Command2";
+}
+
 QString FullName(const std::string& file) {
     return QDir::cleanPath(QFileInfo(QFile::decodeName(file.c_str())).absoluteFilePath());
 }
@@ -191,10 +212,11 @@ bool DesktopEvents::KeyPressed(QWidget& focus, QEvent& event) {
         return false;
     }
     if (key.key() == Qt::Key_Escape) {
-        if (window.findChild<QPushButton*>(QStringLiteral("Command2")) == nullptr) {
+        const char* cancel = EscapeButtonOf(window);
+        if (window.findChild<QPushButton*>(QString::fromLatin1(cancel)) == nullptr) {
             return false;
         }
-        Press(window, "Command2");
+        Press(window, cancel);
         return true;
     }
     if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) {

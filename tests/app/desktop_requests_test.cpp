@@ -31,7 +31,8 @@ class DesktopRequestsTest : public testing::WindowTest {
   protected:
     void SetUp() override {
         qApp->installEventFilter(&events);
-        main.show();
+        main = new ui::MainWindow(context);  // deleted with every other window
+        main->show();
         fs::create_directories(Folder());
         testing::WriteFile(Folder() / "x.pgp", kMessage);
         testing::WriteFile(Folder() / "keys.asc", kKey);
@@ -52,6 +53,10 @@ class DesktopRequestsTest : public testing::WindowTest {
             urls.push_back(QUrl::fromLocalFile(QString::fromStdString(name)));
         }
         data.setUrls(urls);
+        // As a drag from the file manager: the drop goes where the drag was taken in.
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&target, &drop);
     }
@@ -73,7 +78,7 @@ class DesktopRequestsTest : public testing::WindowTest {
     }
 
     testing::TempDir files;
-    ui::MainWindow main{context};
+    ui::MainWindow* main = nullptr;
     ui::DesktopEvents events{context};
 };
 
@@ -119,7 +124,7 @@ TEST_F(DesktopRequestsTest, AFileThatCannotBeReadIsReportedAndOpensNothing) {
 }
 
 TEST_F(DesktopRequestsTest, DropsOnTheMainWindowOpenByContentsAndOnADialogChoose) {
-    Drop(main, {File("x.pgp")});
+    Drop(*main, {File("x.pgp")});
     QWidget& decrypt = testing::Opened(context, "Form3");
     ExpectChosen(decrypt, "Text3", File("x.pgp"));
 
@@ -128,7 +133,7 @@ TEST_F(DesktopRequestsTest, DropsOnTheMainWindowOpenByContentsAndOnADialogChoose
     ExpectChosen(decrypt, "Text3", File("letter.txt"));
     EXPECT_TRUE(messages.shown.empty());
 
-    Drop(main, {File("x.pgp"), File("letter.txt")});
+    Drop(*main, {File("x.pgp"), File("letter.txt")});
     Drop(decrypt, {File("x.pgp"), File("letter.txt")});
     const Message once =
         messages::Error("Tarn takes one file at a time. Please drop a single file.");
@@ -165,6 +170,19 @@ TEST_F(DesktopRequestsTest, EnterPressesOkAndEscapeCancelsButTheListsKeepEnter) 
     EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, testing::kWaitMs));
     EXPECT_EQ(starter.started.size(), 2u);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(DesktopRequestsTest, EscapeClosesEveryKindOfWindow) {
+    for (const char* name : {"Form3", "Form1", "Form7", "Form2", "Okluc", "Form5"}) {
+        SCOPED_TRACE(name);
+        QWidget& window = testing::ShowByName(context, name);
+        auto* button = window.findChild<QPushButton*>();
+        ASSERT_NE(button, nullptr);
+        QTest::keyClick(button, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return testing::OpenWindow(context, name) == nullptr; },
+                                    testing::kWaitMs));
+    }
+    EXPECT_TRUE(starter.started.empty());
 }
 
 // The socket a Tarn that was killed leaves behind: bound, never unlinked, nobody listening.
