@@ -285,12 +285,12 @@ class JourneyWithFile : public Journey {
 
     void BeforeStart() override {
         fs::create_directories(Documents() / "DIR WITH BLANKS");
-        WriteFile(Documents() / "DIR WITH BLANKS" / "x.txt", "within blanks\n");
+        WriteFile(Documents() / "DIR WITH BLANKS" / "x", "within blanks\n");
         const ProgramRun made =
             Gpg({"--trust-model", "always", "-r", kUserId, "-o", FullName("DIR WITH BLANKS/x.pgp"),
-                 "--encrypt", FullName("DIR WITH BLANKS/x.txt")});
+                 "--encrypt", FullName("DIR WITH BLANKS/x")});
         ASSERT_EQ(made.exitCode, 0) << made.output;
-        fs::remove(Documents() / "DIR WITH BLANKS" / "x.txt");
+        fs::remove(Documents() / "DIR WITH BLANKS" / "x");
     }
 };
 
@@ -299,8 +299,7 @@ TEST_F(JourneyWithFile, OpensDecryptWithTheFileChosenAndOkDecryptsItInItsFolder)
     ASSERT_TRUE(dialog) << hands().WindowTree();
     ASSERT_TRUE(hands().Focus(*dialog));
     ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kDecrypt));
-    EXPECT_EQ(ReadFile(Documents() / "DIR WITH BLANKS" / "x.txt"), "within blanks\n")
-        << Transcript();
+    EXPECT_EQ(ReadFile(Documents() / "DIR WITH BLANKS" / "x"), "within blanks\n") << Transcript();
     EXPECT_EQ(Count(Transcript(), " ended with status "), 0u) << Transcript();
 }
 
