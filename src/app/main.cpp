@@ -72,16 +72,17 @@ int main(int argc, char** argv) {
     }
     const tarn::StartRequest request = Absolute(arguments.request);
 
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tarn"));
-    QApplication::setDesktopFileName(QStringLiteral("tarn"));
-
+    // Handed over before the display is opened, so a later start ends as soon as it can.
     std::error_code ec;
     const std::filesystem::path ownDirectory = std::filesystem::current_path(ec);
     tarn::InstanceChannel channel(tarn::InstanceChannel::SocketFor(ownDirectory));
     if (channel.HandOver(request)) {
         return 0;
     }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tarn"));
+    QApplication::setDesktopFileName(QStringLiteral("tarn"));
 
     tarn::ConsoleStarter starter;
     tarn::ui::MessageBoxSink messages;
