@@ -147,30 +147,27 @@ DesktopEvents::DesktopEvents(AppContext& context, QObject* parent)
     : QObject(parent), context_(context) {}
 
 bool DesktopEvents::eventFilter(QObject* watched, QEvent* event) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::DragEnter && type != QEvent::DragMove &&
+        type != QEvent::Drop && type != QEvent::KeyPress) {
         return false;
     }
-    QWidget* window = widget->window();
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* window = widget != nullptr ? widget->window() : nullptr;
     if (window == nullptr || !IsProgramWindow(*window)) {
         return false;
     }
-    switch (event->type()) {
-        case QEvent::Show:
-            // Files may be dropped anywhere on the program's windows.
-            if (widget == window) {
-                window->setAcceptDrops(true);
-            }
-            return false;
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return Dropped(*window, *event);
-        case QEvent::KeyPress:
-            return KeyPressed(*widget, *event);
-        default:
-            return false;
+    if (type == QEvent::Show) {
+        // Files may be dropped anywhere on the program's windows.
+        if (widget == window) {
+            window->setAcceptDrops(true);
+        }
+        return false;
     }
+    if (type == QEvent::KeyPress) {
+        return KeyPressed(*widget, *event);
+    }
+    return Dropped(*window, *event);
 }
 
 bool DesktopEvents::Dropped(QWidget& window, QEvent& event) {
