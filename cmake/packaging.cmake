@@ -20,7 +20,15 @@ install(FILES ${man_files} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/tarn.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo RENAME invalid.tarn.Tarn.metainfo.xml)
-install(FILES ${PROJECT_SOURCE_DIR}/data/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Debian looks for both under the package's own name.
+set(changelog ${CMAKE_BINARY_DIR}/share/doc/tarn/changelog.gz)
+add_custom_command(OUTPUT ${changelog}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share/doc/tarn
+    COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/data/changelog > ${changelog}
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/changelog VERBATIM)
+add_custom_target(tarn_changelog ALL DEPENDS ${changelog})
+install(FILES ${PROJECT_SOURCE_DIR}/data/copyright ${changelog}
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarn)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarn)
@@ -28,11 +36,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Tarn developers <tarn@tarn.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small desktop front end for PGP 2.x command lines")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Tarn lets you pick a file, user IDs, key rings and options in small windows and turns each
-choice into one PGP 2.x command line, started in a console window of its own, where GnuPG
-carries it out through tarn-pgp. Tarn never reads PGP's output and never handles a pass
-phrase. Files opened from the file manager or dropped on its window open the operation their
-contents call for.")
+    "Tarn lets you pick a file, user IDs, key rings and options in small windows
+and turns each choice into one PGP 2.x command line, started in a console
+window of its own, where GnuPG carries it out through tarn-pgp. Tarn never
+reads PGP's output and never handles a pass phrase. Files opened from the
+file manager or dropped on its window open the operation their contents
+call for.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
