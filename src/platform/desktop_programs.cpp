@@ -17,6 +17,8 @@ constexpr std::array kTextEditors = {"mousepad", "gedit", "gnome-text-editor", "
 constexpr std::array kPageViewers = {"xdg-open", "x-www-browser", "firefox-esr", "firefox",
                                      "chromium"};
 constexpr const char* kTerminal = "xterm";
+// The desktop's page opener, whose exit status tells whether anything showed the page.
+constexpr const char* kOpener = "xdg-open";
 
 fs::path Find(const char* name, const DesktopLookup& lookup) {
     return FindProgram(name, lookup.searchPath);
@@ -130,9 +132,18 @@ std::vector<std::string> DesktopCommand(DesktopProgram program, const DesktopLoo
     return {};
 }
 
+SystemDesktopStarter::SystemDesktopStarter(EndHandler ended, std::function<DesktopLookup()> lookup)
+    : ended_(std::move(ended)), lookup_(std::move(lookup)) {}
+
 bool SystemDesktopStarter::Start(DesktopProgram program) {
-    const std::vector<std::string> argv = DesktopCommand(program, SystemDesktopLookup());
-    return !argv.empty() && StartDetached(argv);
+    const std::vector<std::string> argv = DesktopCommand(program, lookup_());
+    if (argv.empty()) {
+        return false;
+    }
+    if (!ended_ || fs::path(argv.front()).filename() != kOpener) {
+        return StartDetached(argv);
+    }
+    return StartWatched(argv, [ended = ended_, program](int status) { ended(program, status); });
 }
 
 }  // namespace tarn

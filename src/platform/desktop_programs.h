@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,20 @@ class DesktopStarter {
     virtual bool Start(DesktopProgram program) = 0;
 };
 
+// Starts the programs of this machine. A page opener (xdg-open) starts even when nothing can
+// show the page (no browser) and says so only by its exit status, so its end is watched and
+// reported, from a thread of its own, to `ended` with that status.
 class SystemDesktopStarter final : public DesktopStarter {
   public:
+    using EndHandler = std::function<void(DesktopProgram program, int exitStatus)>;
+
+    explicit SystemDesktopStarter(EndHandler ended = {},
+                                  std::function<DesktopLookup()> lookup = SystemDesktopLookup);
     bool Start(DesktopProgram program) override;
+
+  private:
+    EndHandler ended_;
+    std::function<DesktopLookup()> lookup_;
 };
 
 }  // namespace tarn

@@ -12,6 +12,10 @@ extern char** environ;
 namespace tarn {
 
 bool StartDetached(const std::vector<std::string>& argv) {
+    return StartWatched(argv, {});
+}
+
+bool StartWatched(const std::vector<std::string>& argv, std::function<void(int)> ended) {
     if (argv.empty()) {
         return false;
     }
@@ -33,7 +37,13 @@ bool StartDetached(const std::vector<std::string>& argv) {
         return false;
     }
     // Nothing waits for the program, but its exit status must still be collected.
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    std::thread([pid, ended = std::move(ended)] {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, 0);
+        if (ended) {
+            ended(done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        }
+    }).detach();
     return true;
 }
 

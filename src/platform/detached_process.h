@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@ namespace tarn {
 // Starts argv[0] (a path) with the remaining words as its arguments, in its own session, without
 // a shell and without waiting; false when it could not be started.
 bool StartDetached(const std::vector<std::string>& argv);
+
+// As StartDetached, and calls `ended` with the program's exit status (or -1 when a signal ended
+// it) from the thread that waits for it.
+bool StartWatched(const std::vector<std::string>& argv, std::function<void(int)> ended);
 
 // The first file called name in the folders of searchPath that may be run; empty when none.
 std::filesystem::path FindProgram(const std::string& name,

@@ -149,34 +149,41 @@ std::string Hands::WindowTree() const {
     return run.output;
 }
 
-bool HasDescendantNamed(const std::vector<std::string>& names) {
+std::vector<pid_t> DescendantsNamed(const std::vector<std::string>& names) {
     const auto table = ProcessTable();
     const pid_t self = ::getpid();
+    std::vector<pid_t> found;
     for (const auto& [pid, entry] : table) {
         if (std::find(names.begin(), names.end(), entry.second) == names.end()) {
             continue;
         }
         for (pid_t up = entry.first; up > 1;) {
             if (up == self) {
-                return true;
+                found.push_back(pid);
+                break;
             }
             const auto parent = table.find(up);
             up = parent == table.end() ? 0 : parent->second.first;
         }
     }
-    return false;
+    return found;
 }
 
-std::vector<pid_t> ChildrenExcept(const std::vector<pid_t>& pids,
-                                  const std::vector<std::string>& names) {
-    std::vector<pid_t> children;
-    for (const auto& [pid, entry] : ProcessTable()) {
-        if (entry.first == ::getpid() && std::find(pids.begin(), pids.end(), pid) == pids.end() &&
-            std::find(names.begin(), names.end(), entry.second) == names.end()) {
-            children.push_back(pid);
+bool HasDescendantNamed(const std::vector<std::string>& names) {
+    return !DescendantsNamed(names).empty();
+}
+
+void End(pid_t pid) {
+    auto gone = [pid] {
+        ::waitpid(pid, nullptr, WNOHANG);
+        return ProcessTable().count(pid) == 0;
+    };
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        ::kill(pid, signal);
+        if (WaitUntil(gone, 5s)) {
+            return;
         }
     }
-    return children;
 }
 
 std::string ProcessList() {

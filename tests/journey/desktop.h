@@ -60,9 +60,10 @@ class Hands {
 
 // Processes of this test (with the test as child subreaper, every orphan is ours).
 bool HasDescendantNamed(const std::vector<std::string>& names);
-// The children of this process but those given by pid or by name.
-std::vector<pid_t> ChildrenExcept(const std::vector<pid_t>& pids,
-                                  const std::vector<std::string>& names);
+// The running descendants of this process with one of these names.
+std::vector<pid_t> DescendantsNamed(const std::vector<std::string>& names);
+// Ends a process that need not be a child: SIGTERM, then SIGKILL if it lingers.
+void End(pid_t pid);
 // Every running process, as "pid parent name" lines, for failure messages.
 std::string ProcessList();
 // Asks every child but `spare` to end, kills the stubborn ones, and reaps them all.

@@ -4,7 +4,10 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
+#include <iostream>
+#include <map>
 #include <memory>
 
 #include "desktop.h"
@@ -24,6 +27,7 @@ const std::string kMain = "^Tarn v1\\.2$";
 const std::string kEncrypt = "^Encrypt a File $";
 const std::string kDecrypt = "^Decrypt a File$";
 const std::string kSign = "^Sign a File$";
+const std::string kAddKey = "^Add a Key to a KeyRing$";
 
 std::size_t Count(const std::string& text, const std::string& what) {
     std::size_t count = 0;
@@ -49,6 +53,7 @@ class Journey : public ::testing::Test {
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
         fs::create_directories(Documents());
         ASSERT_NO_FATAL_FAILURE(MakeGnupgHome());
+        ASSERT_NO_FATAL_FAILURE(BeforeStart());
         fs::create_directories(root_ / "runtime");
         fs::permissions(root_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
         WriteFile(root_ / "xterm-resources",
@@ -60,15 +65,9 @@ class Journey : public ::testing::Test {
         // Started as scripts/run starts it: the starter prepares the working folder and runs
         // tarn there.
         ::unsetenv("TARN_HOME");
-        tarn_ = StartProgram({TARN_START_PATH}, Home(),
-                             {{"DISPLAY", display_->name()},
-                              {"HOME", Home().string()},
-                              {"XDG_DATA_HOME", (Home() / ".local/share").string()},
-                              {"GNUPGHOME", GnupgHome().string()},
-                              {"XDG_RUNTIME_DIR", (root_ / "runtime").string()},
-                              {"XENVIRONMENT", (root_ / "xterm-resources").string()},
-                              {"QT_QPA_PLATFORM", "xcb"}},
-                             root_ / "tarn.log");
+        std::vector<std::string> words = {TARN_START_PATH};
+        words.insert(words.end(), startWords_.begin(), startWords_.end());
+        tarn_ = StartProgram(words, Home(), Environment(), root_ / "tarn.log");
         ASSERT_GT(tarn_, 0);
         main_ = hands_->AwaitWindow(kMain, 60s);
         ASSERT_TRUE(main_) << "no main window; tarn said: " << ReadFile(root_ / "tarn.log");
@@ -87,6 +86,31 @@ class Journey : public ::testing::Test {
         EndChildrenExcept(display_ ? display_->pid() : 0);
         hands_.reset();
         display_.reset();
+    }
+
+    // Runs before tarn starts, once the GnuPG home holds its key.
+    virtual void BeforeStart() {}
+
+    std::map<std::string, std::string> Environment() const {
+        return {{"DISPLAY", display_->name()},
+                {"HOME", Home().string()},
+                {"XDG_DATA_HOME", (Home() / ".local/share").string()},
+                {"GNUPGHOME", GnupgHome().string()},
+                {"XDG_RUNTIME_DIR", (root_ / "runtime").string()},
+                {"XENVIRONMENT", (root_ / "xterm-resources").string()},
+                {"QT_QPA_PLATFORM", "xcb"}};
+    }
+
+    // A later `tarn WORD...`, started as the file manager starts it, run to its end; prints
+    // how long it took to hand its request over.
+    ProgramRun LaterStart(std::vector<std::string> words) const {
+        words.insert(words.begin(), TARN_START_PATH);
+        const auto start = std::chrono::steady_clock::now();
+        ProgramRun run = RunProgram(words, Documents(), Environment(), 60s);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        std::cout << "[ figure ] the later start ended after " << took.count() << " ms\n";
+        return run;
     }
 
     fs::path Home() const { return root_ / "home"; }
@@ -112,11 +136,11 @@ class Journey : public ::testing::Test {
         return dialog;
     }
 
-    // Presses OK, sees the dialog close (its command has started), waits for the console to
-    // finish the script, and closes the console window.
-    void PressOkAndFinish(const std::string& caption) {
+    // Presses OK (or the key given), sees the dialog close (its command has started), waits for
+    // the console to finish the script, and closes the console window.
+    void PressOkAndFinish(const std::string& caption, const std::string& key = "alt+o") {
         const std::size_t before = Count(Transcript(), kConsoleEnd);
-        ASSERT_TRUE(hands_->Keys({"alt+o"}));
+        ASSERT_TRUE(hands_->Keys({key}));
         ASSERT_TRUE(hands_->AwaitNoWindow(caption)) << "the dialog stayed open; windows:\n"
                                                     << hands_->WindowTree();
         ASSERT_TRUE(WaitUntil([&] { return Count(Transcript(), kConsoleEnd) > before; }, 90s))
@@ -124,9 +148,12 @@ class Journey : public ::testing::Test {
             << Transcript() << "\nwindows:\n"
             << hands_->WindowTree();
         ASSERT_FALSE(HasDescendantNamed({"tarn-pgp", "gpg"})) << Transcript();
-        const auto terminals = ChildrenExcept({tarn_, display_->pid()}, {"gpg-agent"});
-        ASSERT_EQ(terminals.size(), 1u) << "one console window per command:\n" << ProcessList();
-        Stop(terminals.front());
+        // A console is known by the host it runs, whatever terminal shows it and whatever else
+        // the desktop starts beside it (a session bus, a terminal server).
+        const auto consoles = DescendantsNamed({"tarn-console"});
+        ASSERT_EQ(consoles.size(), 1u) << "one console window per command:\n" << ProcessList();
+        // Its terminal closes once the host has ended.
+        End(consoles.front());
     }
 
     std::string FullName(const std::string& name) const { return (Documents() / name).string(); }
@@ -143,6 +170,11 @@ class Journey : public ::testing::Test {
 
     TempDir dir_;
     fs::path root_ = dir_.path();
+
+  protected:
+    std::vector<std::string> startWords_;  // what tarn is started with
+
+  private:
     std::unique_ptr<PrivateDisplay> display_;
     std::unique_ptr<Hands> hands_;
     std::optional<std::string> main_;
@@ -150,6 +182,7 @@ class Journey : public ::testing::Test {
 
   protected:
     Hands& hands() { return *hands_; }
+    const std::optional<std::string>& mainWindow() const { return main_; }
 };
 
 TEST_F(Journey, EncryptsToAKeyThenDecryptsByteIdentical) {
@@ -161,7 +194,8 @@ TEST_F(Journey, EncryptsToAKeyThenDecryptsByteIdentical) {
     ASSERT_TRUE(hands().Type(FullName("letter.txt")));
     ASSERT_TRUE(hands().Keys({"shift+Tab", "shift+Tab", "shift+Tab"}));
     ASSERT_TRUE(hands().Type("journey@example.org"));
-    ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kEncrypt));
+    // Enter in the user-ID box presses OK.
+    ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kEncrypt, "Return"));
     ASSERT_TRUE(fs::exists(Documents() / "letter.txt.pgp")) << Transcript();
     const ProgramRun listed = Gpg({"--list-packets", FullName("letter.txt.pgp")});
     EXPECT_NE(listed.output.find("pubkey enc packet"), std::string::npos) << listed.output;
@@ -202,6 +236,71 @@ TEST_F(Journey, SignsSeparatelyAndChecksTheSignature) {
     ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kDecrypt));
     EXPECT_EQ(Count(Transcript(), "Good signature from"), 1u) << Transcript();
     EXPECT_EQ(Count(Transcript(), " ended with status 30."), 1u) << Transcript();
+}
+
+// Files handed over as the desktop hands them: the contents choose the window unless the
+// operation is named, a later start passes its file to the Tarn that runs and ends, and Escape
+// closes the window again.
+TEST_F(Journey, ALaterStartOpensTheWindowAFileCallsForInTheRunningTarn) {
+    WriteFile(Documents() / "notes.txt", "plain notes\n");
+    ASSERT_EQ(Gpg({"--trust-model", "always", "-r", kUserId, "-o", FullName("notes.txt.pgp"),
+                   "--encrypt", FullName("notes.txt")})
+                  .exitCode,
+              0);
+    ASSERT_EQ(
+        Gpg({"-o", FullName("notes.txt.sig"), "--detach-sign", FullName("notes.txt")}).exitCode, 0);
+    ASSERT_EQ(Gpg({"--armor", "-o", FullName("key.asc"), "--export", kUserId}).exitCode, 0);
+    const struct {
+        std::vector<std::string> words;
+        std::string caption;
+    } cases[] = {
+        {{FullName("notes.txt.pgp")}, kDecrypt},
+        {{FullName("notes.txt.sig")}, kDecrypt},
+        {{"key.asc"}, kAddKey},  // named from the folder the start was made in
+        {{FullName("notes.txt")}, kEncrypt},
+        {{"--encrypt", FullName("notes.txt.pgp")}, kEncrypt},
+        {{"--sign", FullName("notes.txt")}, kSign},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.back() + " opens " + c.caption);
+        const ProgramRun later = LaterStart(c.words);
+        EXPECT_TRUE(later.finished && later.exitCode == 0) << later.output;
+        const auto dialog = hands().AwaitWindow(c.caption, 60s);
+        ASSERT_TRUE(dialog) << hands().WindowTree() << ReadFile(Home() / "../tarn.log");
+        ASSERT_TRUE(hands().Focus(*dialog));
+        ASSERT_TRUE(hands().Keys({"Escape"}));
+        ASSERT_TRUE(hands().AwaitNoWindow(c.caption)) << hands().WindowTree();
+    }
+    // With no file, a later start only brings the running one forward.
+    const ProgramRun bare = LaterStart({});
+    EXPECT_TRUE(bare.finished && bare.exitCode == 0) << bare.output;
+    EXPECT_EQ(hands().Windows(kMain).size(), 1u);
+}
+
+// Started from the file manager with an operation and a file in a folder with blanks: the
+// window opens with the file chosen, and OK runs the launcher script in that folder.
+class JourneyWithFile : public Journey {
+  protected:
+    JourneyWithFile() { startWords_ = {"--decrypt", FullName("DIR WITH BLANKS/x.pgp")}; }
+
+    void BeforeStart() override {
+        fs::create_directories(Documents() / "DIR WITH BLANKS");
+        WriteFile(Documents() / "DIR WITH BLANKS" / "x", "within blanks\n");
+        const ProgramRun made =
+            Gpg({"--trust-model", "always", "-r", kUserId, "-o", FullName("DIR WITH BLANKS/x.pgp"),
+                 "--encrypt", FullName("DIR WITH BLANKS/x")});
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+        fs::remove(Documents() / "DIR WITH BLANKS" / "x");
+    }
+};
+
+TEST_F(JourneyWithFile, OpensDecryptWithTheFileChosenAndOkDecryptsItInItsFolder) {
+    const auto dialog = hands().AwaitWindow(kDecrypt, 60s);
+    ASSERT_TRUE(dialog) << hands().WindowTree();
+    ASSERT_TRUE(hands().Focus(*dialog));
+    ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kDecrypt));
+    EXPECT_EQ(ReadFile(Documents() / "DIR WITH BLANKS" / "x"), "within blanks\n") << Transcript();
+    EXPECT_EQ(Count(Transcript(), " ended with status "), 0u) << Transcript();
 }
 
 }  // namespace

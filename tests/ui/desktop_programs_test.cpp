@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 
 #include "support/temp_dir.h"
 
@@ -85,6 +86,30 @@ TEST_F(DesktopProgramsTest, GnuPgManualIsItsHtmlElseItsManPageInATerminal) {
     testing::WriteFile(root / "doc" / "index.html", "");
     EXPECT_EQ(Command(DesktopProgram::GnuPgManual),
               (std::vector<std::string>{open, (root / "doc" / "index.html").string()}));
+}
+
+TEST_F(DesktopProgramsTest, TheOpenersExitStatusSaysWhetherThePageShowed) {
+    Page("tarn.html");
+    Install("xdg-open");
+    const struct {
+        const char* opener;
+        int status;
+    } cases[] = {{"exit 0", 0}, {"exit 3", 3}, {"echo 'no method available' >&2; exit 4", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opener);
+        testing::WriteFile(root / "bin" / "xdg-open", std::string("#!/bin/sh\n") + c.opener);
+        fs::permissions(root / "bin" / "xdg-open", fs::perms::owner_all);
+        std::promise<std::pair<DesktopProgram, int>> ended;
+        SystemDesktopStarter starter(
+            [&](DesktopProgram program, int status) {
+                ended.set_value({program, status});
+            },
+            [this] { return Lookup(); });
+        ASSERT_TRUE(starter.Start(DesktopProgram::TarnHelp));
+        auto result = ended.get_future();
+        ASSERT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        EXPECT_EQ(result.get(), std::make_pair(DesktopProgram::TarnHelp, c.status));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+# What an installed Tarn carries beyond the programs (manual pages, the software-centre entry,
+# the copyright), and the Debian package made of it all by `cpack -G DEB` (scripts/package).
+include(GNUInstallDirs)
+
+# Manual pages, compressed as Debian keeps them.
+find_program(GZIP gzip REQUIRED)
+set(man_pages tarn tarn-pgp tarn-console tarn-sdel)
+set(man_files)
+foreach(page IN LISTS man_pages)
+    set(source ${PROJECT_SOURCE_DIR}/data/man/${page}.1)
+    set(packed ${CMAKE_BINARY_DIR}/share/man/man1/${page}.1.gz)
+    add_custom_command(OUTPUT ${packed}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share/man/man1
+        COMMAND ${GZIP} -9nc ${source} > ${packed}
+        DEPENDS ${source} VERBATIM)
+    list(APPEND man_files ${packed})
+endforeach()
+add_custom_target(tarn_man_pages ALL DEPENDS ${man_files})
+install(FILES ${man_files} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(FILES ${PROJECT_SOURCE_DIR}/data/tarn.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo RENAME invalid.tarn.Tarn.metainfo.xml)
+# Debian looks for both under the package's own name.
+set(changelog ${CMAKE_BINARY_DIR}/share/doc/tarn/changelog.gz)
+add_custom_command(OUTPUT ${changelog}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share/doc/tarn
+    COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/data/changelog > ${changelog}
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/changelog VERBATIM)
+add_custom_target(tarn_changelog ALL DEPENDS ${changelog})
+install(FILES ${PROJECT_SOURCE_DIR}/data/copyright ${changelog}
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarn)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tarn)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Tarn developers <tarn@tarn.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small desktop front end for PGP 2.x command lines")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tarn lets you pick a file, user IDs, key rings and options in small windows
+and turns each choice into one PGP 2.x command line, started in a console
+window of its own, where GnuPG carries it out through tarn-pgp. Tarn never
+reads PGP's output and never handles a pass phrase. Files opened from the
+file manager or dropped on its window open the operation their contents
+call for.")
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The Qt libraries actually linked come from dpkg-shlibdeps; the rest Tarn starts by name.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "gnupg, gnupg-utils, gpg-agent, pinentry-curses, xterm | x-terminal-emulator")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnupg1, xdg-utils")
+include(CPack)

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <functional>
+
+#include "app/arguments.h"
+
+namespace tarn {
+
+// Keeps one Tarn per user and working folder, since two would both write tarn.ini on Exit:
+// a later start hands its request over a local socket, private to the user, to the one that
+// runs.
+class InstanceChannel final : public QObject {
+  public:
+    using RequestHandler = std::function<void(const StartRequest&)>;
+
+    // The socket of this user's Tarn in that working folder.
+    static QString SocketFor(const std::filesystem::path& workingFolder);
+
+    explicit InstanceChannel(QString socket, QObject* parent = nullptr);
+
+    // Gives the request to the Tarn that listens on the socket; true once it has taken it.
+    bool HandOver(const StartRequest& request);
+    // Listens for later starts, taking over a socket that a Tarn which ended without closing it
+    // left behind; false when it cannot listen.
+    bool Listen(RequestHandler handler);
+
+  private:
+    void Accept();
+
+    QString socket_;
+    QLocalServer server_;
+    RequestHandler handler_;
+};
+
+}  // namespace tarn

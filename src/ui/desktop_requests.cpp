@@ -1,0 +1,241 @@
+#include "ui/desktop_requests.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+#include <array>
+
+#include "messages/messages.h"
+#include "ui/file_chooser.h"
+#include "ui/windows.h"
+
+namespace tarn::ui {
+
+namespace {
+
+// The controls where Enter keeps the meaning the chooser gives it.
+constexpr std::array kListNames = {"File1", "Dir1", "Drive1"};
+
+// The button Escape presses: Cancel is `Command2` but in the windows below.
+struct EscapeButton {
+    std::string_view window;
+    const char* button;
+};
+constexpr std::array kEscapeButtons = {
+    EscapeButton{"Form1", "Command3"},  // Settings
+    EscapeButton{"Form7", "Command3"},  // the PGP program browser
+    EscapeButton{"Form2", "Command1"},  // About, whose only button closes it
+};
+
+const char* EscapeButtonOf(const QWidget& window) {
+    const std::string name = window.objectName().toStdString();
+    for (const EscapeButton& row : kEscapeButtons) {
+        if (row.window == name) {
+            return row.button;
+        }
+    }
+    return "Command2";
+}
+
+QString FullName(const std::string& file) {
+    return QDir::cleanPath(QFileInfo(QFile::decodeName(file.c_str())).absoluteFilePath());
+}
+
+Message ProblemMessage(FileProblem problem, const std::string& file) {
+    switch (problem) {
+        case FileProblem::Missing:
+            return messages::Error(("There is no file " + file + ".").c_str());
+        case FileProblem::Folder:
+            return messages::Error(
+                (file + " is a folder. Tarn acts on one file at a time.").c_str());
+        case FileProblem::Unreadable:
+            break;
+    }
+    return messages::Error(("Tarn may not read the file " + file + ".").c_str());
+}
+
+// The windows of the program, by the names the table gives them; message boxes and menus
+// are none of these.
+bool IsProgramWindow(const QWidget& window) {
+    const std::string name = window.objectName().toStdString();
+    if (name == "Main") {
+        return true;
+    }
+    for (const WindowKind& kind : WindowTable()) {
+        if (kind.name == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> LocalFiles(const QMimeData& data) {
+    std::vector<std::string> files;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile()) {
+            files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        }
+    }
+    return files;
+}
+
+void Press(QWidget& window, const char* button) {
+    if (auto* found = window.findChild<QPushButton*>(QString::fromLatin1(button));
+        found != nullptr && found->isVisible() && found->isEnabled()) {
+        found->click();
+    }
+}
+
+}  // namespace
+
+void ChooseFileIn(QWidget& dialog, const std::string& file) {
+    auto* chooser = dialog.findChild<FileChooser*>(QStringLiteral("FileChooser"));
+    auto* files = dialog.findChild<QListView*>(QStringLiteral("File1"));
+    if (chooser == nullptr || files == nullptr) {
+        return;
+    }
+    const QString full = FullName(file);
+    const QFileInfo info(full);
+    chooser->SetFolder(info.absolutePath());
+    chooser->nameBox().setText(full);
+    const QString name = info.fileName();
+    auto select = [files, name] {
+        QAbstractItemModel* model = files->model();
+        const QModelIndexList found =
+            model->match(model->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        if (!found.isEmpty()) {
+            files->setCurrentIndex(found.constFirst());
+            files->scrollTo(found.constFirst());
+        }
+    };
+    if (chooser->IsListing()) {
+        QObject::connect(chooser, &FileChooser::FilesListed, files, select,
+                         Qt::SingleShotConnection);
+    } else {
+        select();
+    }
+}
+
+QWidget* OpenWithFile(AppContext& context, std::optional<FileOperation> operation,
+                      const std::string& file) {
+    if (const auto problem = ProblemWith(file)) {
+        context.messages().Show(ProblemMessage(*problem, file));
+        return nullptr;
+    }
+    if (!operation) {
+        operation = OperationForFile(file);
+        if (!operation) {
+            context.messages().Show(ProblemMessage(FileProblem::Unreadable, file));
+            return nullptr;
+        }
+    }
+    QWidget* dialog = ShowWindow(context, DialogOf(*operation));
+    if (dialog != nullptr) {
+        ChooseFileIn(*dialog, file);
+    }
+    return dialog;
+}
+
+DesktopEvents::DesktopEvents(AppContext& context, QObject* parent)
+    : QObject(parent), context_(context) {}
+
+bool DesktopEvents::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::DragEnter && type != QEvent::DragMove &&
+        type != QEvent::Drop && type != QEvent::KeyPress) {
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* window = widget != nullptr ? widget->window() : nullptr;
+    if (window == nullptr || !IsProgramWindow(*window)) {
+        return false;
+    }
+    if (type == QEvent::Show) {
+        // Files may be dropped anywhere on the program's windows.
+        if (widget == window) {
+            window->setAcceptDrops(true);
+        }
+        return false;
+    }
+    if (type == QEvent::KeyPress) {
+        return KeyPressed(*widget, *event);
+    }
+    return Dropped(*window, *event);
+}
+
+bool DesktopEvents::Dropped(QWidget& window, QEvent& event) {
+    auto& drop = static_cast<QDropEvent&>(event);
+    const QMimeData* data = drop.mimeData();
+    if (data == nullptr || !data->hasUrls()) {
+        return false;
+    }
+    const std::vector<std::string> files = LocalFiles(*data);
+    const bool mainWindow = window.objectName() == QStringLiteral("Main");
+    const bool chooses = window.findChild<FileChooser*>(QStringLiteral("FileChooser")) != nullptr;
+    if (files.empty() || (!mainWindow && !chooses)) {
+        return false;
+    }
+    drop.acceptProposedAction();
+    if (event.type() != QEvent::Drop) {
+        return true;
+    }
+    if (files.size() > 1) {
+        context_.messages().Show(
+            messages::Error("Tarn takes one file at a time. Please drop a single file."));
+    } else if (mainWindow) {
+        OpenWithFile(context_, std::nullopt, files.front());
+    } else {
+        ChooseFileIn(window, files.front());
+    }
+    return true;
+}
+
+bool DesktopEvents::KeyPressed(QWidget& focus, QEvent& event) {
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    if (key.modifiers() & ~Qt::KeypadModifier) {
+        return false;
+    }
+    QWidget& window = *focus.window();
+    // A key a control let pass travels on to the frame and the window; only the control that
+    // had it decides, so a list's own Enter stays its own.
+    if (&focus == &window || focus.focusPolicy() == Qt::NoFocus) {
+        return false;
+    }
+    if (key.key() == Qt::Key_Escape) {
+        const char* cancel = EscapeButtonOf(window);
+        if (window.findChild<QPushButton*>(QString::fromLatin1(cancel)) == nullptr) {
+            return false;
+        }
+        Press(window, cancel);
+        return true;
+    }
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) {
+        return false;
+    }
+    for (const char* list : kListNames) {
+        if (focus.objectName() == QString::fromLatin1(list) ||
+            (focus.parentWidget() != nullptr &&
+             focus.parentWidget()->objectName() == QString::fromLatin1(list))) {
+            return false;
+        }
+    }
+    // A button with the focus is the one Enter presses, as on the desktop the dialogs come from.
+    if (auto* button = qobject_cast<QPushButton*>(&focus)) {
+        button->click();
+        return true;
+    }
+    if (window.findChild<QPushButton*>(QStringLiteral("Decrypt")) == nullptr) {
+        return false;
+    }
+    Press(window, "Decrypt");
+    return true;
+}
+
+}  // namespace tarn::ui

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace tarn::ui {
+
+// The operations that act on one chosen file, each with a dialog of its own.
+enum class FileOperation { Encrypt, Decrypt, Sign, Wipe, AddKey };
+
+// The name of the dialog that carries out the operation.
+std::string_view DialogOf(FileOperation operation);
+
+// The operation a file's first bytes call for: an encrypted or signed message or a separate
+// signature is decrypted (which checks a signature), a key block is added to a ring, anything
+// else is encrypted. Both binary packets and armour are recognised.
+FileOperation OperationForContents(std::string_view head);
+
+// Why a file cannot be acted on, or nothing when it is a file that may be read.
+enum class FileProblem { Missing, Folder, Unreadable };
+std::optional<FileProblem> ProblemWith(const std::filesystem::path& file);
+
+// The operation the file's contents call for; nothing when it cannot be read.
+std::optional<FileOperation> OperationForFile(const std::filesystem::path& file);
+
+}  // namespace tarn::ui

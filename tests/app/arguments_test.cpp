@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "app/arguments.h"
+#include "ui/file_kind.h"
+
+namespace tarn {
+namespace {
+
+using ui::FileOperation;
+using Action = Arguments::Action;
+
+TEST(Arguments, ReadsOneOperationAndOneFile) {
+    const struct {
+        std::vector<std::string> words;
+        Action action;
+        std::optional<FileOperation> operation;
+        std::string file;
+    } cases[] = {
+        {{}, Action::Run, std::nullopt, ""},
+        {{"a.txt"}, Action::Run, std::nullopt, "a.txt"},
+        {{"--encrypt", "/d/a b.txt"}, Action::Run, FileOperation::Encrypt, "/d/a b.txt"},
+        {{"/d/x.pgp", "--decrypt"}, Action::Run, FileOperation::Decrypt, "/d/x.pgp"},
+        {{"--sign", "r.txt"}, Action::Run, FileOperation::Sign, "r.txt"},
+        {{"--wipe", "old"}, Action::Run, FileOperation::Wipe, "old"},
+        {{"--add-key", "k.asc"}, Action::Run, FileOperation::AddKey, "k.asc"},
+        {{"--wipe", "--", "--odd name"}, Action::Run, FileOperation::Wipe, "--odd name"},
+        {{"-"}, Action::Run, std::nullopt, "-"},
+        {{"--help", "--bogus"}, Action::Help, std::nullopt, ""},
+        {{"-h"}, Action::Help, std::nullopt, ""},
+        {{"a.txt", "--version"}, Action::Version, std::nullopt, ""},
+        {{"--encrypt"}, Action::Refuse, std::nullopt, ""},
+        {{"a", "b"}, Action::Refuse, std::nullopt, ""},
+        {{"--encrypt", "--sign", "a"}, Action::Refuse, std::nullopt, ""},
+        {{"--bogus", "a"}, Action::Refuse, std::nullopt, ""},
+        {{""}, Action::Refuse, std::nullopt, ""},
+        {{"--", "--help"}, Action::Run, std::nullopt, "--help"},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const auto& word : c.words) {
+            trace += "[" + word + "]";
+        }
+        SCOPED_TRACE(trace);
+        const Arguments read = ReadArguments(c.words);
+        EXPECT_EQ(read.action, c.action);
+        EXPECT_EQ(read.action == Action::Refuse, !read.problem.empty()) << read.problem;
+        if (c.action == Action::Run) {
+            EXPECT_EQ(read.request, (StartRequest{c.operation, c.file}));
+        }
+    }
+}
+
+TEST(Arguments, ARequestCrossesTheChannelWhole) {
+    const StartRequest requests[] = {
+        {},
+        {std::nullopt, "/home/ann/a letter.txt"},
+        {FileOperation::AddKey, "/k/keys.asc"},
+        {FileOperation::Wipe, "/d/\n\xff odd"},
+    };
+    for (const StartRequest& request : requests) {
+        SCOPED_TRACE(request.file);
+        EXPECT_EQ(DecodeRequest(EncodeRequest(request)), request);
+    }
+    const std::string broken[] = {"",
+                                  "-",
+                                  std::string("encrypt\0", 8),
+                                  std::string("burn\0/a\0", 8),
+                                  std::string("-\0a\0b\0", 6),
+                                  std::string("sign\0\0", 6)};
+    for (const std::string& bytes : broken) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(DecodeRequest(bytes), std::nullopt);
+    }
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string bytes;
+    for (const int v : values) {
+        bytes.push_back(static_cast<char>(v));
+    }
+    return bytes;
+}
+
+TEST(FileKind, TheFirstBytesChooseTheOperation) {
+    const struct {
+        const char* what;
+        std::string head;
+        FileOperation operation;
+    } cases[] = {
+        {"armoured message", "-----BEGIN PGP MESSAGE-----\n\nhQEM", FileOperation::Decrypt},
+        {"after blank lines", "\r\n\n-----BEGIN PGP MESSAGE-----\r\n", FileOperation::Decrypt},
+        {"part of a message", "-----BEGIN PGP MESSAGE, PART 1/2-----\n", FileOperation::Decrypt},
+        {"clear-signed text", "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n",
+         FileOperation::Decrypt},
+        {"armoured signature", "-----BEGIN PGP SIGNATURE-----\n", FileOperation::Decrypt},
+        {"public key block", "-----BEGIN PGP PUBLIC KEY BLOCK-----\n", FileOperation::AddKey},
+        {"private key block", "-----BEGIN PGP PRIVATE KEY BLOCK-----\n", FileOperation::AddKey},
+        {"PGP 2 secret key block", "-----BEGIN PGP SECRET KEY BLOCK-----\n", FileOperation::AddKey},
+        {"armour quoted in a letter", "Dear Bob,\n-----BEGIN PGP MESSAGE-----\n",
+         FileOperation::Encrypt},
+        {"an unknown armour", "-----BEGIN PGP MESSAGES-----\n", FileOperation::Encrypt},
+        {"public-key session key, old format", Bytes({0x85, 0x01, 0x0c, 0x03}),
+         FileOperation::Decrypt},
+        {"public-key session key, new format", Bytes({0xc1, 0xc0, 0x4c, 0x03}),
+         FileOperation::Decrypt},
+        {"password session key", Bytes({0xc3, 0x0d, 0x04, 0x07}), FileOperation::Decrypt},
+        {"PGP 2 conventional data", Bytes({0xa4, 0x20, 0x12, 0x34}), FileOperation::Decrypt},
+        {"separate signature, old format", Bytes({0x89, 0x01, 0x33, 0x04}), FileOperation::Decrypt},
+        {"separate signature, new format", Bytes({0xc2, 0x75, 0x04}), FileOperation::Decrypt},
+        {"one-pass signed message", Bytes({0x90, 0x0d, 0x03}), FileOperation::Decrypt},
+        {"compressed message", Bytes({0xa3, 0x01, 0x78}), FileOperation::Decrypt},
+        {"public key, old format", Bytes({0x99, 0x01, 0x0d, 0x04}), FileOperation::AddKey},
+        {"public key, new format", Bytes({0xc6, 0x33, 0x04}), FileOperation::AddKey},
+        {"secret key, old format", Bytes({0x95, 0x03, 0xc6, 0x04}), FileOperation::AddKey},
+        {"a packet-like first byte, no version", Bytes({0x99, 0x01, 0x0d, 0x41}),
+         FileOperation::Encrypt},
+        {"a header and nothing after it", Bytes({0x99, 0x01}), FileOperation::Encrypt},
+        {"a picture", "\x89PNG\r\n\x1a\n", FileOperation::Encrypt},
+        {"plain text", "a letter\n", FileOperation::Encrypt},
+        {"nothing", "", FileOperation::Encrypt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ui::OperationForContents(c.head), c.operation);
+    }
+}
+
+}  // namespace
+}  // namespace tarn
