@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "ui/accessibility.h"
+
 namespace tarn::ui {
 
 namespace {
@@ -55,11 +57,13 @@ DialogBuilder::DialogBuilder(QWidget& window, const WindowLook& look)
 
     frame_->setObjectName(QStringLiteral("Frame1"));
     frame_->setFrameShape(QFrame::NoFrame);
+    MarkAsControlFrame(*frame_);
     PaintBackground(*frame_, look.background);
 }
 
 QLineEdit* DialogBuilder::Caption(const char* name, const QString& text, TwipsRect place) {
     auto* caption = Add<QLineEdit>(name, place);
+    MarkAsCaption(*caption);
     caption->setText(text);
     caption->setReadOnly(true);
     caption->setFrame(false);
@@ -105,6 +109,7 @@ void DialogBuilder::Finish() {
     const QSize size = SizeFromTwips(look_.widthTwips, height);
     window_.setFixedSize(size);
     frame_->setGeometry(QRect(QPoint(0, 0), size));
+    MakeAccessible(window_);
 }
 
 }  // namespace tarn::ui
