@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTreeWidget>
 #include <QVariant>
 #include <algorithm>
 #include <array>
@@ -23,6 +24,7 @@ namespace tarn::ui {
 namespace {
 
 constexpr const char* kCaptionMark = "tarnCaption";
+constexpr const char* kWindowRole = "tarnWindowRole";
 constexpr const char* kControlFrameMark = "tarnControlFrame";
 constexpr const char* kDecorationMark = "tarnDecoration";
 constexpr const char* kLabelFor = "tarnLabelFor";
@@ -95,11 +97,12 @@ struct MessageTopic {
     const char* box;
 };
 
-const std::array<MessageTopic, 4>& MessageTopics() {
-    static const std::array<MessageTopic, 4> topics = {{
+const std::array<MessageTopic, 5>& MessageTopics() {
+    static const std::array<MessageTopic, 5> topics = {{
         {messages::MissingFileNameEncrypt(), "File Name"},
         {messages::MissingFileName(), "File Name"},
         {messages::MissingUserId(), "User(s) ID"},
+        {messages::TooManyWords(), "User(s) ID"},
         {messages::PathHasBlank(), "Path to PGP.EXE"},
     }};
     return topics;
@@ -234,6 +237,9 @@ QAccessibleInterface* MakeInterface(const QString&, QObject* object) {
         caption != nullptr && IsMarked(*caption, kCaptionMark)) {
         return new CaptionInterface(caption);
     }
+    if (const QVariant role = widget->property(kWindowRole); widget->isWindow() && role.isValid()) {
+        return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
+    }
     if (auto* combo = qobject_cast<QComboBox*>(widget); combo != nullptr && IsNamedList(*combo)) {
         return new NamedComboInterface(combo);
     }
@@ -313,6 +319,10 @@ void NameListsAndPictures(const QWidget& window, QFrame& frame) {
         for (const ControlName& list : kListNames) {
             if (list.control == name) {
                 control->setAccessibleName(QString::fromLatin1(list.name));
+                // The hidden header of the folder list would otherwise be read as "1".
+                if (auto* tree = qobject_cast<QTreeWidget*>(control)) {
+                    tree->headerItem()->setText(0, QString::fromLatin1(list.name));
+                }
                 // The drop-down of a drive list is the same list.
                 if (auto* combo = qobject_cast<QComboBox*>(control)) {
                     combo->view()->setAccessibleName(QString::fromLatin1(list.name));
@@ -361,6 +371,12 @@ void OrderTabs(QWidget& window) {
 void MarkAsCaption(QLineEdit& caption) {
     InstallInterfacesOnce();
     caption.setProperty(kCaptionMark, true);
+}
+
+void MarkAsWindow(QWidget& window, bool dialog) {
+    InstallInterfacesOnce();
+    window.setProperty(kWindowRole,
+                       static_cast<int>(dialog ? QAccessible::Dialog : QAccessible::Window));
 }
 
 void MarkAsControlFrame(QFrame& frame) {

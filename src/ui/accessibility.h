@@ -19,6 +19,10 @@ namespace tarn::ui {
 // caption is made, before anything can ask for its accessible form.
 void MarkAsCaption(QLineEdit& caption);
 
+// Marks a window as a dialog (or as a window of its own when it is not one), which its title
+// names.
+void MarkAsWindow(QWidget& window, bool dialog);
+
 // Marks the frame that holds a window's controls, so that decorations under it stay unseen.
 void MarkAsControlFrame(QFrame& frame);
 

@@ -46,6 +46,7 @@ QFont DialogFont() {
 DialogBuilder::DialogBuilder(QWidget& window, const WindowLook& look)
     : window_(window), look_(look), frame_(new QFrame(&window)) {
     window_.setObjectName(QString::fromLatin1(look.name));
+    MarkAsWindow(window_, look.border == Border::FixedToolWindow);
     window_.setWindowFlags(FlagsFor(look.border));
     window_.setWindowTitle(QString::fromUtf8(look.caption));
     window_.setWindowIcon(look.icon);

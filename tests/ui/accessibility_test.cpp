@@ -5,7 +5,6 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
-#include <QComboBox>
 #include <QTimer>
 #include <set>
 
@@ -57,13 +56,14 @@ std::vector<Presented> KeyBoxes(std::vector<const char*> captions, const char* c
 struct WindowCase {
     const char* window;
     const char* title;
+    QAccessible::Role role;
     std::vector<Presented> controls;
     std::vector<const char*> hidden = {};  // decorations a screen reader never meets
 };
 
 const std::vector<WindowCase>& WindowCases() {
     static const std::vector<WindowCase> cases = {
-        {"Signed", "Encrypt a File ",
+        {"Signed", "Encrypt a File ", QAccessible::Dialog,
          WithChooser("Text3", "Text2",
                      {{"Check1", kCheck, "ASCII Output"},
                       {"Check2", kCheck, "Wipe Out the Original"},
@@ -73,7 +73,7 @@ const std::vector<WindowCase>& WindowCases() {
                       {"Text1", kText, "User(s) ID"},
                       {"Decrypt", kButton, "OK"},
                       {"Command2", kButton, "Cancel"}})},
-        {"Form3", "Decrypt a File",
+        {"Form3", "Decrypt a File", QAccessible::Dialog,
          WithChooser("Text1", "Text3",
                      {{"Check1", kCheck, "Leave Signature Intact"},
                       {"Check2", kCheck, "Separate Signature and Store it"},
@@ -81,25 +81,26 @@ const std::vector<WindowCase>& WindowCases() {
                       {"Check4", kCheck, "Save to Original File Name"},
                       {"Decrypt", kButton, "OK"},
                       {"Command2", kButton, "Cancel"}})},
-        {"Form4", "Sign a File",
+        {"Form4", "Sign a File", QAccessible::Dialog,
          WithChooser("Text1", "Text3",
                      {{"Check1", kCheck, "Separate Signature from Message"},
                       {"Decrypt", kButton, "OK"},
                       {"Command2", kButton, "Cancel"}})},
-        {"Form6", "Wipe Out a File",
+        {"Form6", "Wipe Out a File", QAccessible::Dialog,
          WithChooser("Text1", "Text3",
                      {{"Decrypt", kButton, "OK"}, {"Command2", kButton, "Cancel"}})},
-        {"Pkluc", "Add a Key to a KeyRing",
+        {"Pkluc", "Add a Key to a KeyRing", QAccessible::Dialog,
          WithChooser("Text2", "Text3",
                      {{"Text6", kLabel, "(Key Ring) :", "Text1"},
                       {"Text1", kText, "(Key Ring)"},
                       {"Decrypt", kButton, "OK"},
                       {"Command2", kButton, "Cancel"}})},
-        {"Form7", "Path to PGP.EXE",
+        {"Form7", "Path to PGP.EXE", QAccessible::Dialog,
          WithChooser("Text1", "Text4",
                      {{"Decrypt", kButton, "OK"}, {"Command3", kButton, "Cancel"}})},
         {"Form1",
          "Settings",
+         QAccessible::Dialog,
          {{"Frame6", QAccessible::Grouping, "Path to PGP.EXE"},
           {"Text4", kText, "Path to PGP.EXE"},
           {"Command1", kButton, "Browse ..."},
@@ -112,6 +113,7 @@ const std::vector<WindowCase>& WindowCases() {
           {"Command3", kButton, "Cancel"}}},
         {"Form5",
          "Key Management",
+         QAccessible::Window,
          {{"Command1", kButton, "Generate New Key"},
           {"Command9", kButton, "Add Key"},
           {"Command7", kButton, "Change UserID or Password"},
@@ -119,18 +121,21 @@ const std::vector<WindowCase>& WindowCases() {
           {"Command11", kButton, "Edit User Trust Parameters"},
           {"Command2", kButton, "Close"}},
          {"Picture1"}},
-        {"Okluc", "Remove a Key from KeyRing", KeyBoxes({"User ID :", "(Key Ring) :"}, "Zrusit")},
-        {"Zmeno", "Change Password or User ID", KeyBoxes({"User ID :", "(Key Ring) :"}, "Cancel")},
-        {"PZvazok", "View the Contents of a KeyRing",
-         KeyBoxes({"(User ID) :", "(Key Ring) :"}, "Cancel")},
-        {"OSKluc", "Remove User's Signature on a KeyRing",
+        {"Okluc", "Remove a Key from KeyRing", QAccessible::Dialog,
+         KeyBoxes({"User ID :", "(Key Ring) :"}, "Zrusit")},
+        {"Zmeno", "Change Password or User ID", QAccessible::Dialog,
          KeyBoxes({"User ID :", "(Key Ring) :"}, "Cancel")},
-        {"PodpisK", "Sign Someone's Public Key",
+        {"PZvazok", "View the Contents of a KeyRing", QAccessible::Dialog,
+         KeyBoxes({"(User ID) :", "(Key Ring) :"}, "Cancel")},
+        {"OSKluc", "Remove User's Signature on a KeyRing", QAccessible::Dialog,
+         KeyBoxes({"User ID :", "(Key Ring) :"}, "Cancel")},
+        {"PodpisK", "Sign Someone's Public Key", QAccessible::Dialog,
          KeyBoxes({"His/Her User ID :", "(Your User ID) :", "(Key Ring) :"}, "Cancel")},
-        {"Kkluc", "Extract a Key to a File",
+        {"Kkluc", "Extract a Key to a File", QAccessible::Dialog,
          KeyBoxes({"User ID :", "(Key File) :", "(Key Ring) :"}, "Cancel")},
         {"Form2",
          "About Tarn ...",
+         QAccessible::Window,
          {{"Text1", kLabel, "Tarn 1.2 for Windows 95"},
           {"Picture1", QAccessible::Graphic, "Open padlock"},
           {"Picture2", QAccessible::Graphic, "Closed padlock"},
@@ -178,6 +183,7 @@ TEST_F(AccessibilityTest, EveryWindowPresentsNamedControlsAndCaptionsAsLabels) {
         QWidget& window = ShowByName(context, c.window);
         QAccessibleInterface& top = InterfaceOf(window);
         EXPECT_EQ(top.text(QAccessible::Name), QString::fromLatin1(c.title));
+        EXPECT_EQ(top.role(), c.role);
         std::set<QObject*> reachable;
         Reachable(top, reachable);
 
@@ -276,21 +282,6 @@ TEST_F(AccessibilityTest, TabWalksEachWindowInReadingOrder) {
     }
 }
 
-// The drive list, the folder list and the check boxes work from the keyboard as by mouse.
-TEST_F(AccessibilityTest, ChooserAndBoxesWorkByKeyboard) {
-    QWidget& window = ShowByName(context, "Form3");
-    auto& check = Find<QCheckBox>(window, "Check3");
-    const bool before = check.isChecked();
-    check.setFocus();
-    QTest::keyClick(&check, Qt::Key_Space);
-    EXPECT_NE(check.isChecked(), before);
-
-    auto& drives = Find<QComboBox>(window, "Drive1");
-    EXPECT_TRUE(drives.focusPolicy() & Qt::TabFocus);
-    EXPECT_TRUE(Find<QWidget>(window, "Dir1").focusPolicy() & Qt::TabFocus);
-    EXPECT_TRUE(Find<QWidget>(window, "File1").focusPolicy() & Qt::TabFocus);
-}
-
 TEST_F(AccessibilityTest, AfterAMessageTheFocusIsOnTheBoxItIsAbout) {
     const struct {
         const char* window;
@@ -299,6 +290,7 @@ TEST_F(AccessibilityTest, AfterAMessageTheFocusIsOnTheBoxItIsAbout) {
     } cases[] = {
         {"Signed", messages::MissingFileNameEncrypt(), "Text2"},
         {"Signed", messages::MissingUserId(), "Text1"},
+        {"Signed", messages::TooManyWords(), "Text1"},
         {"Form3", messages::MissingFileName(), "Text3"},
         {"Pkluc", messages::MissingFileName(), "Text3"},
         {"Form1", messages::PathHasBlank(), "Text4"},

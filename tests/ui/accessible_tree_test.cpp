@@ -31,7 +31,13 @@ struct Node {
     std::string labelFor;
 };
 
-using Trees = std::map<std::string, std::vector<Node>>;
+// A window's role and objects.
+struct Tree {
+    std::string role;
+    std::vector<Node> nodes;
+};
+
+using Trees = std::map<std::string, Tree>;
 
 std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> fields;
@@ -50,8 +56,9 @@ Trees Parse(const std::string& output) {
     for (std::string line; std::getline(in, line);) {
         const auto fields = Fields(line);
         if (fields.size() >= 2 && fields[0] == "window") {
-            current = &trees[fields[1]];
-            current->clear();
+            Tree& tree = trees[fields[1]];
+            tree = {fields.size() > 2 ? fields[2] : "", {}};
+            current = &tree.nodes;
         } else if (current != nullptr && fields.size() >= 3 && !fields[0].empty() &&
                    std::isdigit(static_cast<unsigned char>(fields[0][0]))) {
             Node node{fields[1], fields[2], {}, fields.size() > 4 ? fields[4] : ""};
@@ -83,6 +90,7 @@ const std::vector<Expected> kChooser = {
 
 struct WindowCase {
     const char* title;
+    const char* role;
     std::vector<Expected> present;
 };
 
@@ -95,45 +103,54 @@ const std::vector<WindowCase>& Windows() {
     static const std::vector<Expected> kOkCancel = {{"push button", "OK"},
                                                     {"push button", "Cancel"}};
     static const std::vector<WindowCase> windows = {
-        {"Encrypt a File ", Join(kChooser, {{"check box", "ASCII Output"},
-                                            {"check box", "Idea (TM) Encryption"},
-                                            {"label", "User(s) ID", "User(s) ID"},
-                                            {"text", "User(s) ID"},
-                                            {"push button", "OK"},
-                                            {"push button", "Cancel"}})},
-        {"Decrypt a File", Join(kChooser, Join({{"check box", "View on Screen"}}, kOkCancel))},
-        {"Sign a File",
+        {"Tarn v1.2",
+         "frame",
+         {{"menu item", "File"}, {"menu item", "PGP Operations"}, {"menu item", "Key Management"}}},
+        {"Encrypt a File ", "dialog",
+         Join(kChooser, {{"check box", "ASCII Output"},
+                         {"check box", "Idea (TM) Encryption"},
+                         {"label", "User(s) ID", "User(s) ID"},
+                         {"text", "User(s) ID"},
+                         {"push button", "OK"},
+                         {"push button", "Cancel"}})},
+        {"Decrypt a File", "dialog",
+         Join(kChooser, Join({{"check box", "View on Screen"}}, kOkCancel))},
+        {"Sign a File", "dialog",
          Join(kChooser, Join({{"check box", "Separate Signature from Message"}}, kOkCancel))},
-        {"Wipe Out a File", Join(kChooser, kOkCancel)},
-        {"Add a Key to a KeyRing",
+        {"Wipe Out a File", "dialog", Join(kChooser, kOkCancel)},
+        {"Add a Key to a KeyRing", "dialog",
          Join(kChooser,
               Join({{"label", "(Key Ring) :", "(Key Ring)"}, {"text", "(Key Ring)"}}, kOkCancel))},
-        {"Path to PGP.EXE", Join(kChooser, kOkCancel)},
-        {"Settings", Join({{"text", "Path to PGP.EXE"},
-                           {"push button", "Browse ..."},
-                           {"check box", "ASCII Output"},
-                           {"check box", "Save to Original File Name"}},
-                          kOkCancel)},
+        {"Path to PGP.EXE", "dialog", Join(kChooser, kOkCancel)},
+        {"Settings", "dialog",
+         Join({{"text", "Path to PGP.EXE"},
+               {"push button", "Browse ..."},
+               {"check box", "ASCII Output"},
+               {"check box", "Save to Original File Name"}},
+              kOkCancel)},
         {"Key Management",
+         "frame",
          {{"push button", "Generate New Key"},
           {"push button", "Edit User Trust Parameters"},
           {"push button", "Close"}}},
         {"Remove a Key from KeyRing",
+         "dialog",
          {{"label", "User ID :", "User ID"},
           {"text", "User ID"},
           {"text", "(Key Ring)"},
           {"push button", "Zrusit"}}},
-        {"Change Password or User ID",
+        {"Change Password or User ID", "dialog",
          Join({{"text", "User ID"}, {"text", "(Key Ring)"}}, kOkCancel)},
-        {"View the Contents of a KeyRing",
+        {"View the Contents of a KeyRing", "dialog",
          Join({{"label", "(User ID) :", "(User ID)"}, {"text", "(User ID)"}}, kOkCancel)},
-        {"Remove User's Signature on a KeyRing", Join({{"text", "User ID"}}, kOkCancel)},
-        {"Sign Someone's Public Key",
+        {"Remove User's Signature on a KeyRing", "dialog", Join({{"text", "User ID"}}, kOkCancel)},
+        {"Sign Someone's Public Key", "dialog",
          Join({{"text", "His/Her User ID"}, {"text", "(Your User ID)"}, {"text", "(Key Ring)"}},
               kOkCancel)},
-        {"Extract a Key to a File",
+        {"Extract a Key to a File", "dialog",
          Join({{"text", "(Key File)"}, {"check box", "Ascii Output"}}, kOkCancel)},
         {"About Tarn ...",
+         "frame",
          {{"label", "Tarn 1.2 for Windows 95"},
           {"image", "Open padlock"},
           {"image", "Closed padlock"},
@@ -198,19 +215,20 @@ TEST_F(AccessibleTreeTest, EveryWindowNamesItsControlsOnTheAccessibilityBus) {
         SCOPED_TRACE(window.title);
         const auto tree = trees.find(window.title);
         ASSERT_NE(tree, trees.end());
+        EXPECT_EQ(tree->second.role, window.role);
+        const std::vector<Node>& nodes = tree->second.nodes;
         for (const Expected& expected : window.present) {
-            const bool found =
-                std::any_of(tree->second.begin(), tree->second.end(), [&](const Node& node) {
-                    return node.role == expected.role && node.name == expected.name &&
-                           node.labelFor == expected.labelFor;
-                });
+            const bool found = std::any_of(nodes.begin(), nodes.end(), [&](const Node& node) {
+                return node.role == expected.role && node.name == expected.name &&
+                       node.labelFor == expected.labelFor;
+            });
             EXPECT_TRUE(found) << expected.role << " '" << expected.name << "' labelling '"
                                << expected.labelFor << "'";
         }
     }
-    for (const auto& [title, nodes] : trees) {
+    for (const auto& [title, tree] : trees) {
         SCOPED_TRACE(title);
-        for (const Node& node : nodes) {
+        for (const Node& node : tree.nodes) {
             SCOPED_TRACE(node.role + " '" + node.name + "'");
             if (node.states.contains("focusable")) {
                 EXPECT_FALSE(node.name.empty());
