@@ -148,8 +148,10 @@ def run(pyatspi, program):
             walk(child, depth + 1)
 
     def from_menu(keys, title):
-        main = subprocess.run(["xdotool", "search", "--name", "^Tarn v1.2$"],
-                              capture_output=True, text=True, timeout=20).stdout.split()
+        # A search that meets a window being destroyed fails; the next one does not.
+        main = until("the main window", lambda: subprocess.run(
+            ["xdotool", "search", "--name", "^Tarn v1.2$"],
+            capture_output=True, text=True, timeout=20).stdout.split())
         if not main:
             fail(3, "no main window")
         xdotool("windowfocus", "--sync", main[0])
