@@ -313,7 +313,7 @@ void NameBoxes(QFrame& frame) {
 }
 
 void NameListsAndPictures(const QWidget& window, QFrame& frame) {
-    const std::string window_name = window.objectName().toStdString();
+    const std::string windowName = window.objectName().toStdString();
     for (QWidget* control : frame.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const std::string name = control->objectName().toStdString();
         for (const ControlName& list : kListNames) {
@@ -331,7 +331,7 @@ void NameListsAndPictures(const QWidget& window, QFrame& frame) {
         }
         bool described = false;
         for (const PictureName& picture : kPictureNames) {
-            if (picture.window == window_name && picture.control == name) {
+            if (picture.window == windowName && picture.control == name) {
                 control->setAccessibleName(QString::fromLatin1(picture.name));
                 described = true;
             }
