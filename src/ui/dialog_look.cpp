@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "ui/accessibility.h"
+
 namespace tarn::ui {
 
 namespace {
@@ -44,6 +46,7 @@ QFont DialogFont() {
 DialogBuilder::DialogBuilder(QWidget& window, const WindowLook& look)
     : window_(window), look_(look), frame_(new QFrame(&window)) {
     window_.setObjectName(QString::fromLatin1(look.name));
+    MarkAsWindow(window_, look.border == Border::FixedToolWindow);
     window_.setWindowFlags(FlagsFor(look.border));
     window_.setWindowTitle(QString::fromUtf8(look.caption));
     window_.setWindowIcon(look.icon);
@@ -55,11 +58,13 @@ DialogBuilder::DialogBuilder(QWidget& window, const WindowLook& look)
 
     frame_->setObjectName(QStringLiteral("Frame1"));
     frame_->setFrameShape(QFrame::NoFrame);
+    MarkAsControlFrame(*frame_);
     PaintBackground(*frame_, look.background);
 }
 
 QLineEdit* DialogBuilder::Caption(const char* name, const QString& text, TwipsRect place) {
     auto* caption = Add<QLineEdit>(name, place);
+    MarkAsCaption(*caption);
     caption->setText(text);
     caption->setReadOnly(true);
     caption->setFrame(false);
@@ -105,6 +110,7 @@ void DialogBuilder::Finish() {
     const QSize size = SizeFromTwips(look_.widthTwips, height);
     window_.setFixedSize(size);
     frame_->setGeometry(QRect(QPoint(0, 0), size));
+    MakeAccessible(window_);
 }
 
 }  // namespace tarn::ui

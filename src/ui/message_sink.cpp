@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+
+#include "ui/accessibility.h"
 
 namespace tarn::ui {
 
@@ -20,11 +23,14 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
 }  // namespace
 
 void MessageBoxSink::Show(const Message& message) {
+    const QPointer<QWidget> window = QApplication::activeWindow();
     QMessageBox box(BoxIcon(message.icon), QString::fromStdString(message.title),
-                    QString::fromStdString(message.text), QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    QString::fromStdString(message.text), QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+    if (window != nullptr) {
+        FocusControlAbout(*window, message);
+    }
 }
 
 }  // namespace tarn::ui

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include "messages/message.h"
+
+class QFrame;
+class QLineEdit;
+class QWidget;
+
+namespace tarn::ui {
+
+// What a screen reader and a keyboard user need beneath the windows' unchanged look: every
+// control named, captions presented as labels of the box they name, decorations left out, Tab
+// in reading order and the focus where the user is. Windows only mark their parts while they
+// are built; the rest is done here from the windows' own layout and the tables of this unit.
+
+// Marks a read-only text drawn as a caption, so that it is presented as a label. Called as the
+// caption is made, before anything can ask for its accessible form.
+void MarkAsCaption(QLineEdit& caption);
+
+// Marks a window as a dialog (or as a window of its own when it is not one), which its title
+// names.
+void MarkAsWindow(QWidget& window, bool dialog);
+
+// Marks the frame that holds a window's controls, so that decorations under it stay unseen.
+void MarkAsControlFrame(QFrame& frame);
+
+// Names the controls of a built window, links each caption to its box, sets the Tab order and
+// gives the focus to the first control a user fills.
+void MakeAccessible(QWidget& window);
+
+// After a message box: the control of the window that the message is about takes the focus.
+void FocusControlAbout(QWidget& window, const Message& message);
+
+// The name a screen reader speaks for a caption: no mnemonic "&", no trailing colon or blank.
+QString SpokenName(const QString& caption);
+
+}  // namespace tarn::ui

@@ -1,0 +1,345 @@
+// What a screen reader and a keyboard user meet in every window: each control's accessible
+// role and name, captions as labels of their boxes, decorations left out, Tab in reading order,
+// the focus on the first box at opening and back on the box a message is about.
+#include "ui/accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QTimer>
+#include <set>
+
+#include "messages/messages.h"
+#include "support/window_flow.h"
+
+namespace tarn {
+namespace {
+
+using testing::Find;
+using testing::ShowByName;
+
+// One control as assistive technology presents it.
+struct Presented {
+    const char* control;
+    QAccessible::Role role;
+    const char* name;
+    const char* labels = nullptr;  // for a caption: the box it names
+};
+
+constexpr auto kText = QAccessible::EditableText;
+constexpr auto kLabel = QAccessible::StaticText;
+constexpr auto kCheck = QAccessible::CheckBox;
+constexpr auto kButton = QAccessible::Button;
+
+std::vector<Presented> WithChooser(const char* caption, const char* nameBox,
+                                   std::vector<Presented> rest) {
+    std::vector<Presented> all = {
+        {caption, kLabel, "File Name:", nameBox},    {nameBox, kText, "File Name"},
+        {"File1", QAccessible::List, "Files"},       {"Dir1", QAccessible::Tree, "Folders"},
+        {"Drive1", QAccessible::ComboBox, "Drives"},
+    };
+    all.insert(all.end(), rest.begin(), rest.end());
+    return all;
+}
+
+std::vector<Presented> KeyBoxes(std::vector<const char*> captions, const char* cancel) {
+    static const char* const kBoxes[] = {"Text1", "Text2", "Text3"};
+    static const char* const kCaptions[] = {"Text4", "Text5", "Text6"};
+    std::vector<Presented> all;
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        all.push_back({kCaptions[i], kLabel, captions[i], kBoxes[i]});
+    }
+    all.push_back({"Decrypt", kButton, "OK"});
+    all.push_back({"Command2", kButton, cancel});
+    return all;
+}
+
+struct WindowCase {
+    const char* window;
+    const char* title;
+    QAccessible::Role role;
+    std::vector<Presented> controls;
+    std::vector<const char*> hidden = {};  // decorations a screen reader never meets
+};
+
+const std::vector<WindowCase>& WindowCases() {
+    static const std::vector<WindowCase> cases = {
+        {"Signed", "Encrypt a File ", QAccessible::Dialog,
+         WithChooser("Text3", "Text2",
+                     {{"Check1", kCheck, "ASCII Output"},
+                      {"Check2", kCheck, "Wipe Out the Original"},
+                      {"Check3", kCheck, "Sign the Output"},
+                      {"Check4", kCheck, "Idea (TM) Encryption"},
+                      {"Text4", kLabel, "User(s) ID", "Text1"},
+                      {"Text1", kText, "User(s) ID"},
+                      {"Decrypt", kButton, "OK"},
+                      {"Command2", kButton, "Cancel"}})},
+        {"Form3", "Decrypt a File", QAccessible::Dialog,
+         WithChooser("Text1", "Text3",
+                     {{"Check1", kCheck, "Leave Signature Intact"},
+                      {"Check2", kCheck, "Separate Signature and Store it"},
+                      {"Check3", kCheck, "View on Screen"},
+                      {"Check4", kCheck, "Save to Original File Name"},
+                      {"Decrypt", kButton, "OK"},
+                      {"Command2", kButton, "Cancel"}})},
+        {"Form4", "Sign a File", QAccessible::Dialog,
+         WithChooser("Text1", "Text3",
+                     {{"Check1", kCheck, "Separate Signature from Message"},
+                      {"Decrypt", kButton, "OK"},
+                      {"Command2", kButton, "Cancel"}})},
+        {"Form6", "Wipe Out a File", QAccessible::Dialog,
+         WithChooser("Text1", "Text3",
+                     {{"Decrypt", kButton, "OK"}, {"Command2", kButton, "Cancel"}})},
+        {"Pkluc", "Add a Key to a KeyRing", QAccessible::Dialog,
+         WithChooser("Text2", "Text3",
+                     {{"Text6", kLabel, "(Key Ring) :", "Text1"},
+                      {"Text1", kText, "(Key Ring)"},
+                      {"Decrypt", kButton, "OK"},
+                      {"Command2", kButton, "Cancel"}})},
+        {"Form7", "Path to PGP.EXE", QAccessible::Dialog,
+         WithChooser("Text1", "Text4",
+                     {{"Decrypt", kButton, "OK"}, {"Command3", kButton, "Cancel"}})},
+        {"Form1",
+         "Settings",
+         QAccessible::Dialog,
+         {{"Frame6", QAccessible::Grouping, "Path to PGP.EXE"},
+          {"Text4", kText, "Path to PGP.EXE"},
+          {"Command1", kButton, "Browse ..."},
+          {"Check1", kCheck, "ASCII Output"},
+          {"Check4", kCheck, "Idea (TM) encryption"},
+          {"Check8", kCheck, "Separate Signature and Store it"},
+          {"Check9", kCheck, "Separate Signature"},
+          {"Check10", kCheck, "ASCII Output"},
+          {"Decrypt", kButton, "OK"},
+          {"Command3", kButton, "Cancel"}}},
+        {"Form5",
+         "Key Management",
+         QAccessible::Window,
+         {{"Command1", kButton, "Generate New Key"},
+          {"Command9", kButton, "Add Key"},
+          {"Command7", kButton, "Change UserID or Password"},
+          {"Command4", kButton, "Check Signatures"},
+          {"Command11", kButton, "Edit User Trust Parameters"},
+          {"Command2", kButton, "Close"}},
+         {"Picture1"}},
+        {"Okluc", "Remove a Key from KeyRing", QAccessible::Dialog,
+         KeyBoxes({"User ID :", "(Key Ring) :"}, "Zrusit")},
+        {"Zmeno", "Change Password or User ID", QAccessible::Dialog,
+         KeyBoxes({"User ID :", "(Key Ring) :"}, "Cancel")},
+        {"PZvazok", "View the Contents of a KeyRing", QAccessible::Dialog,
+         KeyBoxes({"(User ID) :", "(Key Ring) :"}, "Cancel")},
+        {"OSKluc", "Remove User's Signature on a KeyRing", QAccessible::Dialog,
+         KeyBoxes({"User ID :", "(Key Ring) :"}, "Cancel")},
+        {"PodpisK", "Sign Someone's Public Key", QAccessible::Dialog,
+         KeyBoxes({"His/Her User ID :", "(Your User ID) :", "(Key Ring) :"}, "Cancel")},
+        {"Kkluc", "Extract a Key to a File", QAccessible::Dialog,
+         KeyBoxes({"User ID :", "(Key File) :", "(Key Ring) :"}, "Cancel")},
+        {"Form2",
+         "About Tarn ...",
+         QAccessible::Window,
+         {{"Text1", kLabel, "Tarn 1.2 for Windows 95"},
+          {"Picture1", QAccessible::Graphic, "Open padlock"},
+          {"Picture2", QAccessible::Graphic, "Closed padlock"},
+          {"Command1", kButton, "Close"}},
+         {"Line1"}},
+    };
+    return cases;
+}
+
+QAccessibleInterface& InterfaceOf(QObject& object) {
+    QAccessibleInterface* found = QAccessible::queryAccessibleInterface(&object);
+    if (found == nullptr) {
+        ADD_FAILURE() << "no accessible interface for " << object.objectName().toStdString();
+        throw std::runtime_error("no interface");
+    }
+    return *found;
+}
+
+// Every object a screen reader can reach from the window, walking down the tree.
+void Reachable(QAccessibleInterface& node, std::set<QObject*>& found) {
+    for (int i = 0; i < node.childCount(); ++i) {
+        if (QAccessibleInterface* child = node.child(i)) {
+            EXPECT_EQ(child->parent()->object(), node.object());
+            if (child->object() != nullptr && found.insert(child->object()).second) {
+                Reachable(*child, found);
+            }
+        }
+    }
+}
+
+QObject* LabelledBy(QAccessibleInterface& caption) {
+    for (const auto& [other, relation] : caption.relations(QAccessible::Labelled)) {
+        if (relation == QAccessible::Labelled) {
+            return other->object();
+        }
+    }
+    return nullptr;
+}
+
+class AccessibilityTest : public testing::WindowTest {};
+
+TEST_F(AccessibilityTest, EveryWindowPresentsNamedControlsAndCaptionsAsLabels) {
+    for (const WindowCase& c : WindowCases()) {
+        SCOPED_TRACE(c.window);
+        QWidget& window = ShowByName(context, c.window);
+        QAccessibleInterface& top = InterfaceOf(window);
+        EXPECT_EQ(top.text(QAccessible::Name), QString::fromLatin1(c.title));
+        EXPECT_EQ(top.role(), c.role);
+        std::set<QObject*> reachable;
+        Reachable(top, reachable);
+
+        for (const Presented& expected : c.controls) {
+            SCOPED_TRACE(expected.control);
+            auto& control = Find<QWidget>(window, expected.control);
+            QAccessibleInterface& presented = InterfaceOf(control);
+            EXPECT_EQ(presented.role(), expected.role);
+            EXPECT_EQ(presented.text(QAccessible::Name), QString::fromLatin1(expected.name));
+            EXPECT_TRUE(reachable.contains(&control));
+            if (expected.role == kLabel) {
+                EXPECT_FALSE(presented.state().focusable);
+                EXPECT_TRUE(presented.state().readOnly);
+            }
+            if (expected.labels != nullptr) {
+                EXPECT_EQ(LabelledBy(presented), &Find<QWidget>(window, expected.labels));
+            }
+        }
+        for (const char* decoration : c.hidden) {
+            EXPECT_FALSE(reachable.contains(&Find<QWidget>(window, decoration))) << decoration;
+        }
+
+        // Whatever the table leaves out: every control Tab reaches has a name and a control's
+        // role, and no text field is a caption that cannot be reached.
+        for (QObject* object : reachable) {
+            auto* control = qobject_cast<QWidget*>(object);
+            QAccessibleInterface& presented = InterfaceOf(*object);
+            SCOPED_TRACE(object->objectName().toStdString() + " " +
+                         object->metaObject()->className());
+            if (control != nullptr && (control->focusPolicy() & Qt::TabFocus)) {
+                EXPECT_FALSE(presented.text(QAccessible::Name).trimmed().isEmpty());
+                EXPECT_NE(presented.role(), kLabel);
+            }
+            if (presented.role() == kText) {
+                EXPECT_TRUE(presented.state().focusable);
+            }
+        }
+        window.close();
+    }
+}
+
+TEST_F(AccessibilityTest, CheckBoxesSayWhetherTheyAreTicked) {
+    QWidget& window = ShowByName(context, "Signed");
+    for (bool ticked : {true, false}) {
+        testing::Tick(window, "Check1", ticked);
+        const QAccessible::State state = InterfaceOf(Find<QWidget>(window, "Check1")).state();
+        EXPECT_TRUE(state.checkable);
+        EXPECT_EQ(state.checked, ticked);
+    }
+}
+
+TEST_F(AccessibilityTest, TabWalksEachWindowInReadingOrder) {
+    const struct {
+        const char* window;
+        std::vector<const char*> order;
+    } cases[] = {
+        {"Signed",
+         {"Text2", "File1", "Dir1", "Drive1", "Check1", "Check2", "Check3", "Check4", "Text1",
+          "Decrypt", "Command2"}},
+        {"Form3",
+         {"Text3", "File1", "Dir1", "Drive1", "Check1", "Check2", "Check3", "Check4", "Decrypt",
+          "Command2"}},
+        {"Form4", {"Text3", "File1", "Dir1", "Drive1", "Check1", "Decrypt", "Command2"}},
+        {"Form6", {"Text3", "File1", "Dir1", "Drive1", "Decrypt", "Command2"}},
+        {"Pkluc", {"Text3", "File1", "Dir1", "Drive1", "Text1", "Decrypt", "Command2"}},
+        {"Form7", {"Text4", "File1", "Dir1", "Drive1", "Decrypt", "Command3"}},
+        {"Form1",
+         {"Text4", "Command1", "Check1", "Check2", "Check3", "Check4", "Check7", "Check8", "Check5",
+          "Check6", "Check9", "Check10", "Decrypt", "Command3"}},
+        {"Form5",
+         {"Command1", "Command9", "Command8", "Command7", "Command6", "Command5", "Command4",
+          "Command3", "Command10", "Command11", "Command2"}},
+        {"Okluc", {"Text1", "Text2", "Decrypt", "Command2"}},
+        {"Zmeno", {"Text1", "Text2", "Decrypt", "Command2"}},
+        {"PZvazok", {"Text1", "Text2", "Decrypt", "Command2"}},
+        {"OSKluc", {"Text1", "Text2", "Decrypt", "Command2"}},
+        {"PodpisK", {"Text1", "Text2", "Text3", "Decrypt", "Command2"}},
+        {"Kkluc", {"Text1", "Text2", "Text3", "Check1", "Decrypt", "Command2"}},
+        {"Form2", {"Command1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        QWidget& window = ShowByName(context, c.window);
+        std::vector<std::string> walked;
+        std::vector<std::string> expected(c.order.begin(), c.order.end());
+        // Once round the window and back to the start, which is where the focus opened.
+        for (std::size_t step = 0; step <= c.order.size(); ++step) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            walked.push_back(focus->objectName().toStdString());
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        expected.push_back(c.order.front());
+        EXPECT_EQ(walked, expected);
+        window.close();
+    }
+}
+
+TEST_F(AccessibilityTest, AfterAMessageTheFocusIsOnTheBoxItIsAbout) {
+    const struct {
+        const char* window;
+        Message message;
+        const char* focused;
+    } cases[] = {
+        {"Signed", messages::MissingFileNameEncrypt(), "Text2"},
+        {"Signed", messages::MissingUserId(), "Text1"},
+        {"Signed", messages::TooManyWords(), "Text1"},
+        {"Form3", messages::MissingFileName(), "Text3"},
+        {"Pkluc", messages::MissingFileName(), "Text3"},
+        {"Form1", messages::PathHasBlank(), "Text4"},
+        // A message about no box leaves the focus where the user put it.
+        {"Form3", messages::FileError(), "Decrypt"},
+    };
+    ui::MessageBoxSink boxes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window + std::string(" ") + c.message.text);
+        QWidget& window = ShowByName(context, c.window);
+        Find<QWidget>(window, "Decrypt").setFocus();
+        bool dismissed = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = nullptr;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()); },
+                                        testing::kWaitMs));
+            if (box != nullptr) {
+                EXPECT_EQ(box->windowTitle(), QString::fromStdString(c.message.title));
+                QTest::keyClick(box, Qt::Key_Return);
+                dismissed = true;
+            }
+        });
+        boxes.Show(c.message);
+        EXPECT_TRUE(dismissed);
+        // The window takes it back with the focus when the box has gone.
+        ASSERT_NE(window.focusWidget(), nullptr);
+        EXPECT_EQ(window.focusWidget()->objectName(), QLatin1String(c.focused));
+        window.close();
+    }
+}
+
+TEST(SpokenName, DropsMnemonicsAndTrailingColons) {
+    const struct {
+        const char* caption;
+        const char* spoken;
+    } cases[] = {
+        {"User(s) ID", "User(s) ID"},
+        {"File Name:", "File Name"},
+        {"User ID :", "User ID"},
+        {"(Key Ring) :", "(Key Ring)"},
+        {"&Extract Key ", "Extract Key"},
+        {"Save && Close", "Save & Close"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::SpokenName(QString::fromLatin1(c.caption)), QString::fromLatin1(c.spoken))
+            << c.caption;
+    }
+}
+
+}  // namespace
+}  // namespace tarn

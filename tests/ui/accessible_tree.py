@@ -1,0 +1,197 @@
+#!/usr/bin/env python3
+"""Starts tarn on this session bus with its accessibility bridge on, opens every window as a
+user of a screen reader would (the menu from the keyboard, everything else through the buttons'
+accessible actions) and prints each window's accessible tree, one object a line:
+
+    window<TAB>TITLE
+    DEPTH<TAB>ROLE<TAB>NAME<TAB>STATES<TAB>LABEL-FOR
+
+Usage: accessible_tree.py TARN WORKDIR. Every wait is bounded; exit status 2 when the
+accessibility bus or the program does not come up, 3 when a window does not open."""
+
+import os
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
+WAIT = 30.0
+
+
+def fail(status, text):
+    print("error\t" + text, flush=True)
+    sys.exit(status)
+
+
+def start_accessibility_bus():
+    """Asks the session bus for the accessibility bus, which starts its launcher."""
+    try:
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        reply = bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                              None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 20000, None)
+        return reply.unpack()[0]
+    except GLib.Error as error:
+        fail(2, "the accessibility bus did not start: " + error.message)
+
+
+def until(what, predicate, limit=WAIT):
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        found = predicate()
+        if found:
+            return found
+        time.sleep(0.1)
+    return None
+
+
+def children(node):
+    try:
+        return [node.getChildAtIndex(i) for i in range(node.childCount)]
+    except Exception:  # an object that went away while walking
+        return []
+
+
+def xdotool(*words):
+    subprocess.run(["xdotool", *words], check=False, timeout=20,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def main():
+    tarn, workdir = sys.argv[1], sys.argv[2]
+    start_accessibility_bus()
+    import pyatspi  # only once the bus is there
+
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
+               ASAN_OPTIONS="detect_leaks=0")
+    log = open(os.path.join(workdir, "tarn.log"), "w")
+    program = subprocess.Popen([tarn], cwd=workdir, env=env, stdout=log, stderr=log,
+                               stdin=subprocess.DEVNULL)
+    try:
+        run(pyatspi, program)
+    finally:
+        program.terminate()
+        try:
+            program.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            program.wait()
+
+
+def run(pyatspi, program):
+    desktop = pyatspi.Registry.getDesktop(0)
+
+    def application():
+        for app in children(desktop):
+            try:
+                if app is not None and app.get_process_id() == program.pid:
+                    return app
+            except Exception:
+                pass
+        return None
+
+    app = until("the program", application, 60.0)
+    if app is None:
+        fail(2, "tarn did not appear on the accessibility bus")
+
+    def window(title):
+        return until(title, lambda: next(
+            (w for w in children(app)
+             if w is not None and w.name == title
+             and w.getState().contains(pyatspi.STATE_SHOWING)), None))
+
+    def descendant(node, role, name):
+        for child in children(node):
+            if child is None:
+                continue
+            if child.getRoleName() == role and child.name == name:
+                return child
+            found = descendant(child, role, name)
+            if found:
+                return found
+        return None
+
+    def press(title, button):
+        top = window(title)
+        target = top and descendant(top, "push button", button)
+        if not target:
+            fail(3, "no button %r in %r" % (button, title))
+        target.queryAction().doAction(0)
+
+    def dump(title):
+        top = window(title)
+        if top is None:
+            fail(3, "window %r did not open" % title)
+        print("window\t" + title + "\t" + top.getRoleName(), flush=True)
+        walk(top, 1)
+
+    def walk(node, depth):
+        for child in children(node):
+            if child is None:
+                continue
+            states = child.getState()
+            flags = [name for name, state in (("focusable", pyatspi.STATE_FOCUSABLE),
+                                              ("focused", pyatspi.STATE_FOCUSED),
+                                              ("checked", pyatspi.STATE_CHECKED),
+                                              ("editable", pyatspi.STATE_EDITABLE),
+                                              ("showing", pyatspi.STATE_SHOWING))
+                     if states.contains(state)]
+            label_for = ""
+            for relation in child.getRelationSet():
+                if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR:
+                    label_for = relation.getTarget(0).name
+            print("%d\t%s\t%s\t%s\t%s" % (depth, child.getRoleName(), child.name,
+                                          ",".join(flags), label_for), flush=True)
+            walk(child, depth + 1)
+
+    def from_menu(keys, title):
+        # A search that meets a window being destroyed fails; the next one does not.
+        main = until("the main window", lambda: subprocess.run(
+            ["xdotool", "search", "--name", "^Tarn v1.2$"],
+            capture_output=True, text=True, timeout=20).stdout.split())
+        if not main:
+            fail(3, "no main window")
+        xdotool("windowfocus", "--sync", main[0])
+        xdotool("key", "--delay", "150", *keys)
+        dump(title)
+
+    if window("Tarn v1.2") is None:
+        fail(3, "the main window did not open")
+    dump("Tarn v1.2")
+    for keys, title, close in ((["alt+p", "e"], "Encrypt a File ", "Cancel"),
+                               (["alt+p", "d"], "Decrypt a File", "Cancel"),
+                               (["alt+p", "s"], "Sign a File", "Cancel"),
+                               (["alt+f", "o"], "Wipe Out a File", "Cancel"),
+                               (["alt+h", "a"], "About Tarn ...", "Close")):
+        from_menu(keys, title)
+        press(title, close)
+
+    from_menu(["alt+k"], "Key Management")
+    for button, title, cancel in (("Add Key", "Add a Key to a KeyRing", "Cancel"),
+                                  ("Remove Key", "Remove a Key from KeyRing", "Zrusit"),
+                                  ("Change UserID or Password", "Change Password or User ID",
+                                   "Cancel"),
+                                  ("Extract Key ", "Extract a Key to a File", "Cancel"),
+                                  ("View Keys", "View the Contents of a KeyRing", "Cancel"),
+                                  ("Sign a Key", "Sign Someone's Public Key", "Cancel"),
+                                  ("Remove Signature", "Remove User's Signature on a KeyRing",
+                                   "Cancel")):
+        press("Key Management", button)
+        dump(title)
+        press(title, cancel)
+        dump("Key Management")
+    press("Key Management", "Close")
+
+    from_menu(["alt+s"], "Settings")
+    press("Settings", "Browse ...")
+    dump("Path to PGP.EXE")
+    press("Path to PGP.EXE", "Cancel")
+    press("Settings", "Cancel")
+    print("done", flush=True)
+
+
+if __name__ == "__main__":
+    main()
