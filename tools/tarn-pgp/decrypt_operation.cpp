@@ -50,10 +50,12 @@ std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage,
         const std::string prefix = "r" + std::to_string(round) + "-";
         for (const fs::path& part : pending) {
             RunOptions options;
-            options.silenceErrors = true;  // it reports left-over bytes of every compressed part
-            const RunResult run = RunProgram({"gpgsplit", "--uncompress", "--prefix",
-                                              folder.File(prefix).string(), part.string()},
-                                             options);
+            options.errors =
+                Stream::Silenced;  // it reports left-over bytes of every compressed part
+            const RunResult run =
+                RunProgram({"gpgsplit", "--uncompress", "--prefix", folder.File(prefix).string(),
+                            FileWord(part.string())},
+                           options);
             if (run.interrupted) {
                 throw PgpFailure(ExitCode::Interrupted, "Stopped at the user's request.");
             }
@@ -94,14 +96,17 @@ std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage,
 std::optional<fs::path> ClearSignature(const fs::path& file, const PrivateFolder& folder) {
     std::ifstream in(file, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto begin = text.find("-----BEGIN PGP SIGNATURE-----");
-    const auto end = text.find("-----END PGP SIGNATURE-----", begin);
-    if (begin == std::string::npos || end == std::string::npos) {
+    const auto block = ClearSignedSignature(text);
+    if (!block) {
         return std::nullopt;
     }
     const fs::path signature = folder.File("signature");
     std::ofstream out(signature, std::ios::binary);
-    out << text.substr(begin, end - begin) << "-----END PGP SIGNATURE-----\n";
+    out << *block;
+    out.close();
+    if (!out) {
+        return std::nullopt;
+    }
     return signature;
 }
 
@@ -162,7 +167,7 @@ class MessageDecryption {
         if (signature) {
             PlaceSignature(*signature);
         }
-        return ExitCode::Ok;
+        return signatureMissing_ ? ExitCode::UnknownFileError : ExitCode::Ok;
     }
 
   private:
@@ -170,7 +175,7 @@ class MessageDecryption {
 
     void Decrypt(const fs::path& message) {
         const RunResult run = session_.gpg.RunWithStatus(
-            {"--decrypt", "--output", Out().string(), "--", message.string()});
+            {"--decrypt", "--output", Out().string(), "--", FileWord(message.string())});
         status_ += run.status;
         if (run.ok()) {
             return;
@@ -187,7 +192,7 @@ class MessageDecryption {
     fs::path SignedMessageInside(const fs::path& into) {
         if (sort_.kind == FileKind::Encrypted) {
             const RunResult run = session_.gpg.RunWithStatus(
-                {"--decrypt", "--unwrap", "--output", into.string(), "--", input_});
+                {"--decrypt", "--unwrap", "--output", into.string(), "--", FileWord(input_)});
             status_ += run.status;
             if (!run.ok() && !run.interrupted && sort_.oldStyleEncryption) {
                 session_.console.Say(
@@ -198,8 +203,9 @@ class MessageDecryption {
             return into;
         }
         if (sort_.armored && sort_.kind == FileKind::Signed) {
-            RequireSuccess(session_.gpg.Run({"--dearmor", "--output", into.string(), "--", input_}),
-                           failure_);
+            RequireSuccess(
+                session_.gpg.Run({"--dearmor", "--output", into.string(), "--", FileWord(input_)}),
+                failure_);
             return into;
         }
         CopyFile(input_, into);
@@ -215,7 +221,19 @@ class MessageDecryption {
         if (sort_.kind == FileKind::ClearSigned) {
             Decrypt(input_);
             DropFramingLineBreak(Out());
-            return ClearSignature(input_, folder_);
+            auto signature = ClearSignature(input_, folder_);
+            // Only a signature that checks against the text written is stored.
+            if (!signature || !session_.gpg
+                                   .Read({"--verify", "--", FileWord(signature->string()),
+                                          FileWord(Out().string())})
+                                   .ok()) {
+                session_.console.Say(
+                    "pgp: the signature could not be taken from the clear-signed text; it was "
+                    "checked, but not stored.");
+                signatureMissing_ = true;
+                return std::nullopt;
+            }
+            return signature;
         }
         const fs::path inner = SignedMessageInside(folder_.File("inner"));
         auto signature = SplitOffSignatures(inner, folder_);
@@ -274,7 +292,7 @@ class MessageDecryption {
             argv.push_back(words.substr(at, end - at));
             at = end;
         }
-        argv.push_back(Out().string());
+        argv.push_back(FileWord(Out().string()));
         const RunResult run = RunProgram(argv);
         if (run.interrupted) {
             throw PgpFailure(ExitCode::Interrupted, "Stopped at the user's request.");
@@ -291,17 +309,18 @@ class MessageDecryption {
     PrivateFolder folder_;
     ExitCode failure_;
     std::string status_;
+    bool signatureMissing_ = false;
 };
 
 ExitCode OfferKeyFile(Session& session, const std::string& input) {
     Console& console = session.console;
     console.Say("File contains key(s).  Contents follow...");
-    session.gpg.Run({"--show-keys", "--", input});
+    session.gpg.Run({"--show-keys", "--", FileWord(input)});
     WarnAboutVersion3Keys(console, session.gpg, input, input);
     if (!AskYesNo(console, texts::AddKeyFile(OwnRingName()))) {
         return ExitCode::Ok;
     }
-    const RunResult run = session.gpg.RunWithStatus({"--import", "--", input});
+    const RunResult run = session.gpg.RunWithStatus({"--import", "--", FileWord(input)});
     RequireSuccess(run, ExitCode::KeyRingAdd);
     if (ImportedKeyCount(run.status) > 0) {
         console.Say("pgp: to certify a new key use 'Sign someone's key'.");
@@ -318,7 +337,7 @@ ExitCode CheckSeparateSignature(Session& session, const std::string& input) {
             throw PgpFailure(ExitCode::SignatureCheck, "");
         }
     }
-    const RunResult run = session.gpg.Run({"--verify", "--", input, text});
+    const RunResult run = session.gpg.Run({"--verify", "--", FileWord(input), FileWord(text)});
     if (run.interrupted) {
         throw PgpFailure(ExitCode::Interrupted, "Stopped at the user's request.");
     }
@@ -333,6 +352,11 @@ ExitCode DecryptFile(Session& session) {
         throw PgpFailure(ExitCode::BadArguments, "Invalid arguments.");
     }
     const std::string input = FindCipherFile(given, Exists);
+    if (input != given) {
+        // Said before any question, so that an overwrite question is never read as being
+        // about another file.
+        session.console.Say("pgp: '" + given + "' does not exist; reading '" + input + "'.");
+    }
     RequireInputFile(input);
     const FileSort sort = SortFile(ReadHead(input), fs::file_size(input));
     switch (sort.kind) {

@@ -32,14 +32,17 @@ ExitCode ProduceFrom(Session& session, const std::string& input, std::vector<std
     PrivateFolder folder(fs::path(input).parent_path().empty() ? fs::path(".")
                                                                : fs::path(input).parent_path());
     const fs::path out = folder.File("out");
-    words.insert(words.end(), {"--output", out.string(), "--", input});
+    words.insert(words.end(), {"--output", out.string(), "--", FileWord(input)});
     RequireSuccess(session.gpg.Run(words), failure,
                    "pgp: gpg did not succeed; no output was written.");
     std::optional<OriginalForWipe> original;
     if (session.command.wipe) {
         original.emplace(input, folder);
     }
-    const auto placed = PlaceOutput(session.console, out, wanted);
+    // The original is wiped only once the output and its folder entry are on the disk.
+    const auto placed =
+        PlaceOutput(session.console, out, wanted, ExistingName::Output,
+                    session.command.wipe ? Durability::Always : Durability::BeforeReplacing);
     if (!placed) {
         throw PgpFailure(ExitCode::UnknownFileError, "pgp: no output was written.");
     }

@@ -12,7 +12,8 @@ class Gpg {
   public:
     explicit Gpg(bool quiet) : quiet_(quiet) {}
 
-    // gpg with the words; the terminal stays the user's.
+    // gpg with the words; its questions and pass-phrase dialog use the terminal, and what it
+    // writes is shown with control characters escaped.
     RunResult Run(const std::vector<std::string>& words) const;
     // The same with gpg's status lines captured (--status-fd 3).
     RunResult RunWithStatus(const std::vector<std::string>& words) const;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/durable.h"
 #include "platform/wipe.h"
 #include "tarn-pgp/exit_codes.h"
 #include "tarn-pgp/questions.h"
@@ -66,10 +67,29 @@ PrivateFolder::~PrivateFolder() {
 }
 
 std::optional<fs::path> PlaceOutput(Console& console, const fs::path& finished, fs::path wanted,
-                                    ExistingName question) {
+                                    ExistingName question, Durability durability) {
+    bool synced = false;
+    const auto syncFile = [&] {
+        if (!synced && !SyncToDisk(finished)) {
+            throw PgpFailure(ExitCode::UnknownFileError,
+                             "pgp: the output could not be put on the disk: " + ErrnoText());
+        }
+        synced = true;
+    };
+    const auto syncFolder = [&](const fs::path& placed) {
+        if (!SyncFolderOf(placed)) {
+            throw PgpFailure(ExitCode::UnknownFileError,
+                             "pgp: the folder of '" + placed.string() +
+                                 "' could not be put on the disk: " + ErrnoText());
+        }
+        return placed;
+    };
+    if (durability == Durability::Always) {
+        syncFile();
+    }
     while (true) {
         if (RenameNoReplace(finished, wanted)) {
-            return wanted;
+            return durability == Durability::Always ? syncFolder(wanted) : wanted;
         }
         if (errno != EEXIST) {
             throw PgpFailure(ExitCode::UnknownFileError,
@@ -80,11 +100,13 @@ std::optional<fs::path> PlaceOutput(Console& console, const fs::path& finished, 
             AskYesNo(console, question == ExistingName::Signature ? texts::SignatureExists(shown)
                                                                   : texts::OutputExists(shown));
         if (replace) {
+            // The old file goes with the rename, so the new one is on the disk first.
+            syncFile();
             if (::rename(finished.c_str(), wanted.c_str()) != 0) {
                 throw PgpFailure(ExitCode::UnknownFileError,
                                  "Cannot write '" + shown + "': " + ErrnoText());
             }
-            return wanted;
+            return syncFolder(wanted);
         }
         const std::string other = AskLine(console, texts::kEnterNewFileName);
         if (other.empty()) {

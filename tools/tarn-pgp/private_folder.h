@@ -29,12 +29,18 @@ class PrivateFolder {
 // Which of PGP's questions a name that is taken gets.
 enum class ExistingName { Output, Signature };
 
+// When a placed file must be on the disk: before it replaces a file the user agreed to lose, or
+// always, when something is destroyed after it (the original that -w wipes).
+enum class Durability { BeforeReplacing, Always };
+
 // Moves a finished file to `wanted`, never over a file the user did not agree to replace: PGP's
-// overwrite question, then its "Enter new file name:". Nothing when the user gave no name.
-std::optional<std::filesystem::path> PlaceOutput(Console& console,
-                                                 const std::filesystem::path& finished,
-                                                 std::filesystem::path wanted,
-                                                 ExistingName question = ExistingName::Output);
+// overwrite question, then its "Enter new file name:". Nothing when the user gave no name. The
+// file and then its new folder are synced to the disk as `durability` asks; a failure to do so
+// ends the program before anything is replaced or destroyed.
+std::optional<std::filesystem::path> PlaceOutput(
+    Console& console, const std::filesystem::path& finished, std::filesystem::path wanted,
+    ExistingName question = ExistingName::Output,
+    Durability durability = Durability::BeforeReplacing);
 
 // Keeps a second name of the original in the private folder while the output is placed, so
 // that the original can be wiped even when the output took its name. Removing the guard without
