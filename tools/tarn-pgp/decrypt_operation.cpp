@@ -9,6 +9,7 @@
 #include "tarn-pgp/private_folder.h"
 #include "tarn-pgp/questions.h"
 #include "tarn-pgp/rings.h"
+#include "tarn-pgp/shown_text.h"
 
 namespace tarn::pgp {
 
@@ -152,12 +153,23 @@ class MessageDecryption {
         if (stored == kConsoleName) {
             return Show(true, {});
         }
+        const std::string storedTail =
+            command.originalName && stored ? StoredNameTail(*stored) : std::string();
+        // A stored name such as ".profile" would put a hidden file that the shell reads in the
+        // folder; the plain name is kept unless the user says otherwise.
+        const bool hidden = storedTail.starts_with('.');
+        const std::string plainTail = fs::path(PlainName(input_)).filename().string();
         if (command.more) {
-            return Show(false, command.originalName && stored ? StoredNameTail(*stored) : "");
+            if (hidden) {
+                session_.console.Say("pgp: the stored file name '" + storedTail +
+                                     "' begins with '.'; '" + plainTail + "' is offered instead.");
+            }
+            return Show(false, hidden ? plainTail : storedTail);
         }
         std::string wanted = PlainName(input_);
-        if (command.originalName && stored && !StoredNameTail(*stored).empty()) {
-            wanted = BesideInput(input_, StoredNameTail(*stored));
+        if (!storedTail.empty() &&
+            (!hidden || AskYesNo(session_.console, texts::HiddenStoredName(storedTail)))) {
+            wanted = BesideInput(input_, storedTail);
         }
         const auto placed = PlaceOutput(session_.console, Out(), wanted);
         if (!placed) {
@@ -282,6 +294,38 @@ class MessageDecryption {
         return ExitCode::Ok;
     }
 
+    // What the pager shows: the text with its control characters escaped (CR LF line ends read
+    // as line ends), so that the text cannot act on the terminal. What is saved stays exact.
+    fs::path ShownCopy() const {
+        const fs::path view = folder_.File("view");
+        std::ifstream in(Out(), std::ios::binary);
+        std::ofstream out(view, std::ios::binary);
+        ShownStream shown;
+        bool carriageReturn = false;
+        std::vector<char> buffer(1 << 16);
+        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
+               in.gcount() > 0) {
+            std::string piece;
+            for (std::streamsize i = 0; i < in.gcount(); ++i) {
+                const char c = buffer[static_cast<std::size_t>(i)];
+                if (carriageReturn && c != '\n') {
+                    piece += '\r';
+                }
+                carriageReturn = c == '\r';
+                if (!carriageReturn) {
+                    piece += c;
+                }
+            }
+            out << shown.Take(piece);
+        }
+        out << shown.Take(carriageReturn ? "\r" : "") << shown.Finish();
+        out.close();
+        if (!out) {
+            throw PgpFailure(ExitCode::UnknownFileError, "pgp: the text cannot be shown.");
+        }
+        return view;
+    }
+
     void RunPager() {
         std::vector<std::string> argv;
         const char* pager = std::getenv("PAGER");
@@ -292,7 +336,7 @@ class MessageDecryption {
             argv.push_back(words.substr(at, end - at));
             at = end;
         }
-        argv.push_back(FileWord(Out().string()));
+        argv.push_back(FileWord(ShownCopy().string()));
         const RunResult run = RunProgram(argv);
         if (run.interrupted) {
             throw PgpFailure(ExitCode::Interrupted, "Stopped at the user's request.");
@@ -350,6 +394,9 @@ ExitCode DecryptFile(Session& session) {
     const std::string given = session.Argument(0);
     if (given.empty()) {
         throw PgpFailure(ExitCode::BadArguments, "Invalid arguments.");
+    }
+    if (const fs::path parent = fs::path(given).parent_path(); !parent.empty()) {
+        WipeLeftFolders(session.console, parent);
     }
     const std::string input = FindCipherFile(given, Exists);
     if (input != given) {

@@ -29,8 +29,11 @@ void AddSigner(const Session& session, std::vector<std::string>& words) {
 // when asked; the original stays whenever anything fails.
 ExitCode ProduceFrom(Session& session, const std::string& input, std::vector<std::string> words,
                      const std::string& wanted, ExitCode failure, const char* madeText) {
-    PrivateFolder folder(fs::path(input).parent_path().empty() ? fs::path(".")
-                                                               : fs::path(input).parent_path());
+    const fs::path parent = fs::path(input).parent_path();
+    if (!parent.empty()) {
+        WipeLeftFolders(session.console, parent);
+    }
+    PrivateFolder folder(parent.empty() ? fs::path(".") : parent);
     const fs::path out = folder.File("out");
     words.insert(words.end(), {"--output", out.string(), "--", FileWord(input)});
     RequireSuccess(session.gpg.Run(words), failure,

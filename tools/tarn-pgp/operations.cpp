@@ -5,6 +5,7 @@
 #include "tarn-pgp/decrypt_operation.h"
 #include "tarn-pgp/file_operations.h"
 #include "tarn-pgp/key_operations.h"
+#include "tarn-pgp/private_folder.h"
 #include "tarn-pgp/program_runner.h"
 
 namespace tarn::pgp {
@@ -76,6 +77,7 @@ int RunPgpWords(const std::vector<std::string>& words, Console& console) {
     const Gpg gpg(command.quiet);
     Session session{command, console, gpg};
     try {
+        WipeLeftFolders(console, ".");
         return static_cast<int>(row->handler(session));
     } catch (const PgpFailure& failure) {
         if (*failure.what() != '\0') {

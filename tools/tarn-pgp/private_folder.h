@@ -26,6 +26,25 @@ class PrivateFolder {
     std::filesystem::path path_;
 };
 
+// The run a private folder belongs to, kept in its name (".pgp-BOOT-PID-START-XXXXXX"): the boot,
+// the process and the moment it started, so that a reused process number never passes for it.
+struct FolderOwner {
+    std::string boot;
+    long pid = 0;
+    unsigned long long start = 0;
+};
+
+// The owner written in a private folder's name; nothing for any other name.
+std::optional<FolderOwner> OwnerOfFolder(std::string_view name);
+
+// True while the run that made a folder is alive.
+bool OwnerAlive(const FolderOwner& owner);
+
+// Wipes the private folders in `parent` left by runs that are no longer alive (killed before
+// they could clean up), saying so in one line each. A live run's folder, one of another user
+// and anything not made by this program are left alone.
+void WipeLeftFolders(Console& console, const std::filesystem::path& parent);
+
 // Which of PGP's questions a name that is taken gets.
 enum class ExistingName { Output, Signature };
 
