@@ -187,7 +187,7 @@ class MessageDecryption {
 
     void Decrypt(const fs::path& message) {
         const RunResult run = session_.gpg.RunWithStatus(
-            {"--decrypt", "--output", Out().string(), "--", FileWord(message.string())});
+            {"--decrypt", "--output", Out().string(), "--", GpgFile(message.string()).word()});
         status_ += run.status;
         if (run.ok()) {
             return;
@@ -204,7 +204,7 @@ class MessageDecryption {
     fs::path SignedMessageInside(const fs::path& into) {
         if (sort_.kind == FileKind::Encrypted) {
             const RunResult run = session_.gpg.RunWithStatus(
-                {"--decrypt", "--unwrap", "--output", into.string(), "--", FileWord(input_)});
+                {"--decrypt", "--unwrap", "--output", into.string(), "--", GpgFile(input_).word()});
             status_ += run.status;
             if (!run.ok() && !run.interrupted && sort_.oldStyleEncryption) {
                 session_.console.Say(
@@ -215,9 +215,9 @@ class MessageDecryption {
             return into;
         }
         if (sort_.armored && sort_.kind == FileKind::Signed) {
-            RequireSuccess(
-                session_.gpg.Run({"--dearmor", "--output", into.string(), "--", FileWord(input_)}),
-                failure_);
+            RequireSuccess(session_.gpg.Run({"--dearmor", "--output", into.string(), "--",
+                                             GpgFile(input_).word()}),
+                           failure_);
             return into;
         }
         CopyFile(input_, into);
@@ -236,7 +236,7 @@ class MessageDecryption {
             auto signature = ClearSignature(input_, folder_);
             // Only a signature that checks against the text written is stored.
             if (!signature || !session_.gpg
-                                   .Read({"--verify", "--", FileWord(signature->string()),
+                                   .Read({"--verify", "--", GpgFile(signature->string()).word(),
                                           FileWord(Out().string())})
                                    .ok()) {
                 session_.console.Say(
@@ -359,12 +359,12 @@ class MessageDecryption {
 ExitCode OfferKeyFile(Session& session, const std::string& input) {
     Console& console = session.console;
     console.Say("File contains key(s).  Contents follow...");
-    session.gpg.Run({"--show-keys", "--", FileWord(input)});
+    session.gpg.Run({"--show-keys", "--", GpgFile(input).word()});
     WarnAboutVersion3Keys(console, session.gpg, input, input);
     if (!AskYesNo(console, texts::AddKeyFile(OwnRingName()))) {
         return ExitCode::Ok;
     }
-    const RunResult run = session.gpg.RunWithStatus({"--import", "--", FileWord(input)});
+    const RunResult run = session.gpg.RunWithStatus({"--import", "--", GpgFile(input).word()});
     RequireSuccess(run, ExitCode::KeyRingAdd);
     if (ImportedKeyCount(run.status) > 0) {
         console.Say("pgp: to certify a new key use 'Sign someone's key'.");
@@ -381,7 +381,8 @@ ExitCode CheckSeparateSignature(Session& session, const std::string& input) {
             throw PgpFailure(ExitCode::SignatureCheck, "");
         }
     }
-    const RunResult run = session.gpg.Run({"--verify", "--", FileWord(input), FileWord(text)});
+    const RunResult run =
+        session.gpg.Run({"--verify", "--", GpgFile(input).word(), GpgFile(text).word()});
     if (run.interrupted) {
         throw PgpFailure(ExitCode::Interrupted, "Stopped at the user's request.");
     }

@@ -35,7 +35,11 @@ ExitCode ProduceFrom(Session& session, const std::string& input, std::vector<std
     }
     PrivateFolder folder(parent.empty() ? fs::path(".") : parent);
     const fs::path out = folder.File("out");
-    words.insert(words.end(), {"--output", out.string(), "--", FileWord(input)});
+    const GpgFile file(input);
+    if (file.byDescriptor()) {
+        words.insert(words.end(), {"--set-filename", fs::path(input).filename().string()});
+    }
+    words.insert(words.end(), {"--output", out.string(), "--", file.word()});
     RequireSuccess(session.gpg.Run(words), failure,
                    "pgp: gpg did not succeed; no output was written.");
     std::optional<OriginalForWipe> original;

@@ -1,5 +1,11 @@
 #include "tarn-pgp/gpg.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "tarn-pgp/exit_codes.h"
+#include "tarn-pgp/output_names.h"
+
 namespace tarn::pgp {
 
 namespace {
@@ -48,6 +54,28 @@ RunResult Gpg::Read(const std::vector<std::string>& words) const {
     options.output = Stream::Captured;
     options.errors = Stream::Silenced;
     return RunProgram(argv, options);
+}
+
+GpgFile::GpgFile(const std::string& name) : word_(FileWord(name)) {
+    if (name.find('\n') == std::string::npos) {
+        return;
+    }
+    const int opened = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    // Inherited by gpg, and kept clear of the numbers the runner gives gpg's own streams.
+    fd_ = opened < 0 ? -1 : ::fcntl(opened, F_DUPFD, 10);
+    if (opened >= 0) {
+        ::close(opened);
+    }
+    if (fd_ < 0) {
+        throw PgpFailure(ExitCode::FileNotFound, "Cannot open '" + name + "'.");
+    }
+    word_ = "/dev/fd/" + std::to_string(fd_);
+}
+
+GpgFile::~GpgFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
 }
 
 }  // namespace tarn::pgp
