@@ -50,9 +50,9 @@ std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage,
     for (int round = 0; !pending.empty() && round < 16; ++round) {
         const std::string prefix = "r" + std::to_string(round) + "-";
         for (const fs::path& part : pending) {
+            // It reports the left-over bytes of every compressed part.
             RunOptions options;
-            options.errors =
-                Stream::Silenced;  // it reports left-over bytes of every compressed part
+            options.errors = Stream::Silenced;
             const RunResult run =
                 RunProgram({"gpgsplit", "--uncompress", "--prefix", folder.File(prefix).string(),
                             FileWord(part.string())},
