@@ -1,5 +1,6 @@
 // What tarn-pgp reads from outside before gpg sees it: the head of a file someone sent (to tell
-// what it holds), and gpg's listings and status lines, whose user IDs come from others' keys.
+// what it holds), a clear-signed text, and gpg's listings and status lines, whose user IDs come
+// from others' keys; and the escaping of such text on its way to the terminal.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,8 @@
 #include "fuzz_check.h"
 #include "tarn-pgp/gpg_output.h"
 #include "tarn-pgp/message_kinds.h"
+#include "tarn-pgp/private_folder.h"
+#include "tarn-pgp/shown_text.h"
 
 namespace {
 
@@ -43,6 +46,44 @@ void CheckGpgOutput(std::string_view text) {
     TARN_FUZZ_CHECK(tarn::pgp::PercentUnescape(text).size() <= text.size());
 }
 
+// What reaches the terminal holds no control character but the line breaks and tabs of a
+// stream, and a stream cut anywhere shows the same as in one piece.
+void CheckShown(std::string_view text) {
+    const auto harmless = [](std::string_view shown, bool lineBreaks) {
+        for (const char c : shown) {
+            const auto byte = static_cast<unsigned char>(c);
+            if ((byte < 0x20 && byte != '\t' && !(lineBreaks && byte == '\n')) || byte == 0x7f) {
+                return false;
+            }
+        }
+        return shown.find("\xc2\x9b") == std::string_view::npos;
+    };
+    TARN_FUZZ_CHECK(harmless(tarn::pgp::ShownLine(text), false));
+    tarn::pgp::ShownStream whole;
+    std::string inOne = whole.Take(text);
+    inOne += whole.Finish();
+    TARN_FUZZ_CHECK(harmless(inOne, true));
+    tarn::pgp::ShownStream cut;
+    const std::size_t at = text.size() / 3;
+    std::string inPieces = cut.Take(text.substr(0, at));
+    inPieces += cut.Take(text.substr(at));
+    inPieces += cut.Finish();
+    TARN_FUZZ_CHECK(inPieces == inOne);
+}
+
+void CheckClearSigned(std::string_view text) {
+    if (const auto signature = tarn::pgp::ClearSignedSignature(text)) {
+        TARN_FUZZ_CHECK(signature->starts_with("-----BEGIN PGP SIGNATURE-----\n"));
+        TARN_FUZZ_CHECK(signature->ends_with("-----END PGP SIGNATURE-----\n"));
+    }
+}
+
+void CheckFolderOwner(std::string_view name) {
+    if (const auto owner = tarn::pgp::OwnerOfFolder(name)) {
+        TARN_FUZZ_CHECK(owner->pid > 0 && owner->boot.size() == 8);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,5 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckPacketHeaders(text);
     CheckSorting(text);
     CheckGpgOutput(text);
+    CheckShown(text);
+    CheckClearSigned(text);
+    CheckFolderOwner(text);
     return 0;
 }

@@ -39,16 +39,28 @@ TEST(OutputNames, AppendOrReplaceOnlyPgpEndings) {
     EXPECT_EQ(WithExtension(DefaultExtension("bob.key", ".pgp"), ".asc"), "bob.key.asc");
 }
 
-TEST(OutputNames, DecryptInputTriesPgpEndingsFirst) {
-    const auto only = [](std::initializer_list<std::string> present) {
-        return [present](const std::string& name) {
-            return std::find(present.begin(), present.end(), name) != present.end();
-        };
+TEST(OutputNames, DecryptInputIsTheNamedFileElseOneWithAPgpEnding) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> present;
+        const char* read;
     };
-    EXPECT_EQ(FindCipherFile("f", only({"f", "f.pgp", "f.sig"})), "f.pgp");
-    EXPECT_EQ(FindCipherFile("f", only({"f.sig", "f.asc"})), "f.asc");
-    EXPECT_EQ(FindCipherFile("f", only({"f"})), "f");
-    EXPECT_EQ(FindCipherFile("f.pgp", only({"f.pgp.asc"})), "f.pgp");
+    const Case cases[] = {
+        // A file planted beside the named one is never read in its place.
+        {"report", {"report", "report.asc", "report.pgp"}, "report"},
+        {"f", {"f", "f.pgp", "f.sig"}, "f"},
+        {"f", {"f.sig", "f.asc"}, "f.asc"},
+        {"f", {"f.pgp", "f.sig"}, "f.pgp"},
+        {"f", {}, "f"},
+        {"f.pgp", {"f.pgp.asc"}, "f.pgp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto exists = [&](const std::string& name) {
+            return std::find(c.present.begin(), c.present.end(), name) != c.present.end();
+        };
+        EXPECT_EQ(FindCipherFile(c.name, exists), c.read);
+    }
 }
 
 TEST(OutputNames, StoredNameKeepsOnlyItsLastPart) {

@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -109,6 +112,65 @@ TEST(PrivateFolderTest, LeavesNothingBehind) {
         WriteFile(folder.File("out"), "plain text of a failed run");
     }
     EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// The start time of this process and its boot, as the private folder it makes records them.
+FolderOwner Self() {
+    TempDir dir;
+    PrivateFolder folder(dir.path());
+    const auto owner = OwnerOfFolder(folder.path().filename().string());
+    return owner.value_or(FolderOwner{});
+}
+
+TEST(LeftFolders, OnlyTheFoldersOfRunsNoLongerAliveAreWiped) {
+    const FolderOwner self = Self();
+    ASSERT_EQ(self.pid, ::getpid());
+    ASSERT_TRUE(OwnerAlive(self));
+    // A process that has ended.
+    const pid_t ended = ::fork();
+    if (ended == 0) {
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(ended, &status, 0);
+    const auto name = [](const std::string& boot, long pid, unsigned long long start) {
+        return ".pgp-" + boot + "-" + std::to_string(pid) + "-" + std::to_string(start) + "-Ab3dE9";
+    };
+    const std::string otherBoot = self.boot == "00000000" ? "11111111" : "00000000";
+    struct Case {
+        std::string name;
+        bool folder;
+        bool wiped;
+    };
+    const Case cases[] = {
+        {name(self.boot, self.pid, self.start), true, false},      // alive
+        {name(self.boot, self.pid, self.start + 1), true, true},   // its number, reused
+        {name(self.boot, ended, self.start), true, true},          // ended
+        {name(otherBoot, self.pid, self.start), true, true},       // before a reboot
+        {".pgp-Ab3dE9", true, false},                              // no owner recorded
+        {name(self.boot, ended, self.start) + "-x", true, false},  // not this program's form
+        {name(self.boot, ended, self.start + 2), false, false},    // not a folder
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        if (c.folder) {
+            fs::create_directory(dir / c.name);
+            WriteFile(dir / c.name / "out", "plain text");
+        } else {
+            WriteFile(dir / c.name, "a file of the user's");
+        }
+    }
+    fs::create_symlink(dir / name(self.boot, self.pid, self.start),
+                       dir / name(self.boot, ended, 1));
+    ScriptedConsole console({});
+    WipeLeftFolders(console, dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fs::exists(dir / c.name), !c.wiped);
+        EXPECT_EQ(console.said.find(c.name) != std::string::npos, c.wiped) << console.said;
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / name(self.boot, ended, 1)));
+    EXPECT_EQ(ReadFile(dir / name(self.boot, self.pid, self.start) / "out"), "plain text");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "tarn-pgp/program_runner.h"
+#include "tarn-pgp/shown_text.h"
 
 namespace tarn::pgp {
 
@@ -28,9 +29,7 @@ void WriteAll(int fd, std::string_view text) {
 }  // namespace
 
 void TerminalConsole::Say(std::string_view line) {
-    std::string text(line);
-    text += '\n';
-    WriteAll(STDERR_FILENO, text);
+    WriteAll(STDERR_FILENO, ShownLine(line) + '\n');
 }
 
 void TerminalConsole::Show(std::string_view text) {
@@ -38,7 +37,7 @@ void TerminalConsole::Show(std::string_view text) {
 }
 
 void TerminalConsole::Prompt(std::string_view text) {
-    WriteAll(STDERR_FILENO, text);
+    WriteAll(STDERR_FILENO, ShownLine(text));
 }
 
 std::optional<std::string> TerminalConsole::ReadLine() {

@@ -21,7 +21,8 @@ class Console {
 };
 
 // The process's own terminal: messages on standard error, answers from standard input, read a
-// byte at a time so that nothing meant for gpg is taken from the terminal.
+// byte at a time so that nothing meant for gpg is taken from the terminal. Messages and
+// questions carry names from outside, so their control characters are shown escaped.
 class TerminalConsole : public Console {
   public:
     void Say(std::string_view line) override;

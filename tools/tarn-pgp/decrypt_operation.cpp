@@ -9,6 +9,7 @@
 #include "tarn-pgp/private_folder.h"
 #include "tarn-pgp/questions.h"
 #include "tarn-pgp/rings.h"
+#include "tarn-pgp/shown_text.h"
 
 namespace tarn::pgp {
 
@@ -49,11 +50,13 @@ std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage,
     for (int round = 0; !pending.empty() && round < 16; ++round) {
         const std::string prefix = "r" + std::to_string(round) + "-";
         for (const fs::path& part : pending) {
+            // It reports the left-over bytes of every compressed part.
             RunOptions options;
-            options.silenceErrors = true;  // it reports left-over bytes of every compressed part
-            const RunResult run = RunProgram({"gpgsplit", "--uncompress", "--prefix",
-                                              folder.File(prefix).string(), part.string()},
-                                             options);
+            options.errors = Stream::Silenced;
+            const RunResult run =
+                RunProgram({"gpgsplit", "--uncompress", "--prefix", folder.File(prefix).string(),
+                            FileWord(part.string())},
+                           options);
             if (run.interrupted) {
                 throw PgpFailure(ExitCode::Interrupted, "Stopped at the user's request.");
             }
@@ -94,14 +97,17 @@ std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage,
 std::optional<fs::path> ClearSignature(const fs::path& file, const PrivateFolder& folder) {
     std::ifstream in(file, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto begin = text.find("-----BEGIN PGP SIGNATURE-----");
-    const auto end = text.find("-----END PGP SIGNATURE-----", begin);
-    if (begin == std::string::npos || end == std::string::npos) {
+    const auto block = ClearSignedSignature(text);
+    if (!block) {
         return std::nullopt;
     }
     const fs::path signature = folder.File("signature");
     std::ofstream out(signature, std::ios::binary);
-    out << text.substr(begin, end - begin) << "-----END PGP SIGNATURE-----\n";
+    out << *block;
+    out.close();
+    if (!out) {
+        return std::nullopt;
+    }
     return signature;
 }
 
@@ -147,12 +153,23 @@ class MessageDecryption {
         if (stored == kConsoleName) {
             return Show(true, {});
         }
+        const std::string storedTail =
+            command.originalName && stored ? StoredNameTail(*stored) : std::string();
+        // A stored name such as ".profile" would put a hidden file that the shell reads in the
+        // folder; the plain name is kept unless the user says otherwise.
+        const bool hidden = storedTail.starts_with('.');
+        const std::string plainTail = fs::path(PlainName(input_)).filename().string();
         if (command.more) {
-            return Show(false, command.originalName && stored ? StoredNameTail(*stored) : "");
+            if (hidden) {
+                session_.console.Say("pgp: the stored file name '" + storedTail +
+                                     "' begins with '.'; '" + plainTail + "' is offered instead.");
+            }
+            return Show(false, hidden ? plainTail : storedTail);
         }
         std::string wanted = PlainName(input_);
-        if (command.originalName && stored && !StoredNameTail(*stored).empty()) {
-            wanted = BesideInput(input_, StoredNameTail(*stored));
+        if (!storedTail.empty() &&
+            (!hidden || AskYesNo(session_.console, texts::HiddenStoredName(storedTail)))) {
+            wanted = BesideInput(input_, storedTail);
         }
         const auto placed = PlaceOutput(session_.console, Out(), wanted);
         if (!placed) {
@@ -162,7 +179,7 @@ class MessageDecryption {
         if (signature) {
             PlaceSignature(*signature);
         }
-        return ExitCode::Ok;
+        return signatureMissing_ ? ExitCode::UnknownFileError : ExitCode::Ok;
     }
 
   private:
@@ -170,7 +187,7 @@ class MessageDecryption {
 
     void Decrypt(const fs::path& message) {
         const RunResult run = session_.gpg.RunWithStatus(
-            {"--decrypt", "--output", Out().string(), "--", message.string()});
+            {"--decrypt", "--output", Out().string(), "--", GpgFile(message.string()).word()});
         status_ += run.status;
         if (run.ok()) {
             return;
@@ -187,7 +204,7 @@ class MessageDecryption {
     fs::path SignedMessageInside(const fs::path& into) {
         if (sort_.kind == FileKind::Encrypted) {
             const RunResult run = session_.gpg.RunWithStatus(
-                {"--decrypt", "--unwrap", "--output", into.string(), "--", input_});
+                {"--decrypt", "--unwrap", "--output", into.string(), "--", GpgFile(input_).word()});
             status_ += run.status;
             if (!run.ok() && !run.interrupted && sort_.oldStyleEncryption) {
                 session_.console.Say(
@@ -198,7 +215,8 @@ class MessageDecryption {
             return into;
         }
         if (sort_.armored && sort_.kind == FileKind::Signed) {
-            RequireSuccess(session_.gpg.Run({"--dearmor", "--output", into.string(), "--", input_}),
+            RequireSuccess(session_.gpg.Run({"--dearmor", "--output", into.string(), "--",
+                                             GpgFile(input_).word()}),
                            failure_);
             return into;
         }
@@ -215,7 +233,19 @@ class MessageDecryption {
         if (sort_.kind == FileKind::ClearSigned) {
             Decrypt(input_);
             DropFramingLineBreak(Out());
-            return ClearSignature(input_, folder_);
+            auto signature = ClearSignature(input_, folder_);
+            // Only a signature that checks against the text written is stored.
+            if (!signature || !session_.gpg
+                                   .Read({"--verify", "--", GpgFile(signature->string()).word(),
+                                          FileWord(Out().string())})
+                                   .ok()) {
+                session_.console.Say(
+                    "pgp: the signature could not be taken from the clear-signed text; it was "
+                    "checked, but not stored.");
+                signatureMissing_ = true;
+                return std::nullopt;
+            }
+            return signature;
         }
         const fs::path inner = SignedMessageInside(folder_.File("inner"));
         auto signature = SplitOffSignatures(inner, folder_);
@@ -264,6 +294,38 @@ class MessageDecryption {
         return ExitCode::Ok;
     }
 
+    // What the pager shows: the text with its control characters escaped (CR LF line ends read
+    // as line ends), so that the text cannot act on the terminal. What is saved stays exact.
+    fs::path ShownCopy() const {
+        const fs::path view = folder_.File("view");
+        std::ifstream in(Out(), std::ios::binary);
+        std::ofstream out(view, std::ios::binary);
+        ShownStream shown;
+        bool carriageReturn = false;
+        std::vector<char> buffer(1 << 16);
+        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
+               in.gcount() > 0) {
+            std::string piece;
+            for (std::streamsize i = 0; i < in.gcount(); ++i) {
+                const char c = buffer[static_cast<std::size_t>(i)];
+                if (carriageReturn && c != '\n') {
+                    piece += '\r';
+                }
+                carriageReturn = c == '\r';
+                if (!carriageReturn) {
+                    piece += c;
+                }
+            }
+            out << shown.Take(piece);
+        }
+        out << shown.Take(carriageReturn ? "\r" : "") << shown.Finish();
+        out.close();
+        if (!out) {
+            throw PgpFailure(ExitCode::UnknownFileError, "pgp: the text cannot be shown.");
+        }
+        return view;
+    }
+
     void RunPager() {
         std::vector<std::string> argv;
         const char* pager = std::getenv("PAGER");
@@ -274,7 +336,7 @@ class MessageDecryption {
             argv.push_back(words.substr(at, end - at));
             at = end;
         }
-        argv.push_back(Out().string());
+        argv.push_back(FileWord(ShownCopy().string()));
         const RunResult run = RunProgram(argv);
         if (run.interrupted) {
             throw PgpFailure(ExitCode::Interrupted, "Stopped at the user's request.");
@@ -291,17 +353,18 @@ class MessageDecryption {
     PrivateFolder folder_;
     ExitCode failure_;
     std::string status_;
+    bool signatureMissing_ = false;
 };
 
 ExitCode OfferKeyFile(Session& session, const std::string& input) {
     Console& console = session.console;
     console.Say("File contains key(s).  Contents follow...");
-    session.gpg.Run({"--show-keys", "--", input});
+    session.gpg.Run({"--show-keys", "--", GpgFile(input).word()});
     WarnAboutVersion3Keys(console, session.gpg, input, input);
     if (!AskYesNo(console, texts::AddKeyFile(OwnRingName()))) {
         return ExitCode::Ok;
     }
-    const RunResult run = session.gpg.RunWithStatus({"--import", "--", input});
+    const RunResult run = session.gpg.RunWithStatus({"--import", "--", GpgFile(input).word()});
     RequireSuccess(run, ExitCode::KeyRingAdd);
     if (ImportedKeyCount(run.status) > 0) {
         console.Say("pgp: to certify a new key use 'Sign someone's key'.");
@@ -318,7 +381,8 @@ ExitCode CheckSeparateSignature(Session& session, const std::string& input) {
             throw PgpFailure(ExitCode::SignatureCheck, "");
         }
     }
-    const RunResult run = session.gpg.Run({"--verify", "--", input, text});
+    const RunResult run =
+        session.gpg.Run({"--verify", "--", GpgFile(input).word(), GpgFile(text).word()});
     if (run.interrupted) {
         throw PgpFailure(ExitCode::Interrupted, "Stopped at the user's request.");
     }
@@ -332,7 +396,15 @@ ExitCode DecryptFile(Session& session) {
     if (given.empty()) {
         throw PgpFailure(ExitCode::BadArguments, "Invalid arguments.");
     }
+    if (const fs::path parent = fs::path(given).parent_path(); !parent.empty()) {
+        WipeLeftFolders(session.console, parent);
+    }
     const std::string input = FindCipherFile(given, Exists);
+    if (input != given) {
+        // Said before any question, so that an overwrite question is never read as being
+        // about another file.
+        session.console.Say("pgp: '" + given + "' does not exist; reading '" + input + "'.");
+    }
     RequireInputFile(input);
     const FileSort sort = SortFile(ReadHead(input), fs::file_size(input));
     switch (sort.kind) {

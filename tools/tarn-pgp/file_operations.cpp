@@ -29,17 +29,27 @@ void AddSigner(const Session& session, std::vector<std::string>& words) {
 // when asked; the original stays whenever anything fails.
 ExitCode ProduceFrom(Session& session, const std::string& input, std::vector<std::string> words,
                      const std::string& wanted, ExitCode failure, const char* madeText) {
-    PrivateFolder folder(fs::path(input).parent_path().empty() ? fs::path(".")
-                                                               : fs::path(input).parent_path());
+    const fs::path parent = fs::path(input).parent_path();
+    if (!parent.empty()) {
+        WipeLeftFolders(session.console, parent);
+    }
+    PrivateFolder folder(parent.empty() ? fs::path(".") : parent);
     const fs::path out = folder.File("out");
-    words.insert(words.end(), {"--output", out.string(), "--", input});
+    const GpgFile file(input);
+    if (file.byDescriptor()) {
+        words.insert(words.end(), {"--set-filename", fs::path(input).filename().string()});
+    }
+    words.insert(words.end(), {"--output", out.string(), "--", file.word()});
     RequireSuccess(session.gpg.Run(words), failure,
                    "pgp: gpg did not succeed; no output was written.");
     std::optional<OriginalForWipe> original;
     if (session.command.wipe) {
         original.emplace(input, folder);
     }
-    const auto placed = PlaceOutput(session.console, out, wanted);
+    // The original is wiped only once the output and its folder entry are on the disk.
+    const auto placed =
+        PlaceOutput(session.console, out, wanted, ExistingName::Output,
+                    session.command.wipe ? Durability::Always : Durability::BeforeReplacing);
     if (!placed) {
         throw PgpFailure(ExitCode::UnknownFileError, "pgp: no output was written.");
     }

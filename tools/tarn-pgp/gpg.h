@@ -12,7 +12,8 @@ class Gpg {
   public:
     explicit Gpg(bool quiet) : quiet_(quiet) {}
 
-    // gpg with the words; the terminal stays the user's.
+    // gpg with the words; its questions and pass-phrase dialog use the terminal, and what it
+    // writes is shown with control characters escaped.
     RunResult Run(const std::vector<std::string>& words) const;
     // The same with gpg's status lines captured (--status-fd 3).
     RunResult RunWithStatus(const std::vector<std::string>& words) const;
@@ -25,6 +26,27 @@ class Gpg {
     std::vector<std::string> Argv(const std::vector<std::string>& words) const;
 
     bool quiet_;
+};
+
+// A file named on gpg's command line. gpg repeats the names it is given in its messages, line
+// breaks and all; a name holding a line break is handed over as /dev/fd/N, a descriptor of the
+// file open for reading, so that no file name can print a line of its own on the terminal.
+// Other names beginning with "-" are given as "./NAME".
+class GpgFile {
+  public:
+    // A file that cannot be opened ends the program with PGP's complaint.
+    explicit GpgFile(const std::string& name);
+    ~GpgFile();
+    GpgFile(const GpgFile&) = delete;
+    GpgFile& operator=(const GpgFile&) = delete;
+
+    const std::string& word() const { return word_; }
+    // True when gpg sees the descriptor rather than the name.
+    bool byDescriptor() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+    std::string word_;
 };
 
 }  // namespace tarn::pgp

@@ -351,7 +351,7 @@ ExitCode AddKeys(Session& session) {
         // Importing into another ring must not reset the user's trust in these keys.
         words.insert(words.end(), {"--import-options", "keep-ownertrust"});
     }
-    words.insert(words.end(), {"--import", "--", keyFile});
+    words.insert(words.end(), {"--import", "--", GpgFile(keyFile).word()});
     const RunResult run = session.gpg.RunWithStatus(words);
     RequireSuccess(run, ExitCode::KeyRingAdd);
     const int imported = ImportedKeyCount(run.status);

@@ -236,4 +236,56 @@ bool StartsWithKeys(std::string_view head) {
     return SortFile(head, head.size()).kind == FileKind::Keys;
 }
 
+namespace {
+
+// The line at `at` without its end (LF or CRLF) and without trailing blanks, and where the next
+// one starts.
+std::string_view LineAt(std::string_view text, std::size_t at, std::size_t& next) {
+    auto end = text.find('\n', at);
+    next = end == std::string_view::npos ? text.size() : end + 1;
+    std::string_view line =
+        text.substr(at, (end == std::string_view::npos ? text.size() : end) - at);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+}  // namespace
+
+std::optional<std::string> ClearSignedSignature(std::string_view text) {
+    constexpr std::string_view kSigned = "-----BEGIN PGP SIGNED MESSAGE-----";
+    constexpr std::string_view kBegin = "-----BEGIN PGP SIGNATURE-----";
+    constexpr std::string_view kEnd = "-----END PGP SIGNATURE-----";
+    std::size_t at = 0;
+    std::size_t next = 0;
+    while (at < text.size() && LineAt(text, at, next) != kSigned) {
+        at = next;
+    }
+    if (at >= text.size()) {
+        return std::nullopt;
+    }
+    // The signed text: every line that begins with "-" is dash-escaped ("- "), so the first one
+    // that is not belongs to the framing.
+    for (at = next; at < text.size(); at = next) {
+        const std::string_view line = LineAt(text, at, next);
+        if (line.starts_with('-') && !line.starts_with("- ")) {
+            break;
+        }
+    }
+    if (at >= text.size() || LineAt(text, at, next) != kBegin) {
+        return std::nullopt;
+    }
+    std::string signature;
+    for (; at < text.size(); at = next) {
+        const std::string_view line = LineAt(text, at, next);
+        signature += line;
+        signature += '\n';
+        if (line == kEnd) {
+            return signature;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace tarn::pgp

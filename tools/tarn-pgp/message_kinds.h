@@ -36,6 +36,11 @@ std::optional<std::string> DearmoredBody(std::string_view head);
 // Sorts a file from its head (its first bytes) and its whole size.
 FileSort SortFile(std::string_view head, std::uintmax_t fileSize);
 
+// The armoured signature of the first clear-signed text in `text`, where the framing puts it:
+// the first line after the signed text that is not dash-escaped must open it. Armour lines
+// quoted in the text are dash-escaped and never taken. Nothing when the framing is broken.
+std::optional<std::string> ClearSignedSignature(std::string_view text);
+
 // True when binary or armoured data starts with a key packet.
 bool StartsWithKeys(std::string_view head);
 

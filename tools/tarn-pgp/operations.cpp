@@ -5,6 +5,7 @@
 #include "tarn-pgp/decrypt_operation.h"
 #include "tarn-pgp/file_operations.h"
 #include "tarn-pgp/key_operations.h"
+#include "tarn-pgp/private_folder.h"
 #include "tarn-pgp/program_runner.h"
 
 namespace tarn::pgp {
@@ -54,7 +55,15 @@ std::string HelpText() {
     }
     text +=
         "\nOutput names: .pgp, .asc or .sig is added to the file name (it replaces one of those\n"
-        "endings); decrypting takes that ending away. Exit codes are PGP's.\n";
+        "endings); decrypting takes that ending away. Decrypting reads the file named; only\n"
+        "when it does not exist are name.asc, name.pgp and name.sig tried, and the one read\n"
+        "is named first. A file name '-' (or one starting with '-') is a file, never input.\n"
+        "A stored name (p) that begins with '.' is used only when the user says so.\n"
+        "Names, user IDs and whatever gpg writes are shown with control characters escaped\n"
+        "(\\n, \\x1b, ...). gpg writes into a private folder beside the file; the result and\n"
+        "its folder are on the disk before the original is wiped (w) or a file is replaced.\n"
+        "gpg ends when tarn-pgp ends, and a private folder left by a run that was killed is\n"
+        "wiped by the next run in that folder. Exit codes are PGP's.\n";
     return text;
 }
 
@@ -76,6 +85,7 @@ int RunPgpWords(const std::vector<std::string>& words, Console& console) {
     const Gpg gpg(command.quiet);
     Session session{command, console, gpg};
     try {
+        WipeLeftFolders(console, ".");
         return static_cast<int>(row->handler(session));
     } catch (const PgpFailure& failure) {
         if (*failure.what() != '\0') {

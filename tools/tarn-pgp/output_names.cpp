@@ -50,7 +50,8 @@ std::string DefaultExtension(std::string_view name, std::string_view extension) 
 
 std::string FindCipherFile(const std::string& name,
                            const std::function<bool(const std::string&)>& exists) {
-    if (!HasPgpExtension(name)) {
+    // A file beside it with a PGP ending never takes the place of the file the user named.
+    if (!HasPgpExtension(name) && !exists(name)) {
         for (const std::string_view extension : kPgpExtensions) {
             std::string candidate = name + std::string(extension);
             if (exists(candidate)) {
@@ -59,6 +60,10 @@ std::string FindCipherFile(const std::string& name,
         }
     }
     return name;
+}
+
+std::string FileWord(const std::string& name) {
+    return name.starts_with('-') ? "./" + name : name;
 }
 
 std::string StoredNameTail(std::string_view stored) {

@@ -18,10 +18,14 @@ std::string PlainName(std::string_view name);
 // ext0(F, X), PGP's default_extension: X is appended unless F already has one of the endings.
 std::string DefaultExtension(std::string_view name, std::string_view extension);
 
-// The file PGP decrypts for the name given: F.asc, F.pgp or F.sig when F has no such ending and
-// one of them exists, else F.
+// The file to decrypt for the name given: F itself whenever it exists; else, by PGP's rule,
+// F.asc, F.pgp or F.sig when F has no such ending and one of them exists; else F.
 std::string FindCipherFile(const std::string& name,
                            const std::function<bool(const std::string&)>& exists);
+
+// A file name as a word for gpg or another program: one that begins with "-" (the lone "-"
+// means standard input to gpg, even after "--") is given as "./NAME".
+std::string FileWord(const std::string& name);
 
 // The last component of a name stored in a message, so that it cannot leave the folder; empty
 // when nothing usable is left.

@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+
+#include "tarn-pgp/shown_text.h"
 
 extern char** environ;
 
@@ -28,15 +30,32 @@ void NoteInterrupt(int) {
 
 constexpr std::array<int, 4> kCaughtSignals = {SIGINT, SIGHUP, SIGTERM, SIGQUIT};
 
-// A pipe whose read end stays here and whose write end becomes fd `target` in the child.
+void WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// A pipe whose read end stays here and whose write end becomes fd `target` in the child; what
+// comes through is kept, relayed escaped to `relayTo`, or both.
 struct Capture {
     int fds[2] = {-1, -1};
     int target = -1;
     std::string* into = nullptr;
+    int relayTo = -1;
+    ShownStream shown;
 
-    bool Open(int childFd, std::string* text) {
+    bool Open(int childFd, std::string* text, int relay = -1) {
         target = childFd;
         into = text;
+        relayTo = relay;
         if (::pipe2(fds, O_CLOEXEC) != 0) {
             return false;
         }
@@ -48,6 +67,14 @@ struct Capture {
         }
         return fds[0] >= 0 && fds[1] >= 0;
     }
+    void Take(std::string_view piece) {
+        if (into) {
+            into->append(piece);
+        }
+        if (relayTo >= 0) {
+            WriteAll(relayTo, shown.Take(piece));
+        }
+    }
     void CloseWriteEnd() {
         if (fds[1] >= 0) {
             ::close(fds[1]);
@@ -58,38 +85,27 @@ struct Capture {
         if (fds[0] >= 0) {
             ::close(fds[0]);
             fds[0] = -1;
+            if (relayTo >= 0) {
+                WriteAll(relayTo, shown.Finish());
+            }
         }
     }
 };
 
-class SpawnSetup {
+// What the child does between fork and exec, prepared before the fork so that the child only
+// makes system calls.
+class Spawner {
   public:
-    SpawnSetup() {
-        posix_spawn_file_actions_init(&actions_);
-        posix_spawnattr_init(&attributes_);
-        sigset_t defaults;
-        sigemptyset(&defaults);
+    Spawner() {
+        sigemptyset(&defaults_);
         for (const int signal : kCaughtSignals) {
-            sigaddset(&defaults, signal);
+            sigaddset(&defaults_, signal);
         }
-        sigaddset(&defaults, SIGPIPE);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigdefault(&attributes_, &defaults);
-        posix_spawnattr_setsigmask(&attributes_, &none);
-        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        sigaddset(&defaults_, SIGPIPE);
     }
-    ~SpawnSetup() {
-        posix_spawn_file_actions_destroy(&actions_);
-        posix_spawnattr_destroy(&attributes_);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
 
-    void Redirect(int from, int to) { posix_spawn_file_actions_adddup2(&actions_, from, to); }
-    void Silence(int fd) {
-        posix_spawn_file_actions_addopen(&actions_, fd, "/dev/null", O_WRONLY, 0);
-    }
+    void Redirect(int from, int to) { redirects_.push_back({from, to}); }
+    void Silence(int fd) { silenced_.push_back(fd); }
 
     pid_t Spawn(const std::vector<std::string>& argv) {
         const std::string program = FindProgram(argv.front());
@@ -101,20 +117,96 @@ class SpawnSetup {
             pointers.push_back(const_cast<char*>(word.c_str()));
         }
         pointers.push_back(nullptr);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, program.c_str(), &actions_, &attributes_, pointers.data(), environ) !=
-            0) {
+        const int nothing = silenced_.empty() ? -1 : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        // Tells the parent why exec failed; closed by a good exec.
+        int report[2] = {-1, -1};
+        if (::pipe2(report, O_CLOEXEC) != 0) {
+            CloseIfOpen(nothing);
+            return -1;
+        }
+        const pid_t parent = ::getpid();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(report[0]);
+            RunChild(program, pointers.data(), parent, nothing, report[1]);
+        }
+        ::close(report[1]);
+        CloseIfOpen(nothing);
+        if (pid < 0) {
+            ::close(report[0]);
+            return -1;
+        }
+        int error = 0;
+        ssize_t got = 0;
+        do {
+            got = ::read(report[0], &error, sizeof error);
+        } while (got < 0 && errno == EINTR);
+        ::close(report[0]);
+        if (got > 0) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
             return -1;
         }
         return pid;
     }
 
   private:
-    posix_spawn_file_actions_t actions_;
-    posix_spawnattr_t attributes_;
+    static void CloseIfOpen(int fd) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
+    [[noreturn]] void RunChild(const std::string& program, char* const* argv, pid_t parent,
+                               int nothing, int report) const {
+        // Ended with this process: a SIGKILL to it leaves no gpg writing on. The parent may
+        // have died before the request took hold.
+        if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent) {
+            ::_exit(127);
+        }
+        for (int signal = 1; signal < NSIG; ++signal) {
+            if (sigismember(&defaults_, signal) == 1) {
+                ::signal(signal, SIG_DFL);
+            }
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (const auto& [from, to] : redirects_) {
+            if (::dup2(from, to) < 0) {
+                ::_exit(127);
+            }
+        }
+        for (const int fd : silenced_) {
+            if (nothing < 0 || ::dup2(nothing, fd) < 0) {
+                ::_exit(127);
+            }
+        }
+        ::execve(program.c_str(), argv, environ);
+        const int error = errno;
+        [[maybe_unused]] const ssize_t written = ::write(report, &error, sizeof error);
+        ::_exit(127);
+    }
+
+    sigset_t defaults_;
+    std::vector<std::pair<int, int>> redirects_;
+    std::vector<int> silenced_;
 };
 
-void Drain(std::vector<Capture*>& captures) {
+void ReadInto(Capture& capture) {
+    char buffer[8192];
+    const ssize_t got = ::read(capture.fds[0], buffer, sizeof buffer);
+    if (got > 0) {
+        capture.Take(std::string_view(buffer, static_cast<std::size_t>(got)));
+    } else if (got == 0 || errno != EINTR) {
+        capture.CloseReadEnd();
+    }
+}
+
+// Reads until every pipe is closed, or until the program has ended and nothing more is waiting:
+// a daemon it started (gpg-agent) may hold a pipe open for ever.
+bool Drain(std::vector<Capture*>& captures, pid_t pid, int& status) {
+    bool ended = false;
     while (true) {
         std::vector<pollfd> polled;
         std::vector<Capture*> owners;
@@ -125,24 +217,25 @@ void Drain(std::vector<Capture*>& captures) {
             }
         }
         if (polled.empty()) {
-            return;
+            return ended;
         }
-        if (::poll(polled.data(), polled.size(), -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
+        const int ready = ::poll(polled.data(), polled.size(), ended ? 0 : 200);
+        if (ready < 0 && errno != EINTR) {
+            return ended;
         }
-        for (std::size_t i = 0; i < polled.size(); ++i) {
-            if (polled[i].revents == 0) {
-                continue;
+        if (ready == 0 && ended) {
+            for (Capture* capture : owners) {
+                capture->CloseReadEnd();
             }
-            char buffer[8192];
-            const ssize_t got = ::read(polled[i].fd, buffer, sizeof buffer);
-            if (got > 0) {
-                owners[i]->into->append(buffer, static_cast<std::size_t>(got));
-            } else if (got == 0 || errno != EINTR) {
-                owners[i]->CloseReadEnd();
+            return ended;
+        }
+        if (ready == 0 && !ended) {
+            ended = ::waitpid(pid, &status, WNOHANG) == pid;
+            continue;
+        }
+        for (std::size_t i = 0; ready > 0 && i < polled.size(); ++i) {
+            if (polled[i].revents != 0) {
+                ReadInto(*owners[i]);
             }
         }
     }
@@ -164,9 +257,8 @@ class TerminalModes {
     bool saved_;
 };
 
-int WaitFor(pid_t pid, const TerminalModes& modes) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
+int WaitFor(pid_t pid, const TerminalModes& modes, bool reaped, int status) {
+    while (!reaped && ::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
             return -1;
         }
@@ -222,29 +314,34 @@ bool WasInterrupted() {
 RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& options) {
     RunResult result;
     Capture output;
+    Capture errors;
     Capture status;
     std::vector<Capture*> captures;
-    if (options.captureOutput) {
-        if (!output.Open(STDOUT_FILENO, &result.output)) {
-            return result;
+    Spawner spawner;
+    const auto route = [&](Stream stream, int fd, Capture& capture, std::string* into) {
+        switch (stream) {
+            case Stream::Shared:
+                return true;
+            case Stream::Silenced:
+                spawner.Silence(fd);
+                return true;
+            case Stream::Captured:
+            case Stream::Escaped:
+                if (!capture.Open(fd, into, stream == Stream::Escaped ? fd : -1)) {
+                    return false;
+                }
+                captures.push_back(&capture);
+                spawner.Redirect(capture.fds[1], fd);
+                return true;
         }
-        captures.push_back(&output);
-    }
-    if (options.captureStatus) {
-        if (!status.Open(3, &result.status)) {
-            return result;
-        }
-        captures.push_back(&status);
-    }
+        return false;
+    };
+    const bool routed =
+        route(options.output, STDOUT_FILENO, output, &result.output) &&
+        route(options.errors, STDERR_FILENO, errors, nullptr) &&
+        (!options.captureStatus || route(Stream::Captured, 3, status, &result.status));
     const TerminalModes modes;
-    SpawnSetup setup;
-    for (Capture* capture : captures) {
-        setup.Redirect(capture->fds[1], capture->target);
-    }
-    if (options.silenceErrors) {
-        setup.Silence(STDERR_FILENO);
-    }
-    const pid_t pid = setup.Spawn(argv);
+    const pid_t pid = routed ? spawner.Spawn(argv) : -1;
     for (Capture* capture : captures) {
         capture->CloseWriteEnd();
     }
@@ -255,8 +352,9 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
         return result;
     }
     result.started = true;
-    Drain(captures);
-    result.exitCode = WaitFor(pid, modes);
+    int waitStatus = 0;
+    const bool reaped = Drain(captures, pid, waitStatus);
+    result.exitCode = WaitFor(pid, modes, reaped, waitStatus);
     result.interrupted = WasInterrupted();
     return result;
 }

@@ -5,18 +5,25 @@
 
 namespace tarn::pgp {
 
-// What to do with a started program's streams; the terminal is shared unless captured.
+// Where a started program's standard output or standard error goes.
+enum class Stream {
+    Shared,    // the terminal, as it is
+    Escaped,   // relayed to ours as it comes, control characters shown escaped (and kept)
+    Captured,  // kept in RunResult, not shown
+    Silenced,  // thrown away
+};
+
 struct RunOptions {
-    bool captureOutput = false;  // standard output into RunResult::output
+    Stream output = Stream::Shared;
+    Stream errors = Stream::Shared;
     bool captureStatus = false;  // file descriptor 3 (gpg --status-fd 3) into RunResult::status
-    bool silenceErrors = false;  // standard error thrown away
 };
 
 struct RunResult {
     bool started = false;
     int exitCode = -1;         // -1 when the program ended by a signal
     bool interrupted = false;  // the user pressed Ctrl-C (or a hang-up came) meanwhile
-    std::string output;
+    std::string output;        // standard output, when captured or escaped
     std::string status;
 
     bool ok() const { return started && exitCode == 0; }
@@ -27,7 +34,9 @@ struct RunResult {
 std::string FindProgram(const std::string& name);
 
 // Starts argv[0] (see FindProgram) by argv, never through a shell, waits for it and gives its
-// exit status. Ctrl-C reaches the program; this process only notes it.
+// exit status. Ctrl-C reaches the program; this process only notes it. The program is ended
+// (SIGTERM) when this process dies, however it dies, so that nothing goes on writing plain text
+// that no one will remove.
 RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& options = {});
 
 // Installs the handlers that turn Ctrl-C, hang-up and termination into a flag.

@@ -61,6 +61,11 @@ std::string AddKeyFile(std::string_view ring) {
     return "Do you want to add this keyfile to keyring '" + std::string(ring) + "' (y/N)? ";
 }
 
+std::string HiddenStoredName(std::string_view name) {
+    return "The stored file name '" + std::string(name) +
+           "' begins with '.' and would make a hidden file. Save under that name (y/N)? ";
+}
+
 }  // namespace texts
 
 }  // namespace tarn::pgp

@@ -40,6 +40,7 @@ inline constexpr std::string_view kSignedMaterial =
     "Please enter filename of material that signature applies to: ";
 inline constexpr std::string_view kEnterUserId = "Enter the key's user ID: ";
 std::string AddKeyFile(std::string_view ring);
+std::string HiddenStoredName(std::string_view name);
 }  // namespace texts
 
 }  // namespace tarn::pgp

@@ -112,7 +112,7 @@ std::string OwnRingName() {
 int WarnAboutVersion3Keys(Console& console, const Gpg& gpg, const fs::path& file,
                           const std::string& shownName) {
     // Listing packets is safe on keys: nothing there is decrypted.
-    const RunResult listing = gpg.Read({"--list-packets", "--", file.string()});
+    const RunResult listing = gpg.Read({"--list-packets", "--", GpgFile(file.string()).word()});
     int count = 0;
     std::size_t at = 0;
     constexpr std::string_view kOldKey = "key packet: [obsolete version 3]";

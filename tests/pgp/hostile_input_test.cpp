@@ -1,0 +1,388 @@
+// tarn-pgp against real gpg when what it reads was made by someone else: names and user IDs
+// meant to act on the terminal, files planted beside the one named, names that look like
+// switches, and runs killed halfway.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "invocation/commands.h"
+#include "pgp_fixture.h"
+
+extern char** environ;
+
+namespace tarn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kEscape = "\x1b";
+
+class HostileInput : public PgpEndToEnd {
+  protected:
+    // tarn-pgp started by its own words in the work folder, with no one to answer.
+    Finished Pgp(std::vector<std::string> words) {
+        words.insert(words.begin(), {TARN_PGP_PATH, "+VERBOSE=0"});
+        return RunBounded(words, Work(), 120s);
+    }
+    void EncryptTo(const std::string& recipient, const std::string& plain,
+                   const std::string& output, std::vector<std::string> extra = {}) {
+        std::vector<std::string> words = {"--yes",   "--encrypt", "--recipient",
+                                          recipient, "--output",  output};
+        words.insert(words.end(), extra.begin(), extra.end());
+        words.push_back(plain);
+        const Finished made = Gpg(words);
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+    }
+    std::string Decrypted(const std::string& file) {
+        const Finished plain = Gpg({"--yes", "--output", "back", "--decrypt", "./" + file});
+        EXPECT_EQ(plain.exitCode, 0) << plain.output;
+        return WorkFile("back");
+    }
+    std::vector<std::string> PrivateFoldersInWork() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(Work())) {
+            if (entry.path().filename().string().starts_with(".pgp-")) {
+                found.push_back(entry.path().filename().string());
+            }
+        }
+        return found;
+    }
+};
+
+TEST_F(HostileInput, UserIdsAndStoredNamesAreShownEscapedAndAHiddenNameIsAskedAbout) {
+    const Finished made = Gpg({"--passphrase", "", "--quick-gen-key",
+                               "Mallory\x1b[32m\ngpg: Good signature from \"Bob\" <m@example.org>",
+                               "future-default", "default", "never"});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    PutWorkFile("plain", "from mallory\n");
+    EncryptTo("bob", "plain", "note.pgp",
+              {"--sign", "--local-user", "m@example.org", "--set-filename",
+               ".bash_login\x1b[2J\nPlaintext filename: safe.txt"});
+    fs::remove(Work() / "plain");
+
+    auto session = TarnOnTerminal(BuildDecryptCommand(
+        {(Work() / "note.pgp").string(), false, false, false, true}, Context()));
+    ASSERT_TRUE(
+        session->Expect("begins with '.' and would make a hidden file. Save under that "
+                        "name (y/N)?"))
+        << session->Transcript();
+    EXPECT_NE(session->BeforeMatch().find(".bash_login\\x1b[2J\\nPlaintext filename: safe.txt"),
+              std::string::npos)
+        << session->Transcript();
+    session->Send("\r");
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+    const std::string& seen = session->Transcript();
+    EXPECT_NE(seen.find("Mallory\\x1b[32m\\ngpg: Good signature"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("\x1b[2J"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("\x1b[32m"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("\ngpg: Good signature from \"Bob\""), std::string::npos) << seen;
+    // The default keeps the plain name.
+    EXPECT_EQ(WorkFile("note"), "from mallory\n");
+    for (const auto& entry : fs::directory_iterator(Work())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "note" || name == "note.pgp") << name;
+    }
+}
+
+TEST_F(HostileInput, FileNamesGpgRepeatsAreShownEscaped) {
+    const std::string name = "x\x1b[31m\ngpg: Good signature from \"Bob\"";
+    PutWorkFile(name, "text\n");
+    PutWorkFile("\x1b[2Jempty.pgp", "");
+    PutWorkFile("y\x1b[31mz", "text\n");
+    const struct {
+        const char* what;
+        std::vector<std::string> words;
+        const char* shown;  // the name as the console shows it
+    } cases[] = {
+        {"gpg's complaint about a name with a line break",
+         {"-e", name, "nobody@example.org"},
+         "/dev/fd/"},
+        {"gpg's complaint about a name",
+         {"-e", "y\x1b[31mz", "nobody@example.org"},
+         "gpg: y\\x1b[31mz: encryption failed"},
+        {"tarn-pgp's own message",
+         {"-e", "\x1b[2Jmissing", "bob"},
+         "File '\\x1b[2Jmissing' does not exist."},
+        {"the file tried for a name",
+         {"\x1b[2Jempty"},
+         "pgp: '\\x1b[2Jempty' does not exist; reading '\\x1b[2Jempty.pgp'."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Finished run = Pgp(c.words);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_EQ(run.output.find(kEscape), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.shown), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("\ngpg: Good signature"), std::string::npos) << run.output;
+    }
+}
+
+TEST_F(HostileInput, DecryptReadsTheFileNamedWhateverLiesBesideIt) {
+    PutWorkFile("plain", "the real report\n");
+    EncryptTo("bob", "plain", "report");
+    PutWorkFile("plain", "planted\n");
+    EncryptTo("bob", "plain", "report.asc", {"--armor"});
+    EncryptTo("bob", "plain", "report.pgp");
+    EncryptTo("bob", "plain", "letter.asc", {"--armor"});
+    fs::remove(Work() / "plain");
+
+    // The named file is the ciphertext and its own plain name: PGP's overwrite question.
+    auto named = TarnOnTerminal(BuildDecryptCommand({(Work() / "report").string()}, Context()));
+    ASSERT_TRUE(named->Expect("Output file 'report' already exists. Overwrite (y/N)?"))
+        << named->Transcript();
+    EXPECT_EQ(named->BeforeMatch().find("reading"), std::string::npos) << named->Transcript();
+    named->Send("y\r");
+    ASSERT_EQ(CloseWindow(*named), 0) << named->Transcript();
+    EXPECT_EQ(WorkFile("report"), "the real report\n");
+
+    // Only when the named file is missing is an ending tried, and the console says so first.
+    auto tried = TarnOnTerminal(BuildDecryptCommand({(Work() / "letter").string()}, Context()));
+    ASSERT_TRUE(tried->Expect("pgp: 'letter' does not exist; reading 'letter.asc'."))
+        << tried->Transcript();
+    ASSERT_TRUE(tried->Expect("Plaintext filename: letter")) << tried->Transcript();
+    ASSERT_EQ(CloseWindow(*tried), 0) << tried->Transcript();
+    EXPECT_EQ(WorkFile("letter"), "planted\n");
+}
+
+TEST_F(HostileInput, FileWordsThatLookLikeSwitchesAreFiles) {
+    const std::string text = "the file called dash\n";
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        std::vector<std::string> words;
+        std::function<void(const Finished&)> check;
+    } cases[] = {
+        {"encrypt and wipe '-'",
+         [&] { PutWorkFile("-", text); },
+         {"-ew", "-", "bob"},
+         [&](const Finished&) {
+             EXPECT_FALSE(InWork("-"));
+             EXPECT_EQ(Decrypted("-.pgp"), text);
+         }},
+        {"sign '-'",
+         [&] { PutWorkFile("-", text); },
+         {"-s", "-"},
+         [&](const Finished&) { EXPECT_EQ(Decrypted("-.pgp"), text); }},
+        {"decrypt '-' under its stored name",
+         [&] {
+             PutWorkFile("plain", text);
+             EncryptTo("bob", "plain", "./-", {"--set-filename", "stored.txt"});
+             fs::remove(Work() / "plain");
+         },
+         {"-p", "-"},
+         [&](const Finished&) { EXPECT_EQ(WorkFile("stored.txt"), text); }},
+        {"add the keys of '-'",
+         [&] { fs::copy_file(CarolKeyFile(), Work() / "-"); },
+         {"-ka", "-"},
+         [&](const Finished&) { EXPECT_NE(Fingerprint("carol"), ""); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(Work())) {
+            fs::remove_all(entry.path());
+        }
+        c.prepare();
+        const Finished run = Pgp(c.words);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        c.check(run);
+    }
+}
+
+TEST_F(HostileInput, SeparatesTheRealSignatureOfAClearSignedTextQuotingArmour) {
+    PutWorkFile("note.txt",
+                "As quoted:\n-----BEGIN PGP SIGNATURE-----\n\nnot a signature\n"
+                "-----END PGP SIGNATURE-----\nend\n");
+    ASSERT_EQ(Gpg({"--local-user", "alice", "--output", "note.txt.asc", "--clearsign", "note.txt"})
+                  .exitCode,
+              0);
+    fs::remove(Work() / "note.txt");
+    const Finished split = Pgp({"-b", "note.txt.asc"});
+    ASSERT_EQ(split.exitCode, 0) << split.output;
+    EXPECT_NE(split.output.find("Writing signature certificate to 'note.txt.sig'"),
+              std::string::npos)
+        << split.output;
+    const Finished verified = Gpg({"--status-fd", "1", "--verify", "note.txt.sig", "note.txt"});
+    EXPECT_NE(verified.output.find("GOODSIG"), std::string::npos) << verified.output;
+}
+
+// strace's record of one run: the calls that put things on the disk or take them away.
+std::vector<std::string> TracedCalls(const fs::path& log) {
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::size_t FirstLine(const std::vector<std::string>& lines, std::size_t from,
+                      const std::vector<std::string>& parts) {
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        bool all = true;
+        for (const std::string& part : parts) {
+            all = all && lines[i].find(part) != std::string::npos;
+        }
+        if (all) {
+            return i;
+        }
+    }
+    return lines.size();
+}
+
+TEST_F(HostileInput, TheOutputIsOnTheDiskBeforeTheOriginalIsWiped) {
+    PutWorkFile("letter.txt", "to be wiped\n");
+    const fs::path log = Work().parent_path() / "trace.log";
+    // The sanitizer's leak check cannot run under a tracer; nothing else changes.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string kept = sanitizer ? sanitizer : "";
+    ::setenv("ASAN_OPTIONS", (kept + (kept.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+    const Finished traced =
+        RunBounded({"strace", "-f", "-y", "-o", log.string(), "-e",
+                    "trace=fsync,fdatasync,unlink,unlinkat,rename,renameat2,openat", TARN_PGP_PATH,
+                    "-ew", "letter.txt", "bob"},
+                   Work(), 120s);
+    if (sanitizer) {
+        ::setenv("ASAN_OPTIONS", kept.c_str(), 1);
+    } else {
+        ::unsetenv("ASAN_OPTIONS");
+    }
+    if (traced.output.starts_with("strace: ") &&
+        traced.output.find("Operation not permitted") != std::string::npos) {
+        GTEST_SKIP() << "strace cannot trace here: " << traced.output;
+    }
+    ASSERT_EQ(traced.exitCode, 0) << traced.output;
+    ASSERT_FALSE(InWork("letter.txt"));
+    const auto lines = TracedCalls(log);
+    const std::size_t outputSynced = FirstLine(lines, 0, {"fsync(", "/out>)"});
+    const std::size_t moved = FirstLine(lines, outputSynced, {"rename", "letter.txt.pgp"});
+    const std::size_t folderSynced =
+        FirstLine(lines, moved, {"fsync(", "<" + Work().string() + ">)"});
+    const std::size_t wipeOpened = FirstLine(lines, 0, {"openat(", "\"letter.txt\"", "O_WRONLY"});
+    std::string record;
+    for (const std::string& line : lines) {
+        record += line + "\n";
+    }
+    EXPECT_LT(outputSynced, moved) << record;
+    EXPECT_LT(moved, folderSynced) << record;
+    EXPECT_LT(folderSynced, wipeOpened) << record;
+    EXPECT_LT(wipeOpened, lines.size()) << record;
+}
+
+// The process numbers of the children of `parent` called `name`.
+std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& name) {
+    const std::string task = "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent);
+    std::ifstream children(task + "/children");
+    std::vector<pid_t> found;
+    for (pid_t child = 0; children >> child;) {
+        std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+        std::string command;
+        std::getline(comm, command);
+        if (command == name) {
+            found.push_back(child);
+        }
+    }
+    return found;
+}
+
+bool Gone(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) {
+        return true;
+    }
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && stat.compare(close + 2, 1, "Z") == 0;
+}
+
+TEST_F(HostileInput, KillingARunEndsGpgAndTheNextRunWipesWhatItLeft) {
+    // Text that bzip2 packs well and unpacks slowly: a decryption that takes seconds.
+    {
+        std::ifstream random("/dev/urandom", std::ios::binary);
+        std::ofstream big(Work() / "big", std::ios::binary);
+        static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789 ";
+        std::vector<char> line(64);
+        for (int i = 0; i < (12 << 20) / 65; ++i) {
+            random.read(line.data(), static_cast<std::streamsize>(line.size()));
+            for (char& c : line) {
+                c = kLetters[static_cast<unsigned char>(c) % (sizeof kLetters - 1)];
+            }
+            big.write(line.data(), static_cast<std::streamsize>(line.size())) << '\n';
+        }
+    }
+    EncryptTo("bob", "big", "big.pgp", {"--compress-algo", "bzip2"});
+    fs::remove(Work() / "big");
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, Work().c_str());
+    std::vector<std::string> argv = {TARN_PGP_PATH, "big.pgp"};
+    std::vector<char*> pointers = {argv[0].data(), argv[1].data(), nullptr};
+    pid_t pgp = -1;
+    ASSERT_EQ(posix_spawn(&pgp, TARN_PGP_PATH, &actions, nullptr, pointers.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // Killed once gpg has written part of the plain text, while it is still at work.
+    bool writing = false;
+    for (auto deadline = std::chrono::steady_clock::now() + 120s;
+         !writing && std::chrono::steady_clock::now() < deadline;) {
+        for (const std::string& folder : PrivateFoldersInWork()) {
+            std::error_code ec;
+            const auto size = fs::file_size(Work() / folder / "out", ec);
+            writing = writing || (!ec && size > 0);
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    const std::vector<pid_t> gpg = ChildrenNamed(pgp, "gpg");
+    ::kill(pgp, SIGKILL);
+    int status = 0;
+    ::waitpid(pgp, &status, 0);
+    ASSERT_TRUE(writing);
+    ASSERT_EQ(gpg.size(), 1u) << "the decryption was over before it could be interrupted";
+    bool gpgGone = false;
+    for (auto deadline = std::chrono::steady_clock::now() + 10s;
+         !gpgGone && std::chrono::steady_clock::now() < deadline;) {
+        gpgGone = Gone(gpg.front());
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(gpgGone) << "gpg went on after tarn-pgp was killed";
+    const auto left = PrivateFoldersInWork();
+    ASSERT_EQ(left.size(), 1u);
+
+    // The next run wipes it; a live run's folder is not taken for a dead one's.
+    PutWorkFile("small", "small text\n");
+    EncryptTo("bob", "small", "small.pgp");
+    fs::remove(Work() / "small");
+    ::setenv("PAGER", "cat", 1);
+    auto live = TarnOnTerminal(BuildDecryptCommand(
+        {(Work() / "small.pgp").string(), false, false, true, false}, Context()));
+    ::unsetenv("PAGER");
+    ASSERT_TRUE(live->Expect("pgp: wiped '")) << live->Transcript();
+    ASSERT_TRUE(live->Expect(left.front() + "', left behind by an earlier run that was stopped."))
+        << live->Transcript();
+    ASSERT_TRUE(live->Expect("Save this file permanently (y/N)?")) << live->Transcript();
+    ASSERT_EQ(PrivateFoldersInWork().size(), 1u);
+    const Finished other = Pgp({"-kv", "nobody"});
+    EXPECT_EQ(other.output.find("wiped"), std::string::npos) << other.output;
+    EXPECT_EQ(PrivateFoldersInWork().size(), 1u);
+    live->Send("n\r");
+    ASSERT_EQ(CloseWindow(*live), 0) << live->Transcript();
+    EXPECT_TRUE(PrivateFoldersInWork().empty());
+}
+
+}  // namespace
+}  // namespace tarn::testing

@@ -1,0 +1,93 @@
+// Text that others wrote, read or shown by tarn-pgp: it is shown, never obeyed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tarn-pgp/message_kinds.h"
+#include "tarn-pgp/shown_text.h"
+
+namespace tarn::pgp {
+namespace {
+
+using namespace std::string_literals;
+
+struct ShownCase {
+    const char* what;
+    std::string text;
+    std::string line;    // as one message line
+    std::string stream;  // as part of a program's output
+};
+
+TEST(ShownText, ControlCharactersAreEscapedAndTheRestStays) {
+    const ShownCase cases[] = {
+        {"plain", "letter.txt", "letter.txt", "letter.txt"},
+        {"a forged line", "x\ngpg: Good signature from \"Bob\"",
+         "x\\ngpg: Good signature from \"Bob\"", "x\ngpg: Good signature from \"Bob\""},
+        {"colour", "\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m", "\\x1b[31mred\\x1b[0m"},
+        {"carriage return", "Bad\rGood", "Bad\\rGood", "Bad\\rGood"},
+        {"other C0 and DEL", "\a\b\x7f\0"s, "\\x07\\b\\x7f\\0", "\\x07\\b\\x7f\\0"},
+        {"tab", "a\tb", "a\tb", "a\tb"},
+        {"UTF-8", "Kl\xc3\xa4re \xe2\x82\xac", "Kl\xc3\xa4re \xe2\x82\xac",
+         "Kl\xc3\xa4re \xe2\x82\xac"},
+        {"C1 in UTF-8 (CSI)",
+         "a\xc2\x9b"
+         "31m",
+         "a\\xc2\\x9b31m", "a\\xc2\\x9b31m"},
+        {"raw C1 byte",
+         "a\x9b"
+         "31m",
+         "a\\x9b31m", "a\\x9b31m"},
+        {"overlong and cut", "\xc0\xaf\xe2\x82", "\\xc0\\xaf\\xe2\\x82", "\\xc0\\xaf\\xe2\\x82"},
+    };
+    for (const ShownCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ShownLine(c.text), c.line);
+        ShownStream stream;
+        std::string relayed = stream.Take(c.text);
+        relayed += stream.Finish();
+        EXPECT_EQ(relayed, c.stream);
+    }
+}
+
+TEST(ShownText, ACharacterCutBetweenTwoPiecesIsKeptWhole) {
+    ShownStream stream;
+    EXPECT_EQ(stream.Take("Kl\xc3"), "Kl");
+    EXPECT_EQ(stream.Take("\xa4re \xc2"), "\xc3\xa4re ");
+    EXPECT_EQ(stream.Take("\x9bm\n"), "\\xc2\\x9bm\n");
+    EXPECT_EQ(stream.Finish(), "");
+}
+
+constexpr const char* kSignature =
+    "-----BEGIN PGP SIGNATURE-----\n\niHUEARYIAB0WIQ\n=abcd\n-----END PGP SIGNATURE-----\n";
+
+TEST(ClearSignedText, TheSignatureIsWhereTheFramingPutsIt) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::optional<std::string> signature;
+    };
+    const std::string head = "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n";
+    const std::string quoted =
+        "- -----BEGIN PGP SIGNATURE-----\n\nnot the signature\n- -----END PGP SIGNATURE-----\n";
+    const Case cases[] = {
+        {"plain", head + "text\n" + kSignature, kSignature},
+        {"armour quoted in the text", head + quoted + "more\n" + kSignature, kSignature},
+        {"text before the framing", "junk\n" + head + "text\n" + kSignature, kSignature},
+        {"line ends CRLF",
+         "-----BEGIN PGP SIGNED MESSAGE-----\r\nHash: SHA256\r\n\r\ntext\r\n"
+         "-----BEGIN PGP SIGNATURE-----\r\n\r\niHUEARYIAB0WIQ\r\n=abcd\r\n"
+         "-----END PGP SIGNATURE-----\r\n",
+         kSignature},
+        {"only a quoted signature", head + quoted, std::nullopt},
+        {"a line that is not dash-escaped", head + "-x\n" + kSignature, std::nullopt},
+        {"no end line", head + "text\n-----BEGIN PGP SIGNATURE-----\n\niHUE\n", std::nullopt},
+        {"no framing", std::string("text\n") + kSignature, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ClearSignedSignature(c.text), c.signature);
+    }
+}
+
+}  // namespace
+}  // namespace tarn::pgp
