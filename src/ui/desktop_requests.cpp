@@ -1,16 +1,15 @@
 #include "ui/desktop_requests.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QDropEvent>
-#include <QFileInfo>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
 #include <array>
+#include <filesystem>
 
 #include "messages/messages.h"
 #include "ui/file_chooser.h"
@@ -42,10 +41,6 @@ const char* EscapeButtonOf(const QWidget& window) {
         }
     }
     return "Command2";
-}
-
-QString FullName(const std::string& file) {
-    return QDir::cleanPath(QFileInfo(QFile::decodeName(file.c_str())).absoluteFilePath());
 }
 
 Message ProblemMessage(FileProblem problem, const std::string& file) {
@@ -96,30 +91,9 @@ void Press(QWidget& window, const char* button) {
 }  // namespace
 
 void ChooseFileIn(QWidget& dialog, const std::string& file) {
-    auto* chooser = dialog.findChild<FileChooser*>(QStringLiteral("FileChooser"));
-    auto* files = dialog.findChild<QListView*>(QStringLiteral("File1"));
-    if (chooser == nullptr || files == nullptr) {
-        return;
-    }
-    const QString full = FullName(file);
-    const QFileInfo info(full);
-    chooser->SetFolder(info.absolutePath());
-    chooser->nameBox().setText(full);
-    const QString name = info.fileName();
-    auto select = [files, name] {
-        QAbstractItemModel* model = files->model();
-        const QModelIndexList found =
-            model->match(model->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
-        if (!found.isEmpty()) {
-            files->setCurrentIndex(found.constFirst());
-            files->scrollTo(found.constFirst());
-        }
-    };
-    if (chooser->IsListing()) {
-        QObject::connect(chooser, &FileChooser::FilesListed, files, select,
-                         Qt::SingleShotConnection);
-    } else {
-        select();
+    if (auto* chooser = dialog.findChild<FileChooser*>(QStringLiteral("FileChooser"))) {
+        // The name's own bytes, made absolute without a round trip through QString.
+        chooser->ChooseFile(std::filesystem::absolute(file).lexically_normal().string());
     }
 }
 

@@ -66,7 +66,7 @@ class DesktopRequestsTest : public testing::WindowTest {
     static void ExpectChosen(QWidget& dialog, const char* nameBox, const std::string& file) {
         EXPECT_EQ(Find<QLineEdit>(dialog, nameBox).text(), QString::fromStdString(file));
         auto& chooser = testing::ListedChooser(dialog);
-        EXPECT_EQ(chooser.folder(), QString::fromStdString(fs::path(file).parent_path()));
+        EXPECT_EQ(chooser.folder(), fs::path(file).parent_path().string());
         auto& list = Find<QListView>(dialog, "File1");
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
