@@ -5,6 +5,7 @@
 #include "ui/dialog_look.h"
 #include "ui/file_chooser.h"
 #include "ui/pictures.h"
+#include "ui/run_operation.h"
 #include "ui/windows.h"
 
 namespace tarn::ui {
@@ -50,7 +51,11 @@ class BrowseWindow final : public QWidget {
 
   private:
     void Ok() {
-        context_.pgpPath = chooser_->fileName().toStdString();
+        std::optional<std::string> path = ChosenFileName(context_, *chooser_);
+        if (!path) {
+            return;
+        }
+        context_.pgpPath = std::move(*path);
         close();
         context_.browseState = 1;
         ShowWindow(context_, "Form1");

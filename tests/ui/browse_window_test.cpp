@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "invocation/launcher_script.h"
+#include "messages/messages.h"
 #include "support/window_flow.h"
 
 namespace tarn {
@@ -84,6 +85,16 @@ TEST_F(BrowseWindowTest, ADoubleClickedProgramIsTakenAtOnce) {
     EXPECT_EQ(context.pgpPath, Own("bin/gpg-wrapper"));
     EXPECT_EQ(Find<QLineEdit>(Opened(context, "Form1"), "Text4").text().toStdString(),
               Own("bin/gpg-wrapper"));
+}
+
+TEST_F(BrowseWindowTest, ATypedPathThatCannotBeKeptExactlyIsRefused) {
+    QWidget& browse = BrowseInBin();
+    auto& nameBox = Find<QLineEdit>(browse, "Text4");
+    nameBox.setText(QString::fromStdString(Own("bin/pgp")) + QChar(0xFFFD));
+    Click(browse, "Decrypt");
+    EXPECT_EQ(OpenWindow(context, "Form7"), &browse);
+    EXPECT_EQ(context.pgpPath, "/opt/pgp");
+    EXPECT_EQ(messages.shown, std::vector<Message>{messages::NameNotExact()});
 }
 
 TEST_F(BrowseWindowTest, CancelGoesBackToSettingsWithTheScriptsPath) {
