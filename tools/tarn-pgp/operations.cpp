@@ -5,6 +5,7 @@
 #include "tarn-pgp/decrypt_operation.h"
 #include "tarn-pgp/file_operations.h"
 #include "tarn-pgp/key_operations.h"
+#include "tarn-pgp/old_data_operations.h"
 #include "tarn-pgp/program_runner.h"
 
 namespace tarn::pgp {
@@ -55,6 +56,7 @@ std::string HelpText() {
     text +=
         "\nOutput names: .pgp, .asc or .sig is added to the file name (it replaces one of those\n"
         "endings); decrypting takes that ending away. Exit codes are PGP's.\n";
+    text += OldDataHelp();
     return text;
 }
 

@@ -1,0 +1,832 @@
+#include "tarn-pgp/old_data_operations.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+
+#include "tarn-pgp/gpg1.h"
+#include "tarn-pgp/gpg_output.h"
+#include "tarn-pgp/old_packets.h"
+#include "tarn-pgp/old_rings.h"
+#include "tarn-pgp/output_names.h"
+#include "tarn-pgp/private_folder.h"
+#include "tarn-pgp/questions.h"
+#include "tarn-pgp/rings.h"
+
+namespace tarn::pgp {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kStopped = "Stopped at the user's request.";
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+fs::path FolderOf(const std::string& file) {
+    const fs::path parent = fs::path(file).parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+std::string BesideInput(const std::string& input, const std::string& name) {
+    const fs::path parent = fs::path(input).parent_path();
+    return parent.empty() ? name : (parent / name).string();
+}
+
+RunOptions WithStatus() {
+    RunOptions options;
+    options.captureStatus = true;
+    return options;
+}
+
+void StopIfInterrupted(const RunResult& run) {
+    if (run.interrupted) {
+        throw PgpFailure(ExitCode::Interrupted, kStopped);
+    }
+}
+
+int Field(const std::vector<std::string>& fields, std::size_t index) {
+    int value = 0;
+    if (index < fields.size()) {
+        const std::string& text = fields[index];
+        std::from_chars(text.data(), text.data() + text.size(), value);
+    }
+    return value;
+}
+
+std::string DigestName(int algorithm) {
+    switch (algorithm) {
+        case 1:
+            return "MD5";
+        case 2:
+            return "SHA-1";
+        case 3:
+            return "RIPEMD-160";
+        case 8:
+            return "SHA-256";
+        default:
+            return "digest " + std::to_string(algorithm);
+    }
+}
+
+std::string PgpDate(std::uint32_t seconds) {
+    const std::time_t time = seconds;
+    std::tm parts{};
+    gmtime_r(&time, &parts);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y/%m/%d", &parts);
+    return text;
+}
+
+// PGP's own listing line for a key it read: "pub  1024/933404C9 2017/10/17 user".
+std::string KeyLine(const OldKey& key) {
+    std::string bits = std::to_string(key.bits);
+    bits.insert(0, bits.size() < 4 ? 4 - bits.size() : 0, ' ');
+    std::string line = std::string(key.secret ? "sec " : "pub ") + bits + "/" +
+                       ShortKeyId(key.keyId) + " " + PgpDate(key.created) + " " +
+                       (key.userIds.empty() ? std::string() : key.userIds.front());
+    for (std::size_t i = 1; i < key.userIds.size(); ++i) {
+        line += "\n                          " + key.userIds[i];
+    }
+    return line;
+}
+
+// The line PGP's users needed after reading old data: what it could not promise.
+void SayNoIntegrity(Console& console) {
+    console.Say(
+        "pgp: this PGP 2.x message had no integrity protection: a change made to it would not "
+        "have been noticed.");
+}
+
+// What gpg1's status lines say about the signatures it checked, in PGP's words; false when a
+// signature was bad or could not be checked.
+bool ReportSignatures(Console& console, const OldRings& rings, const std::string& status) {
+    bool allGood = true;
+    for (const auto& fields : StatusLines(status, "GOODSIG")) {
+        const auto keyId = ParseLongKeyId(fields.empty() ? "" : fields[0]);
+        const OldKey* key = keyId ? rings.Find(*keyId) : nullptr;
+        std::string user;
+        for (std::size_t i = 1; i < fields.size(); ++i) {
+            user += (i > 1 ? " " : "") + fields[i];
+        }
+        console.Say("Good signature from user \"" + user + "\".");
+        int digest = 0;
+        for (const auto& valid : StatusLines(status, "VALIDSIG")) {
+            digest = Field(valid, 7);
+        }
+        std::string weak = "pgp: the signature is good but weak: " + DigestName(digest);
+        if (key) {
+            weak += " and a " + std::to_string(key->bits) + "-bit RSA key of version " +
+                    std::to_string(key->version);
+        }
+        console.Say(weak + ", as PGP 2.x made them; neither is safe against forgery today.");
+    }
+    for (const auto& fields : StatusLines(status, "BADSIG")) {
+        std::string user;
+        for (std::size_t i = 1; i < fields.size(); ++i) {
+            user += (i > 1 ? " " : "") + fields[i];
+        }
+        console.Say("WARNING: Bad signature, doesn't match file contents!");
+        console.Say("Bad signature from user \"" + user + "\".");
+        allGood = false;
+    }
+    for (const auto& fields : StatusLines(status, "ERRSIG")) {
+        const auto keyId = ParseLongKeyId(fields.empty() ? "" : fields[0]);
+        console.Say("Key matching expected Key ID " + (keyId ? ShortKeyId(*keyId) : "?") +
+                    " not found in file '" + rings.publicRing.string() + "'.");
+        console.Say("WARNING: Can't find the right public key-- can't check signature integrity.");
+        allGood = false;
+    }
+    return allGood;
+}
+
+// -m: the pager, then PGP's question whether to keep the text.
+void RunPager(const fs::path& file) {
+    std::vector<std::string> argv;
+    const char* pager = std::getenv("PAGER");
+    const std::string words = pager && *pager ? pager : "more";
+    std::size_t at = 0;
+    while ((at = words.find_first_not_of(" \t", at)) != std::string::npos) {
+        const auto end = words.find_first_of(" \t", at);
+        argv.push_back(words.substr(at, end - at));
+        at = end;
+    }
+    argv.push_back(file.string());
+    const RunResult run = RunProgram(argv);
+    StopIfInterrupted(run);
+    if (!run.started) {
+        throw PgpFailure(ExitCode::UnknownFileError,
+                         "pgp: cannot start the pager '" + argv.front() + "'.");
+    }
+}
+
+// One PGP 2.x message, or a detached signature, opened by gpg1.
+class OldMessage {
+  public:
+    OldMessage(Session& session, std::string input, const FileSort& sort, const OldRings& rings,
+               bool conventional)
+        : session_(session),
+          input_(std::move(input)),
+          sort_(sort),
+          rings_(rings),
+          conventional_(conventional),
+          failure_(sort.kind == FileKind::Encrypted ? ExitCode::Decryption
+                                                    : ExitCode::SignatureCheck),
+          gpg1_(rings, session.command.quiet, failure_),
+          folder_(FolderOf(input_)) {}
+
+    ExitCode Decrypt() {
+        const PgpCommand& command = session_.command;
+        const bool encrypted = sort_.kind == FileKind::Encrypted;
+        if (encrypted && (command.leaveSignature || command.separate)) {
+            session_.console.Say(
+                "pgp: gpg1 cannot take the encryption off a PGP 2.x message and keep its "
+                "signature; the message is decrypted and its signature checked instead.");
+        } else if (!encrypted && command.separate) {
+            session_.console.Say(
+                "pgp: the signature of a PGP 2.x message is checked, not stored separately.");
+        }
+        const RunResult run =
+            gpg1_.Read({"--status-fd", "3", "--decrypt", "--output", Out().string(), "--", input_},
+                       WithStatus());
+        StopIfInterrupted(run);
+        const bool signaturesGood = ReportSignatures(session_.console, rings_, run.status);
+        if (!run.ok() || !signaturesGood) {
+            throw PgpFailure(FailureCode(signaturesGood), FailureText(run.status));
+        }
+        if (encrypted) {
+            SayNoIntegrity(session_.console);
+        }
+        return Place(PlaintextName(run.status));
+    }
+
+    ExitCode CheckDetached() {
+        std::string text = PlainName(input_);
+        if (text == input_ || !Exists(text)) {
+            session_.console.Say("File '" + input_ + "' has signature, but with no text.");
+            text = AskLine(session_.console, texts::kSignedMaterial);
+            if (text.empty()) {
+                throw PgpFailure(ExitCode::SignatureCheck, "");
+            }
+        }
+        const RunResult run =
+            gpg1_.Read({"--status-fd", "3", "--verify", "--", input_, text}, WithStatus());
+        StopIfInterrupted(run);
+        const bool good = ReportSignatures(session_.console, rings_, run.status);
+        return run.ok() && good ? ExitCode::Ok : ExitCode::SignatureCheck;
+    }
+
+  private:
+    fs::path Out() const { return folder_.File("out"); }
+
+    ExitCode FailureCode(bool signaturesGood) const {
+        if (!signaturesGood) {
+            return ExitCode::SignatureCheck;
+        }
+        if (conventional_) {
+            return ExitCode::Decryption;
+        }
+        return sort_.kind == FileKind::Encrypted ? ExitCode::RsaDecryption : failure_;
+    }
+
+    std::string FailureText(const std::string& status) const {
+        if (!StatusLines(status, "BAD_PASSPHRASE").empty() ||
+            (conventional_ && !StatusLines(status, "NEED_PASSPHRASE_SYM").empty())) {
+            return "Error:  Bad pass phrase.";
+        }
+        if (!StatusLines(status, "NO_SECKEY").empty()) {
+            return "You do not have the secret key needed to decrypt this file.";
+        }
+        return "pgp: gpg1 did not succeed; no output was written.";
+    }
+
+    ExitCode Place(const std::optional<std::string>& stored) {
+        const PgpCommand& command = session_.command;
+        Console& console = session_.console;
+        if (stored == kConsoleName) {
+            return Show(true, {});
+        }
+        if (command.more) {
+            return Show(false, command.originalName && stored ? StoredNameTail(*stored) : "");
+        }
+        std::string wanted = PlainName(input_);
+        if (command.originalName && stored && !StoredNameTail(*stored).empty()) {
+            wanted = BesideInput(input_, StoredNameTail(*stored));
+        }
+        const auto placed = PlaceOutput(console, Out(), wanted);
+        if (!placed) {
+            throw PgpFailure(ExitCode::UnknownFileError, "pgp: the plain text was not saved.");
+        }
+        console.Say("Plaintext filename: " + placed->string());
+        return ExitCode::Ok;
+    }
+
+    ExitCode Show(bool eyesOnly, const std::string& storedName) {
+        Console& console = session_.console;
+        if (eyesOnly && !AskYesNo(console, texts::kEyesOnly, true)) {
+            return ExitCode::Ok;
+        }
+        console.Say(texts::kPlaintextFollows);
+        RunPager(Out());
+        if (eyesOnly || !AskYesNo(console, texts::kSavePermanently)) {
+            return ExitCode::Ok;  // the private folder wipes the text
+        }
+        std::string prompt(texts::kSaveAs);
+        if (!storedName.empty()) {
+            prompt += "[" + storedName + "]: ";
+        }
+        std::string name = AskLine(console, prompt);
+        if (name.empty()) {
+            name = storedName;
+        }
+        if (name.empty()) {
+            return ExitCode::Ok;
+        }
+        if (const auto placed = PlaceOutput(console, Out(), BesideInput(input_, name))) {
+            console.Say("Plaintext filename: " + placed->string());
+        }
+        return ExitCode::Ok;
+    }
+
+    Session& session_;
+    std::string input_;
+    FileSort sort_;
+    const OldRings& rings_;
+    bool conventional_;
+    ExitCode failure_;
+    Gpg1 gpg1_;
+    PrivateFolder folder_;
+};
+
+bool AnyIn(const std::vector<std::uint64_t>& ids,
+           const std::function<const OldKey*(std::uint64_t)>& find) {
+    return std::any_of(ids.begin(), ids.end(), [&](std::uint64_t id) { return find(id); });
+}
+
+// The ring PGP 2.x would add to, made (with its folder) when missing, as PGP made it.
+fs::path MakeRing(const fs::path& ring) {
+    std::error_code ec;
+    if (!fs::exists(ring.parent_path(), ec)) {
+        fs::create_directories(ring.parent_path(), ec);
+        fs::permissions(ring.parent_path(), fs::perms::owner_all, fs::perm_options::replace, ec);
+    }
+    if (!Exists(ring)) {
+        std::ofstream made(ring, std::ios::binary);
+        if (!made) {
+            throw PgpFailure(ExitCode::KeyRingAdd,
+                             "Can't open key ring file '" + ring.string() + "'");
+        }
+        ::chmod(ring.c_str(), 0600);
+    }
+    return ring;
+}
+
+ExitCode AddOldKeys(Session& session, const fs::path& keyFile, OldRings rings,
+                    const std::vector<OldKey>& keys) {
+    const bool secret = !keys.empty() && keys.front().secret;
+    MakeRing(rings.publicRing);
+    if (secret) {
+        if (rings.secretRing.empty()) {
+            rings.secretRing = rings.publicRing.parent_path() / "secring.pgp";
+        }
+        MakeRing(rings.secretRing);
+    }
+    const Gpg1 gpg1(rings, session.command.quiet, ExitCode::KeyRingAdd);
+    session.console.Say("Looking for new keys...");
+    const RunResult run = gpg1.Write(
+        {"--status-fd", "3", "--import", "--", fs::absolute(keyFile).string()}, WithStatus());
+    StopIfInterrupted(run);
+    const auto result = StatusLines(run.status, "IMPORT_RES");
+    const int added = result.empty() ? 0 : Field(result.front(), 2);
+    const int secretAdded = result.empty() ? 0 : Field(result.front(), 10);
+    session.console.Say("Keyfile contains:");
+    session.console.Say("   " + std::to_string(added) + " new key(s) added to key ring '" +
+                        rings.publicRing.string() + "'");
+    if (secretAdded > 0) {
+        session.console.Say("   " + std::to_string(secretAdded) +
+                            " new secret key(s) added to key ring '" + rings.secretRing.string() +
+                            "'");
+    }
+    if (!run.started) {
+        throw PgpFailure(ExitCode::KeyRingAdd, "pgp: cannot start gpg1.");
+    }
+    return added + secretAdded > 0 || run.ok() ? ExitCode::Ok : ExitCode::KeyRingAdd;
+}
+
+ExitCode OfferOldKeyFile(Session& session, const std::string& input,
+                         const std::vector<OldKey>& keys) {
+    Console& console = session.console;
+    console.Say("File contains key(s).  Contents follow...");
+    console.Say("Type Bits/KeyID    Date       User ID");
+    for (const OldKey& key : keys) {
+        console.Say(KeyLine(key));
+    }
+    const OldRings rings = DefaultOldRings();
+    if (!AskYesNo(console, texts::AddKeyFile(rings.publicRing.string()))) {
+        return ExitCode::Ok;
+    }
+    return AddOldKeys(session, input, rings, keys);
+}
+
+// The signers a signed message names, from gpg 2.2's packet listing; the message is not
+// encrypted, so nothing is decrypted to list it.
+std::vector<std::uint64_t> ListedSigners(const Session& session, const std::string& input) {
+    const RunResult listing = session.gpg.Read({"--list-packets", "--", input});
+    std::vector<std::uint64_t> signers;
+    constexpr std::string_view kKeyId = "keyid ";
+    std::size_t at = 0;
+    while ((at = listing.output.find(kKeyId, at)) != std::string::npos) {
+        at += kKeyId.size();
+        if (const auto id = ParseLongKeyId(std::string_view(listing.output).substr(at, 16))) {
+            signers.push_back(*id);
+        }
+    }
+    return signers;
+}
+
+// -kv and -kc: an only argument ending in .pgp is the ring, as for GnuPG's rings.
+struct Listing {
+    std::string userId;
+    std::string ring;
+};
+
+Listing ListingWords(const Session& session) {
+    const std::string first = session.Argument(0);
+    if (session.command.arguments.size() == 1 && fs::path(first).extension() == ".pgp") {
+        return {"", first};
+    }
+    return {first, session.Argument(1)};
+}
+
+std::optional<fs::path> ExistingRing(const std::string& word) {
+    if (Exists(word)) {
+        return fs::absolute(word);
+    }
+    if (Exists(word + ".pgp")) {
+        return fs::absolute(word + ".pgp");
+    }
+    return std::nullopt;
+}
+
+bool NamesAll(const std::string& userId) {
+    return userId.empty() || userId == "*";
+}
+
+std::vector<std::string> ListingCommand(const PgpCommand& command, bool secret) {
+    std::vector<std::string> words;
+    if (command.operation == Operation::KeyCheck) {
+        words.push_back("--check-sigs");
+    } else {
+        words.push_back(secret                   ? "--list-secret-keys"
+                        : command.listSignatures ? "--list-sigs"
+                                                 : "--list-keys");
+    }
+    if (command.showFingerprint && command.operation == Operation::KeyView) {
+        words.push_back("--fingerprint");
+    }
+    return words;
+}
+
+std::size_t CountMatches(const std::vector<OldKey>& keys, const std::string& userId) {
+    if (NamesAll(userId)) {
+        return keys.size();
+    }
+    std::size_t count = 0;
+    for (const OldKey& key : keys) {
+        OldRings single;
+        single.publicKeys = {key};
+        count += single.Match(userId) ? 1 : 0;
+    }
+    return count;
+}
+
+// Lists (or checks) an old ring with gpg1; gives the number of keys the user ID matched.
+std::size_t ListOldRing(Session& session, const OldRings& rings, const std::string& userId,
+                        bool secret, ExitCode failure) {
+    const std::vector<OldKey>& keys = secret ? rings.secretKeys : rings.publicKeys;
+    const std::size_t matched = CountMatches(keys, userId);
+    session.console.Say("Key ring: '" + (secret ? rings.secretRing : rings.publicRing).string() +
+                        "' (PGP 2.x, read by gpg1)");
+    if (matched == 0) {
+        return 0;
+    }
+    std::vector<std::string> words = ListingCommand(session.command, secret);
+    if (!NamesAll(userId)) {
+        words.insert(words.end(), {"--", userId});
+    }
+    OldRings reading = rings;
+    if (secret) {
+        reading.publicRing = rings.secretRing;  // the listing must not look for a public ring
+    }
+    const Gpg1 gpg1(reading, session.command.quiet, failure);
+    const RunResult run = gpg1.Read(words);
+    StopIfInterrupted(run);
+    if (!run.ok()) {
+        throw PgpFailure(failure, "pgp: gpg1 did not succeed.");
+    }
+    return matched;
+}
+
+ExitCode ListingExit(std::size_t matched, const std::string& userId) {
+    if (!NamesAll(userId) && matched == 0) {
+        return ExitCode::ViewNoMatch;
+    }
+    if (!NamesAll(userId) && matched > 1) {
+        return ExitCode::InvalidFile;  // PGP's code when several keys match
+    }
+    return ExitCode::Ok;
+}
+
+std::optional<ExitCode> ListOrCheck(Session& session) {
+    const PgpCommand& command = session.command;
+    const bool checking = command.operation == Operation::KeyCheck;
+    const ExitCode failure = checking ? ExitCode::KeyRingCheck : ExitCode::KeyRingView;
+    const Listing words = ListingWords(session);
+    if (!words.ring.empty()) {
+        const auto file = ExistingRing(words.ring);
+        if (!file) {
+            return std::nullopt;  // the usual complaint follows
+        }
+        const bool secret = Lower(file->filename().string()).starts_with("secring");
+        OldRings rings = NamedOldRings(*file);
+        if (secret) {
+            rings.secretRing = *file;
+            rings.secretKeys = rings.publicKeys;
+        }
+        if (rings.publicKeys.empty()) {
+            return std::nullopt;
+        }
+        const std::size_t matched =
+            ListOldRing(session, rings, words.userId, secret && !checking, failure);
+        session.console.Say(std::to_string(matched) + " matching key(s) found.");
+        return ListingExit(matched, words.userId);
+    }
+    const OldRings rings = DefaultOldRings();
+    if (rings.publicKeys.empty()) {
+        return std::nullopt;
+    }
+    // PGP's own ring first, then GnuPG's, in one count.
+    std::size_t matched = ListOldRing(session, rings, words.userId, false, failure);
+    const auto keys = MatchingKeys(session.gpg, {}, words.userId);
+    session.console.Say("Key ring: '" + OwnRingName() + "' (GnuPG)");
+    if (!keys.empty()) {
+        std::vector<std::string> gpgWords = {checking                 ? "--check-signatures"
+                                             : command.listSignatures ? "--list-sigs"
+                                                                      : "--list-keys"};
+        if (command.showFingerprint && !checking) {
+            gpgWords.push_back("--with-fingerprint");
+        }
+        if (!NamesAll(words.userId)) {
+            gpgWords.insert(gpgWords.end(), {"--", words.userId});
+        }
+        const RunResult run = session.gpg.Run(gpgWords);
+        StopIfInterrupted(run);
+        if (!run.ok()) {
+            return failure;
+        }
+        if (checking) {
+            session.gpg.Run({"--check-trustdb"});  // PGP's maintenance pass
+        }
+    }
+    matched += keys.size();
+    if (!checking) {
+        session.console.Say(std::to_string(matched) + " matching key(s) found.");
+        return ListingExit(matched, words.userId);
+    }
+    return ExitCode::Ok;
+}
+
+std::optional<ExitCode> ExtractOldKey(Session& session) {
+    const PgpCommand& command = session.command;
+    const std::string userId = session.Argument(0);
+    const std::string ringWord = session.Argument(2);
+    OldRings rings;
+    if (!ringWord.empty()) {
+        const fs::path file = DefaultExtension(ringWord, ".pgp");
+        if (!Exists(file)) {
+            return std::nullopt;
+        }
+        rings = NamedOldRings(file);
+        if (rings.publicKeys.empty() || (!NamesAll(userId) && !rings.Match(userId))) {
+            return std::nullopt;
+        }
+    } else {
+        rings = DefaultOldRings();
+        if (NamesAll(userId) || !rings.Match(userId) ||
+            !MatchingKeys(session.gpg, {}, userId).empty()) {
+            return std::nullopt;  // GnuPG's own key comes first
+        }
+    }
+    const bool secret = Lower(rings.publicRing.filename().string()).starts_with("secring");
+    if (!NamesAll(userId)) {
+        session.console.Say("Extracting from key ring: '" + rings.publicRing.string() +
+                            "', userid \"" + userId + "\".");
+    }
+    std::string keyFile = session.Argument(1);
+    if (keyFile.empty()) {
+        keyFile = AskLine(session.console, texts::kExtractInto);
+        if (keyFile.empty()) {
+            throw PgpFailure(ExitCode::KeyRingExtract, "");
+        }
+    }
+    std::string wanted = DefaultExtension(keyFile, ".pgp");
+    if (command.armor) {
+        wanted = WithExtension(wanted, ".asc");
+    }
+    const Gpg1 gpg1(rings, command.quiet, ExitCode::KeyRingExtract);
+    PrivateFolder folder(".");
+    const fs::path out = folder.File("out");
+    std::vector<std::string> words;
+    if (command.armor) {
+        words.push_back("--armor");
+    }
+    words.insert(words.end(),
+                 {"--output", out.string(), secret ? "--export-secret-keys" : "--export"});
+    if (!NamesAll(userId)) {
+        words.insert(words.end(), {"--", userId});
+    }
+    const RunResult run = gpg1.Read(words);
+    StopIfInterrupted(run);
+    if (!run.ok() || !Exists(out) || fs::file_size(out) == 0) {
+        throw PgpFailure(ExitCode::KeyRingExtract,
+                         "Key not found in key ring '" + rings.publicRing.string() + "'.");
+    }
+    if (!PlaceOutput(session.console, out, wanted)) {
+        throw PgpFailure(ExitCode::KeyRingExtract, "");
+    }
+    session.console.Say("Key extracted to file '" + wanted + "'.");
+    return ExitCode::Ok;
+}
+
+bool HoldsNewerKeys(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string packets = BinaryPackets(data);
+    for (const PacketHeader& header : ReadPacketHeaders(packets)) {
+        const std::size_t body = header.offset + header.headerLength;
+        if ((header.tag == 5 || header.tag == 6) && body < packets.size() && packets[body] >= 4) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<ExitCode> AddOldKeyFile(Session& session) {
+    const std::string given = session.Argument(0);
+    const std::string keyFile = !Exists(given) && Exists(given + ".pgp") ? given + ".pgp" : given;
+    if (given.empty() || !Exists(keyFile)) {
+        return std::nullopt;
+    }
+    const std::vector<OldKey> keys = OldKeysInFile(keyFile);
+    if (keys.empty()) {
+        return std::nullopt;
+    }
+    const std::string ringWord = session.Argument(1);
+    const OldRings rings = ringWord.empty()
+                               ? DefaultOldRings()
+                               : NamedOldRings(fs::absolute(DefaultExtension(ringWord, ".pgp")));
+    const ExitCode added = AddOldKeys(session, keyFile, rings, keys);
+    if (HoldsNewerKeys(keyFile)) {
+        return std::nullopt;  // GnuPG 2.2 takes the newer keys as well
+    }
+    return added;
+}
+
+bool AskToMakeOldData(Console& console, const std::string& what, const OldKey& key) {
+    console.Say("Key for user ID \"" + ShownUserId(key) + "\" is a PGP 2.x key (" +
+                std::to_string(key.bits) + "-bit RSA, version " + std::to_string(key.version) +
+                ").");
+    console.Say("What is " + what +
+                " with it has no integrity protection, uses MD5 and IDEA, and a key this small "
+                "can be broken today.");
+    return AskYesNo(console, "Are you sure you want to use this PGP 2.x key (y/N)? ");
+}
+
+}  // namespace
+
+std::optional<ExitCode> OpenOldData(Session& session, const std::string& input,
+                                    const FileSort& sort) {
+    if (sort.kind == FileKind::Keys) {
+        const auto keys = OldKeysInFile(input);
+        if (keys.empty()) {
+            return std::nullopt;
+        }
+        return OfferOldKeyFile(session, input, keys);
+    }
+    const std::string head = ReadHead(input);
+    if (sort.kind == FileKind::DetachedSignature) {
+        const OldRings rings = DefaultOldRings();
+        if (rings.Empty() ||
+            !AnyIn(SignersOfSignature(head), [&](std::uint64_t id) { return rings.Find(id); })) {
+            return std::nullopt;
+        }
+        return OldMessage(session, input, sort, rings, false).CheckDetached();
+    }
+    if (sort.kind != FileKind::Encrypted && sort.kind != FileKind::Signed) {
+        return std::nullopt;
+    }
+    const MessageKeys named = KeysNamedIn(BinaryPackets(head));
+    if (named.oldConventional) {
+        const OldRings rings = DefaultOldRings();
+        return OldMessage(session, input, sort, rings, true).Decrypt();
+    }
+    if (named.recipients.empty() && named.signers.empty()) {
+        return std::nullopt;
+    }
+    const OldRings rings = DefaultOldRings();
+    const bool old =
+        sort.kind == FileKind::Encrypted
+            ? AnyIn(named.recipients, [&](std::uint64_t id) { return rings.FindSecret(id); })
+            : AnyIn(named.signers, [&](std::uint64_t id) { return rings.Find(id); });
+    if (!old) {
+        return std::nullopt;
+    }
+    return OldMessage(session, input, sort, rings, false).Decrypt();
+}
+
+ExitCode WithOldSignerRetry(Session& session, const std::string& input, const FileSort& sort,
+                            const std::function<ExitCode()>& decrypt) {
+    if (sort.kind != FileKind::Signed && sort.kind != FileKind::ClearSigned) {
+        return decrypt();
+    }
+    try {
+        return decrypt();
+    } catch (const PgpFailure& failure) {
+        if (failure.code() == ExitCode::Interrupted) {
+            throw;
+        }
+        const OldRings rings = DefaultOldRings();
+        if (rings.publicKeys.empty() || !AnyIn(ListedSigners(session, input),
+                                               [&](std::uint64_t id) { return rings.Find(id); })) {
+            throw;
+        }
+        if (*failure.what() != '\0') {
+            session.console.Say(failure.what());
+        }
+        session.console.Say("pgp: the signer's key is in the PGP 2.x key ring '" +
+                            rings.publicRing.string() + "'; gpg1 checks the message.");
+        return OldMessage(session, input, sort, rings, false).Decrypt();
+    }
+}
+
+std::optional<ExitCode> MakeOldData(Session& session) {
+    const PgpCommand& command = session.command;
+    const bool encrypting = command.operation == Operation::Encrypt;
+    const bool signing = command.operation == Operation::Sign || command.sign;
+    const std::string input = session.Argument(0);
+    if (input.empty() || !Exists(input)) {
+        return std::nullopt;
+    }
+    const OldRings rings = DefaultOldRings();
+    if (rings.Empty()) {
+        return std::nullopt;
+    }
+    const OldKey* oldKey = nullptr;
+    if (encrypting) {
+        for (std::size_t i = 1; i < command.arguments.size() && !oldKey; ++i) {
+            const std::string& recipient = command.arguments[i];
+            if (rings.Match(recipient) && MatchingKeys(session.gpg, {}, recipient).empty()) {
+                oldKey = rings.Match(recipient);
+            }
+        }
+    }
+    if (!oldKey && signing && command.signer && rings.MatchSecret(*command.signer) &&
+        MatchingKeys(session.gpg, {}, *command.signer, true).empty()) {
+        oldKey = rings.MatchSecret(*command.signer);
+    }
+    if (!oldKey) {
+        return std::nullopt;
+    }
+    const ExitCode failure = command.operation == Operation::Sign ? ExitCode::Signature
+                             : encrypting                         ? ExitCode::RsaEncryption
+                                                                  : ExitCode::Encryption;
+    if (!AskToMakeOldData(session.console, encrypting ? "encrypted" : "signed", *oldKey)) {
+        session.console.Say("pgp: nothing was made.");
+        return failure;
+    }
+    std::vector<std::string> words = {"--pgp2"};
+    if (command.armor) {
+        words.push_back("--armor");
+    }
+    if (command.signer && signing) {
+        words.insert(words.end(), {"--local-user", *command.signer});
+    }
+    if (command.operation == Operation::Sign) {
+        words.push_back(command.separate ? "--detach-sign" : "--sign");
+    } else {
+        words.push_back(encrypting ? "--encrypt" : "--symmetric");
+        if (signing) {
+            words.push_back("--sign");
+        }
+        for (std::size_t i = 1; encrypting && i < command.arguments.size(); ++i) {
+            words.insert(words.end(), {"--recipient", command.arguments[i]});
+        }
+    }
+    const Gpg1 gpg1(rings, command.quiet, failure);
+    PrivateFolder folder(FolderOf(input));
+    const fs::path out = folder.File("out");
+    words.insert(words.end(), {"--output", out.string(), "--", input});
+    const RunResult run = gpg1.Write(words);
+    StopIfInterrupted(run);
+    if (!run.ok()) {
+        throw PgpFailure(failure, "pgp: gpg1 did not succeed; no output was written.");
+    }
+    std::optional<OriginalForWipe> original;
+    if (command.wipe) {
+        original.emplace(input, folder);
+    }
+    const std::string wanted = WithExtension(input, command.armor                     ? ".asc"
+                                                    : command.separate && !encrypting ? ".sig"
+                                                                                      : ".pgp");
+    const auto placed = PlaceOutput(session.console, out, wanted);
+    if (!placed) {
+        throw PgpFailure(ExitCode::UnknownFileError, "pgp: no output was written.");
+    }
+    session.console.Say(
+        (command.operation == Operation::Sign ? "Signature file: " : "Ciphertext file: ") +
+        placed->string());
+    if (original && !original->Wipe(session.console, *placed)) {
+        return ExitCode::UnknownFileError;
+    }
+    return ExitCode::Ok;
+}
+
+std::optional<ExitCode> OldKeyOperation(Session& session) {
+    switch (session.command.operation) {
+        case Operation::KeyView:
+        case Operation::KeyCheck:
+            return ListOrCheck(session);
+        case Operation::KeyExtract:
+            return ExtractOldKey(session);
+        case Operation::KeyAdd:
+            return AddOldKeyFile(session);
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string OldDataHelp() {
+    return "\nPGP 2.x data (version 3 RSA keys, IDEA, MD5) is read through gpg1 (Debian package\n"
+           "gnupg1), with the rings $PGPPATH/pubring.pgp and secring.pgp, else ~/.pgp/, or a ring\n"
+           "named as above: decrypting (-d, -p, -m, -b: decrypt and check), checking signatures,\n"
+           "conventional IDEA messages, -kv, -kvv, -kc, -kx, and -ka into the old public ring.\n"
+           "gpg1 asks for the pass phrase on the terminal. Reading never changes a ring. New PGP\n"
+           "2.x data (-e to, -s with a version 3 key) is made with gpg1 --pgp2, only after a\n"
+           "question: it has no integrity protection, uses MD5, and its keys are small.\n";
+}
+
+}  // namespace tarn::pgp
