@@ -1,0 +1,262 @@
+// PGP 2.x rings and messages, opened through gpg1 as the console window runs tarn-pgp, with
+// PGPPATH at a copy of a real PGP 2.6.3i ring pair.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "invocation/commands.h"
+#include "pgp_fixture.h"
+
+namespace tarn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const char* const kPassPhrase = "password";  // the sample key's, see tests/data/pgp2/SOURCES
+const char* const kOldUser = "rsav3@ribose.com";
+
+fs::path Sample(const std::string& name) {
+    return fs::path(TARN_TEST_DATA) / "pgp2" / name;
+}
+
+class OldData : public PgpEndToEnd {
+  protected:
+    void SetUp() override {
+        PgpEndToEnd::SetUp();
+        fs::create_directories(OldFolder());
+        fs::create_directories(Scratch());
+        fs::create_directories(UserHome());
+        for (const char* ring : {"pubring.pgp", "secring.pgp"}) {
+            fs::copy_file(Sample(ring), OldFolder() / ring);
+            fs::copy_file(Sample(ring), Scratch() / ring);
+        }
+        ::setenv("PGPPATH", OldFolder().c_str(), 1);
+        ::setenv("HOME", UserHome().c_str(), 1);
+        rings_ = {ReadFile(OldFolder() / "pubring.pgp"), ReadFile(OldFolder() / "secring.pgp")};
+        gnupgRing_ = ReadFile(Home() / "pubring.kbx");
+    }
+
+    fs::path Root() const { return Work().parent_path(); }
+    fs::path OldFolder() const { return Root() / "pgp"; }
+    fs::path Scratch() const { return Root() / "scratch"; }
+    fs::path UserHome() const { return Root() / "user"; }
+
+    // gpg1 in the test, on a copy of the rings, to make what PGP 2.x made.
+    Finished Gpg1(std::vector<std::string> words) {
+        const fs::path home = Scratch() / "home";
+        fs::create_directories(home);
+        fs::permissions(home, fs::perms::owner_all, fs::perm_options::replace);
+        words.insert(words.begin(),
+                     {"gpg1", "--homedir", home.string(), "--batch", "--no-default-keyring",
+                      "--keyring", (Scratch() / "pubring.pgp").string(), "--secret-keyring",
+                      (Scratch() / "secring.pgp").string(), "--allow-weak-digest-algos"});
+        return RunBounded(words, Work(), 60s);
+    }
+
+    // Reading leaves the old rings and GnuPG's home as they were.
+    void ExpectNothingChanged() {
+        EXPECT_EQ(ReadFile(OldFolder() / "pubring.pgp"), rings_.first);
+        EXPECT_EQ(ReadFile(OldFolder() / "secring.pgp"), rings_.second);
+        EXPECT_EQ(ReadFile(Home() / "pubring.kbx"), gnupgRing_);
+        EXPECT_FALSE(fs::exists(UserHome() / ".gnupg"));
+    }
+
+    std::size_t FilesInWork() const {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(Work()), fs::directory_iterator()));
+    }
+
+    std::unique_ptr<PtySession> Decrypt(const std::string& name) {
+        return TarnOnTerminal(
+            BuildDecryptCommand({(Work() / name).string(), false, false, false, false}, Context()));
+    }
+
+    void MakeMessageToOldKey(const std::string& text) {
+        PutWorkFile("letter.txt", text);
+        const Finished made = Gpg1({"--pgp2", "--always-trust", "--recipient", kOldUser, "--output",
+                                    "letter.txt.pgp", "--encrypt", "letter.txt"});
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+        fs::remove(Work() / "letter.txt");
+    }
+
+  private:
+    std::pair<std::string, std::string> rings_;
+    std::string gnupgRing_;
+};
+
+TEST_F(OldData, DecryptsAMessageToTheOldKeyAfterThePassPhraseAtGpg1sPrompt) {
+    // Every byte value, so that nothing is lost in text handling.
+    std::string text;
+    for (int i = 0; i < 256; ++i) {
+        text += static_cast<char>(i);
+    }
+    MakeMessageToOldKey(text);
+    auto session = Decrypt("letter.txt.pgp");
+    ASSERT_TRUE(session->Expect("Enter passphrase:", 60s)) << session->Transcript();
+    session->Send(std::string(kPassPhrase) + "\r");
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+    EXPECT_EQ(WorkFile("letter.txt"), text);
+    EXPECT_NE(session->Transcript().find("had no integrity protection"), std::string::npos)
+        << session->Transcript();
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, AWrongPassPhraseGivesPgpsCodeAndNoOutput) {
+    MakeMessageToOldKey("not for the wrong person\n");
+    auto session = Decrypt("letter.txt.pgp");
+    // gpg1 asks three times, as PGP did.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_TRUE(session->Expect("Enter passphrase:", 60s)) << session->Transcript();
+        session->Send("not the pass phrase\r");
+    }
+    ASSERT_TRUE(session->Expect("Error:  Bad pass phrase.")) << session->Transcript();
+    EXPECT_EQ(CloseWindow(*session), 31) << session->Transcript();
+    EXPECT_FALSE(InWork("letter.txt"));
+    EXPECT_EQ(FilesInWork(), 1u);  // no private folder left behind either
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, DecryptsTheConventionalIdeaSample) {
+    fs::copy_file(Sample("plain.txt.asc"), Work() / "plain.txt.asc");
+    auto session = Decrypt("plain.txt.asc");
+    ASSERT_TRUE(session->Expect("Enter passphrase:", 60s)) << session->Transcript();
+    session->Send("idea pass\r");
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+    EXPECT_EQ(WorkFile("plain.txt"), ReadFile(Sample("plain.txt")));
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, ChecksASignatureByTheOldKeyAsGoodAndWeakThenBadAfterAChange) {
+    PutWorkFile("note.txt", "signed in 1996\n");
+    const Finished signedNote =
+        Gpg1({"--pgp2", "--passphrase", kPassPhrase, "--local-user", kOldUser, "--output",
+              "note.txt.sig", "--detach-sign", "note.txt"});
+    ASSERT_EQ(signedNote.exitCode, 0) << signedNote.output;
+    struct Case {
+        const char* text;
+        int exitCode;
+        const char* said;
+    };
+    for (const Case& c : {Case{"signed in 1996\n", 0, "Good signature from user"},
+                          Case{"signed in 1997\n", 30, "Bad signature from user"}}) {
+        SCOPED_TRACE(c.text);
+        PutWorkFile("note.txt", c.text);
+        const Finished checked = Tarn(BuildDecryptCommand(
+            {(Work() / "note.txt.sig").string(), false, false, false, false}, Context()));
+        EXPECT_EQ(checked.exitCode, c.exitCode) << checked.output;
+        EXPECT_NE(checked.output.find(c.said), std::string::npos) << checked.output;
+        const bool good = c.exitCode == 0;
+        EXPECT_EQ(
+            checked.output.find("good but weak: MD5 and a 1024-bit RSA key") != std::string::npos,
+            good)
+            << checked.output;
+    }
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, ListsTheOldKeysWithTheirUserIdsBesideGnupgs) {
+    fs::copy_file(Sample("pubring.pgp"), Own() / "old.pgp");
+    struct Case {
+        KeyFields fields;
+        bool gnupgKeysToo;
+    };
+    for (const Case& c :
+         {Case{{"", "", "", "", false}, true}, Case{{"", "", "", "old.pgp", false}, false},
+          Case{{"rsav3", "", "", "", false}, false}}) {
+        SCOPED_TRACE(c.fields.userId + "/" + c.fields.keyRing);
+        const Finished listed = Tarn(BuildKeyCommand(KeyOperation::View, c.fields, Context()));
+        EXPECT_EQ(listed.exitCode, 0) << listed.output;
+        EXPECT_NE(listed.output.find("1024R/933404C9"), std::string::npos) << listed.output;
+        EXPECT_NE(listed.output.find(kOldUser), std::string::npos) << listed.output;
+        EXPECT_EQ(listed.output.find("Alice <alice@example.org>") != std::string::npos,
+                  c.gnupgKeysToo)
+            << listed.output;
+    }
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, ChecksTheOldKeysSelfSignatures) {
+    const Finished checked = Tarn(BuildKeyCommand(KeyOperation::CheckSignatures, {}, Context()));
+    EXPECT_EQ(checked.exitCode, 0) << checked.output;
+    EXPECT_NE(checked.output.find("sig!         933404C9"), std::string::npos) << checked.output;
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, AddsAVersion3KeyToAnOldRingItMakes) {
+    const fs::path empty = Root() / "fresh-pgp";
+    ::setenv("PGPPATH", empty.c_str(), 1);
+    fs::copy_file(Sample("rsav3-p.asc"), Work() / "rsav3-p.asc");
+    const Finished added =
+        Tarn(BuildAddKeyCommand({(Work() / "rsav3-p.asc").string(), ""}, Context()));
+    EXPECT_EQ(added.exitCode, 0) << added.output;
+    const std::string ring = (empty / "pubring.pgp").string();
+    EXPECT_NE(added.output.find("1 new key(s) added to key ring '" + ring + "'"), std::string::npos)
+        << added.output;
+    fs::copy_file(ring, Scratch() / "pubring.pgp", fs::copy_options::overwrite_existing);
+    const Finished listed = Gpg1({"--with-colons", "--list-keys"});
+    EXPECT_NE(listed.output.find(":7D0BC10E933404C9:"), std::string::npos) << listed.output;
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, ExtractsTheVersion3KeyAsItIs) {
+    const Finished extracted = Tarn(
+        BuildKeyCommand(KeyOperation::Extract, {kOldUser, "", "oldkey", "", false}, Context()));
+    ASSERT_EQ(extracted.exitCode, 0) << extracted.output;
+    const Finished shown = Gpg({"--list-packets", (Own() / "oldkey.pgp").string()});
+    EXPECT_NE(shown.output.find(":key packet: [obsolete version 3]"), std::string::npos)
+        << shown.output;
+    EXPECT_NE(shown.output.find("keyid 7D0BC10E933404C9"), std::string::npos) << shown.output;
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, LeavesAnOldRingAloneWhereGnupgWouldChangeIt) {
+    fs::copy_file(Sample("pubring.pgp"), Own() / "old.pgp");
+    const std::string before = ReadFile(Own() / "old.pgp");
+    const Finished removed =
+        Tarn(BuildKeyCommand(KeyOperation::Remove, {"rsav3", "", "", "old.pgp", false}, Context()));
+    EXPECT_EQ(removed.exitCode, 16) << removed.output;
+    EXPECT_NE(removed.output.find("'old.pgp' holds 1 PGP 2.x (version 3) key(s); GnuPG 2.2 "
+                                  "cannot use them. gpg1 reads them"),
+              std::string::npos)
+        << removed.output;
+    EXPECT_EQ(ReadFile(Own() / "old.pgp"), before);
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, EncryptingToTheOldKeyAsksFirstAndDoesNothingByDefault) {
+    PutWorkFile("letter.txt", "to an old friend\n");
+    auto session = TarnOnTerminal(BuildEncryptCommand(
+        {(Work() / "letter.txt").string(), kOldUser, false, false, false, false}, Context()));
+    ASSERT_TRUE(session->Expect("no integrity protection")) << session->Transcript();
+    ASSERT_TRUE(session->Expect("Are you sure you want to use this PGP 2.x key (y/N)?"))
+        << session->Transcript();
+    session->Send("\r");
+    EXPECT_EQ(CloseWindow(*session), 21) << session->Transcript();
+    EXPECT_EQ(FilesInWork(), 1u);
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, EncryptsToTheOldKeyWithGpg1WhenTheUserAgrees) {
+    PutWorkFile("letter.txt", "to an old friend\n");
+    auto session = TarnOnTerminal(BuildEncryptCommand(
+        {(Work() / "letter.txt").string(), kOldUser, true, false, false, false}, Context()));
+    ASSERT_TRUE(session->Expect("Are you sure you want to use this PGP 2.x key (y/N)?"))
+        << session->Transcript();
+    session->Send("y\r");
+    // gpg1 knows nothing of the key's certification and asks as PGP did.
+    ASSERT_TRUE(session->Expect("Use this key anyway? (y/N)", 60s)) << session->Transcript();
+    session->Send("y\r");
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+    const Finished back = Gpg1({"--passphrase", kPassPhrase, "--status-fd", "1", "--output",
+                                "back.txt", "--decrypt", "letter.txt.asc"});
+    ASSERT_EQ(back.exitCode, 0) << back.output;
+    EXPECT_EQ(WorkFile("back.txt"), "to an old friend\n");
+    // PGP 2.x's form: a public-key packet, then encrypted data with no integrity check.
+    EXPECT_NE(back.output.find("DECRYPTION_INFO 0 1"), std::string::npos) << back.output;
+    ExpectNothingChanged();
+}
+
+}  // namespace
+}  // namespace tarn::testing
