@@ -156,6 +156,55 @@ TEST_F(OldData, ChecksASignatureByTheOldKeyAsGoodAndWeakThenBadAfterAChange) {
     ExpectNothingChanged();
 }
 
+TEST_F(OldData, ChecksMessagesSignedByTheOldKeyInEachForm) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> made;
+    };
+    // Clear-signed as PGP 2.x did; compressed, which only GnuPG 2.2's failure reveals; and
+    // uncompressed, whose signer the packet headers name.
+    const std::vector<Case> cases = {
+        {"note.asc", {"--pgp2", "--clearsign"}},
+        {"note.pgp", {"--force-v3-sigs", "--digest-algo", "MD5", "--sign"}},
+        {"plain.pgp",
+         {"--force-v3-sigs", "--digest-algo", "MD5", "--compress-algo", "0", "--sign"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutWorkFile("note", "signed with an old key\n");
+        std::vector<std::string> words = {"--passphrase", kPassPhrase, "--local-user",
+                                          kOldUser,       "--output",  c.name};
+        words.insert(words.end(), c.made.begin(), c.made.end());
+        words.push_back("note");
+        const Finished made = Gpg1(words);
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+        fs::remove(Work() / "note");
+        const Finished opened = Tarn(BuildDecryptCommand(
+            {(Work() / c.name).string(), false, false, false, false}, Context()));
+        EXPECT_EQ(opened.exitCode, 0) << opened.output;
+        EXPECT_NE(opened.output.find("good but weak: MD5"), std::string::npos) << opened.output;
+        const std::string plain = c.name == std::string("plain.pgp") ? "plain" : "note";
+        EXPECT_EQ(WorkFile(plain), "signed with an old key\n");
+        fs::remove(Work() / plain);
+        fs::remove(Work() / c.name);
+    }
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, WithoutGpg1SaysWhichPackageBringsIt) {
+    fs::copy_file(Sample("plain.txt.asc"), Work() / "plain.txt.asc");
+    const fs::path noPrograms = Root() / "empty-bin";
+    fs::create_directories(noPrograms);
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", noPrograms.c_str(), 1);
+    const Finished opened = RunBounded({TARN_PGP_PATH, "plain.txt.asc"}, Work(), 60s);
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(opened.exitCode, 32) << opened.output;
+    EXPECT_EQ(opened.output,
+              "pgp: PGP 2.x data needs gpg1, which the Debian package gnupg1 "
+              "brings.\n");
+}
+
 TEST_F(OldData, ListsTheOldKeysWithTheirUserIdsBesideGnupgs) {
     fs::copy_file(Sample("pubring.pgp"), Own() / "old.pgp");
     struct Case {

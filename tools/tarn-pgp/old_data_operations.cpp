@@ -398,6 +398,24 @@ std::vector<std::uint64_t> ListedSigners(const Session& session, const std::stri
     return signers;
 }
 
+// The signers of a clear-signed text, from the armoured signature at its end.
+std::vector<std::uint64_t> ClearSigners(const std::string& input) {
+    constexpr std::uintmax_t kTail = 1 << 16;
+    std::error_code ec;
+    const auto size = fs::file_size(input, ec);
+    if (ec) {
+        return {};
+    }
+    std::ifstream in(input, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(size > kTail ? size - kTail : 0));
+    const std::string tail{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto begin = tail.rfind("-----BEGIN PGP SIGNATURE-----");
+    if (begin == std::string::npos) {
+        return {};
+    }
+    return SignersOfSignature(std::string_view(tail).substr(begin));
+}
+
 // -kv and -kc: an only argument ending in .pgp is the ring, as for GnuPG's rings.
 struct Listing {
     std::string userId;
@@ -676,6 +694,14 @@ std::optional<ExitCode> OpenOldData(Session& session, const std::string& input,
         }
         return OldMessage(session, input, sort, rings, false).CheckDetached();
     }
+    if (sort.kind == FileKind::ClearSigned) {
+        const OldRings rings = DefaultOldRings();
+        if (rings.publicKeys.empty() ||
+            !AnyIn(ClearSigners(input), [&](std::uint64_t id) { return rings.Find(id); })) {
+            return std::nullopt;
+        }
+        return OldMessage(session, input, sort, rings, false).Decrypt();
+    }
     if (sort.kind != FileKind::Encrypted && sort.kind != FileKind::Signed) {
         return std::nullopt;
     }
@@ -700,7 +726,7 @@ std::optional<ExitCode> OpenOldData(Session& session, const std::string& input,
 
 ExitCode WithOldSignerRetry(Session& session, const std::string& input, const FileSort& sort,
                             const std::function<ExitCode()>& decrypt) {
-    if (sort.kind != FileKind::Signed && sort.kind != FileKind::ClearSigned) {
+    if (sort.kind != FileKind::Signed) {
         return decrypt();
     }
     try {
