@@ -191,6 +191,25 @@ TEST_F(OldData, ChecksMessagesSignedByTheOldKeyInEachForm) {
     ExpectNothingChanged();
 }
 
+TEST_F(OldData, StoresTheSignatureOfAnOldSignedMessageSeparately) {
+    PutWorkFile("note", "signed with an old key\n");
+    const Finished made =
+        Gpg1({"--passphrase", kPassPhrase, "--local-user", kOldUser, "--force-v3-sigs",
+              "--digest-algo", "MD5", "--output", "note.pgp", "--sign", "note"});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    fs::remove(Work() / "note");
+    const Finished opened = Tarn(BuildDecryptCommand(
+        {(Work() / "note.pgp").string(), false, true, false, false}, Context()));
+    ASSERT_EQ(opened.exitCode, 0) << opened.output;
+    EXPECT_NE(opened.output.find("Writing signature certificate to 'note.sig'"), std::string::npos)
+        << opened.output;
+    EXPECT_EQ(WorkFile("note"), "signed with an old key\n");
+    const Finished verified = Gpg1({"--status-fd", "1", "--verify", "note.sig", "note"});
+    EXPECT_NE(verified.output.find("[GNUPG:] GOODSIG 7D0BC10E933404C9"), std::string::npos)
+        << verified.output;
+    ExpectNothingChanged();
+}
+
 TEST_F(OldData, WithoutGpg1SaysWhichPackageBringsIt) {
     fs::copy_file(Sample("plain.txt.asc"), Work() / "plain.txt.asc");
     const fs::path noPrograms = Root() / "empty-bin";

@@ -192,13 +192,18 @@ class OldMessage {
     ExitCode Decrypt() {
         const PgpCommand& command = session_.command;
         const bool encrypted = sort_.kind == FileKind::Encrypted;
-        if (encrypted && (command.leaveSignature || command.separate)) {
+        const bool inPackets = sort_.kind == FileKind::Signed;
+        // -db is -b, and a signed message cannot be shown, so b and m drop d, as in PGP.
+        if (inPackets && command.leaveSignature && !command.separate && !command.more) {
+            return LeaveSignature();
+        }
+        std::optional<fs::path> signature;
+        if (inPackets && command.separate && !command.more) {
+            signature = SplitOffSignatures();
+        } else if (command.leaveSignature || command.separate) {
             session_.console.Say(
-                "pgp: gpg1 cannot take the encryption off a PGP 2.x message and keep its "
-                "signature; the message is decrypted and its signature checked instead.");
-        } else if (!encrypted && command.separate) {
-            session_.console.Say(
-                "pgp: the signature of a PGP 2.x message is checked, not stored separately.");
+                "pgp: gpg1 cannot keep the signature of this PGP 2.x message apart from its "
+                "text; the message is decrypted and its signature checked instead.");
         }
         const RunResult run =
             gpg1_.Read({"--status-fd", "3", "--decrypt", "--output", Out().string(), "--", input_},
@@ -211,7 +216,16 @@ class OldMessage {
         if (encrypted) {
             SayNoIntegrity(session_.console);
         }
-        return Place(PlaintextName(run.status));
+        const ExitCode placed = Place(PlaintextName(run.status));
+        if (signature) {
+            const auto written = PlaceOutput(session_.console, *signature,
+                                             PlainName(input_) + ".sig", ExistingName::Signature);
+            if (written) {
+                session_.console.Say("Writing signature certificate to '" + written->string() +
+                                     "'");
+            }
+        }
+        return placed;
     }
 
     ExitCode CheckDetached() {
@@ -232,6 +246,85 @@ class OldMessage {
 
   private:
     fs::path Out() const { return folder_.File("out"); }
+
+    // The message's own packets, without armour; nothing in them is decrypted.
+    fs::path SignedPackets(const fs::path& into) {
+        if (sort_.armored) {
+            const RunResult run =
+                session_.gpg.Run({"--dearmor", "--output", into.string(), "--", input_});
+            StopIfInterrupted(run);
+            if (!run.ok()) {
+                throw PgpFailure(ExitCode::SignatureCheck, "pgp: gpg did not succeed.");
+            }
+            return into;
+        }
+        std::error_code ec;
+        if (!fs::copy_file(input_, into, ec)) {
+            throw PgpFailure(ExitCode::UnknownFileError,
+                             "Cannot copy '" + input_ + "': " + ec.message());
+        }
+        return into;
+    }
+
+    ExitCode LeaveSignature() {
+        session_.console.Say("This file has a signature, which will be left in place.");
+        SignedPackets(Out());
+        const auto placed = PlaceOutput(session_.console, Out(), PlainName(input_));
+        if (!placed) {
+            throw PgpFailure(ExitCode::UnknownFileError, "pgp: the plain text was not saved.");
+        }
+        session_.console.Say("Plaintext filename: " + placed->string());
+        return ExitCode::Ok;
+    }
+
+    // The signature packets, split off with gpgsplit until no compressed packet is left.
+    std::optional<fs::path> SplitOffSignatures() {
+        std::vector<fs::path> pending = {SignedPackets(folder_.File("inner"))};
+        std::vector<fs::path> signatures;
+        for (int round = 0; !pending.empty() && round < 16; ++round) {
+            const std::string prefix = "r" + std::to_string(round) + "-";
+            for (const fs::path& part : pending) {
+                RunOptions options;
+                options.silenceErrors = true;  // it reports left-over bytes of compressed parts
+                const RunResult run = RunProgram({"gpgsplit", "--uncompress", "--prefix",
+                                                  folder_.File(prefix).string(), part.string()},
+                                                 options);
+                StopIfInterrupted(run);
+                if (!run.started) {
+                    session_.console.Say(
+                        "pgp: cannot store the signature separately (gpgsplit missing); it is "
+                        "checked instead.");
+                    return std::nullopt;
+                }
+            }
+            pending.clear();
+            std::vector<fs::path> made;
+            for (const auto& entry : fs::directory_iterator(folder_.path())) {
+                if (entry.path().filename().string().starts_with(prefix)) {
+                    made.push_back(entry.path());
+                }
+            }
+            std::sort(made.begin(), made.end());
+            for (const fs::path& part : made) {
+                if (part.extension() == ".uncompressed") {
+                    pending.push_back(part);
+                } else if (part.extension() == ".sig") {
+                    signatures.push_back(part);
+                }
+            }
+        }
+        const fs::path joined = folder_.File("signature");
+        std::ofstream out(joined, std::ios::binary);
+        for (const fs::path& part : signatures) {
+            std::ifstream in(part, std::ios::binary);
+            out << in.rdbuf();
+        }
+        out.close();
+        if (signatures.empty() || !out) {
+            return std::nullopt;
+        }
+        return joined;
+    }
 
     ExitCode FailureCode(bool signaturesGood) const {
         if (!signaturesGood) {
