@@ -96,11 +96,11 @@ std::string PgpDate(std::uint32_t seconds) {
 std::string KeyLine(const OldKey& key) {
     std::string bits = std::to_string(key.bits);
     bits.insert(0, bits.size() < 4 ? 4 - bits.size() : 0, ' ');
-    std::string line = std::string(key.secret ? "sec " : "pub ") + bits + "/" +
+    std::string line = std::string(key.secret ? "sec  " : "pub  ") + bits + "/" +
                        ShortKeyId(key.keyId) + " " + PgpDate(key.created) + " " +
                        (key.userIds.empty() ? std::string() : key.userIds.front());
     for (std::size_t i = 1; i < key.userIds.size(); ++i) {
-        line += "\n                          " + key.userIds[i];
+        line += "\n" + std::string(30, ' ') + key.userIds[i];
     }
     return line;
 }
@@ -683,6 +683,9 @@ std::optional<ExitCode> ExtractOldKey(Session& session) {
         }
     }
     const bool secret = Lower(rings.publicRing.filename().string()).starts_with("secring");
+    if (secret) {
+        rings.secretRing = rings.publicRing;
+    }
     if (!NamesAll(userId)) {
         session.console.Say("Extracting from key ring: '" + rings.publicRing.string() +
                             "', userid \"" + userId + "\".");
