@@ -118,6 +118,32 @@ TEST_F(OldData, AWrongPassPhraseGivesPgpsCodeAndNoOutput) {
     ExpectNothingChanged();
 }
 
+TEST_F(OldData, ShowsAnOldMessageAndSavesItUnderItsStoredName) {
+    PutWorkFile("plain", "for the screen, from 1995\n");
+    const Finished made =
+        Gpg1({"--pgp2", "--always-trust", "--recipient", kOldUser, "--set-filename", "kept.txt",
+              "--output", "note.pgp", "--encrypt", "plain"});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    fs::remove(Work() / "plain");
+    ::setenv("PAGER", "cat", 1);
+    auto session = TarnOnTerminal(
+        BuildDecryptCommand({(Work() / "note.pgp").string(), false, false, true, true}, Context()));
+    ::unsetenv("PAGER");
+    ASSERT_TRUE(session->Expect("Enter passphrase:", 60s)) << session->Transcript();
+    session->Send(std::string(kPassPhrase) + "\r");
+    ASSERT_TRUE(session->Expect("Plaintext message follows...")) << session->Transcript();
+    ASSERT_TRUE(session->Expect("for the screen, from 1995")) << session->Transcript();
+    ASSERT_TRUE(session->Expect("Save this file permanently (y/N)?")) << session->Transcript();
+    session->Send("y\r");
+    ASSERT_TRUE(session->Expect("Enter filename to save file as: [kept.txt]:"))
+        << session->Transcript();
+    session->Send("\r");
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+    EXPECT_EQ(WorkFile("kept.txt"), "for the screen, from 1995\n");
+    EXPECT_EQ(FilesInWork(), 2u);
+    ExpectNothingChanged();
+}
+
 TEST_F(OldData, DecryptsTheConventionalIdeaSample) {
     fs::copy_file(Sample("plain.txt.asc"), Work() / "plain.txt.asc");
     auto session = Decrypt("plain.txt.asc");
