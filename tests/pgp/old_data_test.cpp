@@ -33,9 +33,16 @@ class OldData : public PgpEndToEnd {
             fs::copy_file(Sample(ring), Scratch() / ring);
         }
         ::setenv("PGPPATH", OldFolder().c_str(), 1);
+        const char* home = std::getenv("HOME");
+        savedHome_ = home ? home : "";
         ::setenv("HOME", UserHome().c_str(), 1);
         rings_ = {ReadFile(OldFolder() / "pubring.pgp"), ReadFile(OldFolder() / "secring.pgp")};
         gnupgRing_ = ReadFile(Home() / "pubring.kbx");
+    }
+
+    void TearDown() override {
+        ::setenv("HOME", savedHome_.c_str(), 1);
+        PgpEndToEnd::TearDown();
     }
 
     fs::path Root() const { return Work().parent_path(); }
@@ -82,6 +89,7 @@ class OldData : public PgpEndToEnd {
     }
 
   private:
+    std::string savedHome_;
     std::pair<std::string, std::string> rings_;
     std::string gnupgRing_;
 };
