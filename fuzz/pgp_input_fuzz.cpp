@@ -9,6 +9,7 @@
 #include "fuzz_check.h"
 #include "tarn-pgp/gpg_output.h"
 #include "tarn-pgp/message_kinds.h"
+#include "tarn-pgp/old_packets.h"
 #include "tarn-pgp/private_folder.h"
 #include "tarn-pgp/shown_text.h"
 
@@ -33,6 +34,17 @@ void CheckSorting(std::string_view data) {
     if (const auto body = tarn::pgp::DearmoredBody(data)) {
         CheckPacketHeaders(*body);
     }
+}
+
+// PGP 2.x key rings and message heads, read to tell whether gpg1 is needed.
+void CheckOldPackets(std::string_view data) {
+    for (const tarn::pgp::OldKey& key : tarn::pgp::ReadOldKeys(data)) {
+        TARN_FUZZ_CHECK(key.version == 2 || key.version == 3);
+        TARN_FUZZ_CHECK((key.bits + 7) / 8 >= 8);  // the key ID lies inside the modulus
+    }
+    const tarn::pgp::MessageKeys named = tarn::pgp::KeysNamedIn(data);
+    TARN_FUZZ_CHECK(!named.oldConventional || named.recipients.empty());
+    static_cast<void>(tarn::pgp::SignersOfSignature(data));  // only crashes count here
 }
 
 void CheckGpgOutput(std::string_view text) {
@@ -90,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CheckPacketHeaders(text);
     CheckSorting(text);
+    CheckOldPackets(text);
     CheckGpgOutput(text);
     CheckShown(text);
     CheckClearSigned(text);

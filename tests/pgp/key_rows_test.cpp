@@ -105,20 +105,19 @@ std::string Pgp2Ring() {
     return ring;
 }
 
-TEST_F(KeyRows, SaysAPgp2RingCannotBeUsed) {
+TEST_F(KeyRows, ReadsAPgp2RingThroughGpg1ButAddsNoKeyWithoutASelfSignature) {
     WriteFile(Own() / "pubring.pgp", Pgp2Ring());
     const Finished listed = Gpg({"--list-packets", (Own() / "pubring.pgp").string()});
     ASSERT_NE(listed.output.find(":key packet: [obsolete version 3]"), std::string::npos)
         << listed.output;
-    const std::string message =
-        "'pubring.pgp' holds 1 PGP 2.x (version 3) key(s); GnuPG 2.2 cannot use them.";
     const Finished viewed = Key(KeyOperation::View, {"", "", "", "pubring.pgp", false});
-    EXPECT_EQ(viewed.exitCode, 15);
-    EXPECT_NE(viewed.output.find(message), std::string::npos) << viewed.output;
+    EXPECT_EQ(viewed.exitCode, 0) << viewed.output;
+    EXPECT_NE(viewed.output.find("Old Key <old@example.org>"), std::string::npos) << viewed.output;
 
+    // Only reading takes a key whose user ID nobody signed, as PGP 2.x's early keys were.
     const Finished added = AddKey(Own() / "pubring.pgp", "");
     EXPECT_EQ(added.exitCode, 12);
-    EXPECT_NE(added.output.find("holds 1 PGP 2.x (version 3) key(s)"), std::string::npos)
+    EXPECT_NE(added.output.find("0 new key(s) added to key ring"), std::string::npos)
         << added.output;
 }
 

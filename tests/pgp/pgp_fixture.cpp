@@ -92,6 +92,8 @@ void PgpEndToEnd::SetUp() {
     CopyHome(TemplateHome(), Home());
     ::setenv("GNUPGHOME", Home().c_str(), 1);
     ::unsetenv("GPG_TTY");
+    // PGP 2.x's rings are looked for there; never the user's own.
+    ::setenv("PGPPATH", (root_ / "pgp").c_str(), 1);
     fs::create_directories(Work());
     fs::create_directories(Own());
     ASSERT_EQ(WriteLauncherScript(TARN_PGP_PATH, Own()), std::nullopt);

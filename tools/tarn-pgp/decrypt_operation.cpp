@@ -5,6 +5,7 @@
 
 #include "tarn-pgp/gpg_output.h"
 #include "tarn-pgp/message_kinds.h"
+#include "tarn-pgp/old_data_operations.h"
 #include "tarn-pgp/output_names.h"
 #include "tarn-pgp/private_folder.h"
 #include "tarn-pgp/questions.h"
@@ -194,8 +195,8 @@ class MessageDecryption {
         }
         if (!run.interrupted && sort_.oldStyleEncryption) {
             session_.console.Say(
-                "pgp: this file was made by PGP 2.x; GnuPG 2.2 cannot decrypt it (gpg1 or PGP "
-                "2.6 can).");
+                "pgp: this file was made by PGP 2.x; GnuPG 2.2 cannot decrypt it, and no PGP 2.x "
+                "secret key ring ($PGPPATH or ~/.pgp) holds its key for gpg1.");
         }
         RequireSuccess(run, failure_);
     }
@@ -208,8 +209,8 @@ class MessageDecryption {
             status_ += run.status;
             if (!run.ok() && !run.interrupted && sort_.oldStyleEncryption) {
                 session_.console.Say(
-                    "pgp: this file was made by PGP 2.x; GnuPG 2.2 cannot decrypt it (gpg1 or "
-                    "PGP 2.6 can).");
+                    "pgp: this file was made by PGP 2.x; GnuPG 2.2 cannot decrypt it, and no PGP "
+                    "2.x secret key ring ($PGPPATH or ~/.pgp) holds its key for gpg1.");
             }
             RequireSuccess(run, failure_);
             return into;
@@ -407,6 +408,9 @@ ExitCode DecryptFile(Session& session) {
     }
     RequireInputFile(input);
     const FileSort sort = SortFile(ReadHead(input), fs::file_size(input));
+    if (const auto old = OpenOldData(session, input, sort)) {
+        return *old;
+    }
     switch (sort.kind) {
         case FileKind::Keys:
             return OfferKeyFile(session, input);
@@ -416,7 +420,9 @@ ExitCode DecryptFile(Session& session) {
             throw PgpFailure(ExitCode::InvalidFile,
                              "Error: '" + input + "' is not a ciphertext, signature, or key file.");
         default:
-            return MessageDecryption(session, input, sort).Run();
+            return WithOldSignerRetry(session, input, sort, [&] {
+                return MessageDecryption(session, input, sort).Run();
+            });
     }
 }
 

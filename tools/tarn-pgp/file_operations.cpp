@@ -1,5 +1,6 @@
 #include "tarn-pgp/file_operations.h"
 
+#include "tarn-pgp/old_data_operations.h"
 #include "tarn-pgp/output_names.h"
 #include "tarn-pgp/private_folder.h"
 
@@ -63,6 +64,9 @@ ExitCode ProduceFrom(Session& session, const std::string& input, std::vector<std
 }  // namespace
 
 ExitCode EncryptFile(Session& session) {
+    if (const auto old = MakeOldData(session)) {
+        return *old;
+    }
     const PgpCommand& command = session.command;
     const std::string input = InputArgument(session);
     const bool conventional = command.operation == Operation::Conventional;
@@ -88,6 +92,9 @@ ExitCode EncryptFile(Session& session) {
 }
 
 ExitCode SignFile(Session& session) {
+    if (const auto old = MakeOldData(session)) {
+        return *old;
+    }
     const PgpCommand& command = session.command;
     const std::string input = InputArgument(session);
     std::vector<std::string> words = {command.separate ? "--detach-sign" : "--sign"};

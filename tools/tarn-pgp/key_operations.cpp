@@ -5,6 +5,7 @@
 
 #include "tarn-pgp/gpg_output.h"
 #include "tarn-pgp/message_kinds.h"
+#include "tarn-pgp/old_data_operations.h"
 #include "tarn-pgp/output_names.h"
 #include "tarn-pgp/private_folder.h"
 #include "tarn-pgp/questions.h"
@@ -122,6 +123,9 @@ ExitCode GenerateKey(Session& session) {
 }
 
 ExitCode CheckSignatures(Session& session) {
+    if (const auto old = OldKeyOperation(session)) {
+        return *old;
+    }
     const ListArguments arguments = ListingArguments(session);
     const KeyRing ring =
         OpenRing(session, arguments.ring, RingRule::TryPgpExtension, ExitCode::KeyRingCheck);
@@ -210,6 +214,9 @@ ExitCode RemoveKey(Session& session) {
 }
 
 ExitCode ViewKeys(Session& session) {
+    if (const auto old = OldKeyOperation(session)) {
+        return *old;
+    }
     const PgpCommand& command = session.command;
     const ListArguments arguments = ListingArguments(session);
     const KeyRing ring =
@@ -276,6 +283,9 @@ ExitCode SignKey(Session& session) {
 }
 
 ExitCode ExtractKey(Session& session) {
+    if (const auto old = OldKeyOperation(session)) {
+        return *old;
+    }
     const PgpCommand& command = session.command;
     const std::string userId = session.Argument(0);
     const KeyRing ring = OpenRing(session, session.Argument(2), RingRule::DefaultExtension,
@@ -335,6 +345,9 @@ ExitCode ExtractKey(Session& session) {
 }
 
 ExitCode AddKeys(Session& session) {
+    if (const auto old = OldKeyOperation(session)) {
+        return *old;
+    }
     const std::string given = session.Argument(0);
     if (given.empty()) {
         throw PgpFailure(ExitCode::BadArguments, "Invalid arguments.");

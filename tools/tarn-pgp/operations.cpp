@@ -5,6 +5,7 @@
 #include "tarn-pgp/decrypt_operation.h"
 #include "tarn-pgp/file_operations.h"
 #include "tarn-pgp/key_operations.h"
+#include "tarn-pgp/old_data_operations.h"
 #include "tarn-pgp/private_folder.h"
 #include "tarn-pgp/program_runner.h"
 
@@ -64,6 +65,7 @@ std::string HelpText() {
         "its folder are on the disk before the original is wiped (w) or a file is replaced.\n"
         "gpg ends when tarn-pgp ends, and a private folder left by a run that was killed is\n"
         "wiped by the next run in that folder. Exit codes are PGP's.\n";
+    text += OldDataHelp();
     return text;
 }
 

@@ -122,8 +122,9 @@ int WarnAboutVersion3Keys(Console& console, const Gpg& gpg, const fs::path& file
     }
     if (count > 0) {
         console.Say("pgp: '" + shownName + "' holds " + std::to_string(count) +
-                    " PGP 2.x (version 3) key(s); GnuPG 2.2 cannot use them. Convert them with "
-                    "PGP 2.6, or use gpg1 for them.");
+                    " PGP 2.x (version 3) key(s); GnuPG 2.2 cannot use them. gpg1 reads them "
+                    "for decrypting, checking, -kv, -kc, -kx and -ka (see tarn-pgp --help); no "
+                    "tool turns them into newer keys.");
     }
     return count;
 }

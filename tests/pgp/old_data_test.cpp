@@ -1,0 +1,364 @@
+// PGP 2.x rings and messages, opened through gpg1 as the console window runs tarn-pgp, with
+// PGPPATH at a copy of a real PGP 2.6.3i ring pair.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "invocation/commands.h"
+#include "pgp_fixture.h"
+
+namespace tarn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const char* const kPassPhrase = "password";  // the sample key's, see tests/data/pgp2/SOURCES
+const char* const kOldUser = "rsav3@ribose.com";
+
+fs::path Sample(const std::string& name) {
+    return fs::path(TARN_TEST_DATA) / "pgp2" / name;
+}
+
+class OldData : public PgpEndToEnd {
+  protected:
+    void SetUp() override {
+        PgpEndToEnd::SetUp();
+        fs::create_directories(OldFolder());
+        fs::create_directories(Scratch());
+        fs::create_directories(UserHome());
+        for (const char* ring : {"pubring.pgp", "secring.pgp"}) {
+            fs::copy_file(Sample(ring), OldFolder() / ring);
+            fs::copy_file(Sample(ring), Scratch() / ring);
+        }
+        ::setenv("PGPPATH", OldFolder().c_str(), 1);
+        const char* home = std::getenv("HOME");
+        savedHome_ = home ? home : "";
+        ::setenv("HOME", UserHome().c_str(), 1);
+        rings_ = {ReadFile(OldFolder() / "pubring.pgp"), ReadFile(OldFolder() / "secring.pgp")};
+        gnupgRing_ = ReadFile(Home() / "pubring.kbx");
+    }
+
+    void TearDown() override {
+        ::setenv("HOME", savedHome_.c_str(), 1);
+        PgpEndToEnd::TearDown();
+    }
+
+    fs::path Root() const { return Work().parent_path(); }
+    fs::path OldFolder() const { return Root() / "pgp"; }
+    fs::path Scratch() const { return Root() / "scratch"; }
+    fs::path UserHome() const { return Root() / "user"; }
+
+    // gpg1 in the test, on a copy of the rings, to make what PGP 2.x made.
+    Finished Gpg1(std::vector<std::string> words) {
+        const fs::path home = Scratch() / "home";
+        fs::create_directories(home);
+        fs::permissions(home, fs::perms::owner_all, fs::perm_options::replace);
+        words.insert(words.begin(),
+                     {"gpg1", "--homedir", home.string(), "--batch", "--no-default-keyring",
+                      "--keyring", (Scratch() / "pubring.pgp").string(), "--secret-keyring",
+                      (Scratch() / "secring.pgp").string(), "--allow-weak-digest-algos"});
+        return RunBounded(words, Work(), 60s);
+    }
+
+    // Reading leaves the old rings and GnuPG's home as they were.
+    void ExpectNothingChanged() {
+        EXPECT_EQ(ReadFile(OldFolder() / "pubring.pgp"), rings_.first);
+        EXPECT_EQ(ReadFile(OldFolder() / "secring.pgp"), rings_.second);
+        EXPECT_EQ(ReadFile(Home() / "pubring.kbx"), gnupgRing_);
+        EXPECT_FALSE(fs::exists(UserHome() / ".gnupg"));
+    }
+
+    std::size_t FilesInWork() const {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(Work()), fs::directory_iterator()));
+    }
+
+    std::unique_ptr<PtySession> Decrypt(const std::string& name) {
+        return TarnOnTerminal(
+            BuildDecryptCommand({(Work() / name).string(), false, false, false, false}, Context()));
+    }
+
+    void MakeMessageToOldKey(const std::string& text) {
+        PutWorkFile("letter.txt", text);
+        const Finished made = Gpg1({"--pgp2", "--always-trust", "--recipient", kOldUser, "--output",
+                                    "letter.txt.pgp", "--encrypt", "letter.txt"});
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+        fs::remove(Work() / "letter.txt");
+    }
+
+  private:
+    std::string savedHome_;
+    std::pair<std::string, std::string> rings_;
+    std::string gnupgRing_;
+};
+
+TEST_F(OldData, DecryptsAMessageToTheOldKeyAfterThePassPhraseAtGpg1sPrompt) {
+    // Every byte value, so that nothing is lost in text handling.
+    std::string text;
+    for (int i = 0; i < 256; ++i) {
+        text += static_cast<char>(i);
+    }
+    MakeMessageToOldKey(text);
+    auto session = Decrypt("letter.txt.pgp");
+    ASSERT_TRUE(session->Expect("Enter passphrase:", 60s)) << session->Transcript();
+    session->Send(std::string(kPassPhrase) + "\r");
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+    EXPECT_EQ(WorkFile("letter.txt"), text);
+    EXPECT_NE(session->Transcript().find("had no integrity protection"), std::string::npos)
+        << session->Transcript();
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, AWrongPassPhraseGivesPgpsCodeAndNoOutput) {
+    MakeMessageToOldKey("not for the wrong person\n");
+    auto session = Decrypt("letter.txt.pgp");
+    // gpg1 asks three times, as PGP did.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_TRUE(session->Expect("Enter passphrase:", 60s)) << session->Transcript();
+        session->Send("not the pass phrase\r");
+    }
+    ASSERT_TRUE(session->Expect("Error:  Bad pass phrase.")) << session->Transcript();
+    EXPECT_EQ(CloseWindow(*session), 31) << session->Transcript();
+    EXPECT_FALSE(InWork("letter.txt"));
+    EXPECT_EQ(FilesInWork(), 1u);  // no private folder left behind either
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, ShowsAnOldMessageAndSavesItUnderItsStoredName) {
+    PutWorkFile("plain", "for the screen, from 1995\n");
+    const Finished made =
+        Gpg1({"--pgp2", "--always-trust", "--recipient", kOldUser, "--set-filename", "kept.txt",
+              "--output", "note.pgp", "--encrypt", "plain"});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    fs::remove(Work() / "plain");
+    ::setenv("PAGER", "cat", 1);
+    auto session = TarnOnTerminal(
+        BuildDecryptCommand({(Work() / "note.pgp").string(), false, false, true, true}, Context()));
+    ::unsetenv("PAGER");
+    ASSERT_TRUE(session->Expect("Enter passphrase:", 60s)) << session->Transcript();
+    session->Send(std::string(kPassPhrase) + "\r");
+    ASSERT_TRUE(session->Expect("Plaintext message follows...")) << session->Transcript();
+    ASSERT_TRUE(session->Expect("for the screen, from 1995")) << session->Transcript();
+    ASSERT_TRUE(session->Expect("Save this file permanently (y/N)?")) << session->Transcript();
+    session->Send("y\r");
+    ASSERT_TRUE(session->Expect("Enter filename to save file as: [kept.txt]:"))
+        << session->Transcript();
+    session->Send("\r");
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+    EXPECT_EQ(WorkFile("kept.txt"), "for the screen, from 1995\n");
+    EXPECT_EQ(FilesInWork(), 2u);
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, DecryptsTheConventionalIdeaSample) {
+    fs::copy_file(Sample("plain.txt.asc"), Work() / "plain.txt.asc");
+    auto session = Decrypt("plain.txt.asc");
+    ASSERT_TRUE(session->Expect("Enter passphrase:", 60s)) << session->Transcript();
+    session->Send("idea pass\r");
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+    EXPECT_EQ(WorkFile("plain.txt"), ReadFile(Sample("plain.txt")));
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, ChecksASignatureByTheOldKeyAsGoodAndWeakThenBadAfterAChange) {
+    PutWorkFile("note.txt", "signed in 1996\n");
+    const Finished signedNote =
+        Gpg1({"--pgp2", "--passphrase", kPassPhrase, "--local-user", kOldUser, "--output",
+              "note.txt.sig", "--detach-sign", "note.txt"});
+    ASSERT_EQ(signedNote.exitCode, 0) << signedNote.output;
+    struct Case {
+        const char* text;
+        int exitCode;
+        const char* said;
+    };
+    for (const Case& c : {Case{"signed in 1996\n", 0, "Good signature from user"},
+                          Case{"signed in 1997\n", 30, "Bad signature from user"}}) {
+        SCOPED_TRACE(c.text);
+        PutWorkFile("note.txt", c.text);
+        const Finished checked = Tarn(BuildDecryptCommand(
+            {(Work() / "note.txt.sig").string(), false, false, false, false}, Context()));
+        EXPECT_EQ(checked.exitCode, c.exitCode) << checked.output;
+        EXPECT_NE(checked.output.find(c.said), std::string::npos) << checked.output;
+        const bool good = c.exitCode == 0;
+        EXPECT_EQ(
+            checked.output.find("good but weak: MD5 and a 1024-bit RSA key") != std::string::npos,
+            good)
+            << checked.output;
+    }
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, ChecksMessagesSignedByTheOldKeyInEachForm) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> made;
+    };
+    // Clear-signed as PGP 2.x did; compressed, which only GnuPG 2.2's failure reveals; and
+    // uncompressed, whose signer the packet headers name.
+    const std::vector<Case> cases = {
+        {"note.asc", {"--pgp2", "--clearsign"}},
+        {"note.pgp", {"--force-v3-sigs", "--digest-algo", "MD5", "--sign"}},
+        {"plain.pgp",
+         {"--force-v3-sigs", "--digest-algo", "MD5", "--compress-algo", "0", "--sign"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutWorkFile("note", "signed with an old key\n");
+        std::vector<std::string> words = {"--passphrase", kPassPhrase, "--local-user",
+                                          kOldUser,       "--output",  c.name};
+        words.insert(words.end(), c.made.begin(), c.made.end());
+        words.push_back("note");
+        const Finished made = Gpg1(words);
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+        fs::remove(Work() / "note");
+        const Finished opened = Tarn(BuildDecryptCommand(
+            {(Work() / c.name).string(), false, false, false, false}, Context()));
+        EXPECT_EQ(opened.exitCode, 0) << opened.output;
+        EXPECT_NE(opened.output.find("good but weak: MD5"), std::string::npos) << opened.output;
+        const std::string plain = c.name == std::string("plain.pgp") ? "plain" : "note";
+        EXPECT_EQ(WorkFile(plain), "signed with an old key\n");
+        fs::remove(Work() / plain);
+        fs::remove(Work() / c.name);
+    }
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, StoresTheSignatureOfAnOldSignedMessageSeparately) {
+    PutWorkFile("note", "signed with an old key\n");
+    const Finished made =
+        Gpg1({"--passphrase", kPassPhrase, "--local-user", kOldUser, "--force-v3-sigs",
+              "--digest-algo", "MD5", "--output", "note.pgp", "--sign", "note"});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    fs::remove(Work() / "note");
+    const Finished opened = Tarn(BuildDecryptCommand(
+        {(Work() / "note.pgp").string(), false, true, false, false}, Context()));
+    ASSERT_EQ(opened.exitCode, 0) << opened.output;
+    EXPECT_NE(opened.output.find("Writing signature certificate to 'note.sig'"), std::string::npos)
+        << opened.output;
+    EXPECT_EQ(WorkFile("note"), "signed with an old key\n");
+    const Finished verified = Gpg1({"--status-fd", "1", "--verify", "note.sig", "note"});
+    EXPECT_NE(verified.output.find("[GNUPG:] GOODSIG 7D0BC10E933404C9"), std::string::npos)
+        << verified.output;
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, WithoutGpg1SaysWhichPackageBringsIt) {
+    fs::copy_file(Sample("plain.txt.asc"), Work() / "plain.txt.asc");
+    const fs::path noPrograms = Root() / "empty-bin";
+    fs::create_directories(noPrograms);
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", noPrograms.c_str(), 1);
+    const Finished opened = RunBounded({TARN_PGP_PATH, "plain.txt.asc"}, Work(), 60s);
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(opened.exitCode, 32) << opened.output;
+    EXPECT_EQ(opened.output,
+              "pgp: PGP 2.x data needs gpg1, which the Debian package gnupg1 "
+              "brings.\n");
+}
+
+TEST_F(OldData, ListsTheOldKeysWithTheirUserIdsBesideGnupgs) {
+    fs::copy_file(Sample("pubring.pgp"), Own() / "old.pgp");
+    struct Case {
+        KeyFields fields;
+        bool gnupgKeysToo;
+    };
+    for (const Case& c :
+         {Case{{"", "", "", "", false}, true}, Case{{"", "", "", "old.pgp", false}, false},
+          Case{{"rsav3", "", "", "", false}, false}}) {
+        SCOPED_TRACE(c.fields.userId + "/" + c.fields.keyRing);
+        const Finished listed = Tarn(BuildKeyCommand(KeyOperation::View, c.fields, Context()));
+        EXPECT_EQ(listed.exitCode, 0) << listed.output;
+        EXPECT_NE(listed.output.find("1024R/933404C9"), std::string::npos) << listed.output;
+        EXPECT_NE(listed.output.find(kOldUser), std::string::npos) << listed.output;
+        EXPECT_EQ(listed.output.find("Alice <alice@example.org>") != std::string::npos,
+                  c.gnupgKeysToo)
+            << listed.output;
+    }
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, ChecksTheOldKeysSelfSignatures) {
+    const Finished checked = Tarn(BuildKeyCommand(KeyOperation::CheckSignatures, {}, Context()));
+    EXPECT_EQ(checked.exitCode, 0) << checked.output;
+    EXPECT_NE(checked.output.find("sig!         933404C9"), std::string::npos) << checked.output;
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, AddsAVersion3KeyToAnOldRingItMakes) {
+    const fs::path empty = Root() / "fresh-pgp";
+    ::setenv("PGPPATH", empty.c_str(), 1);
+    fs::copy_file(Sample("rsav3-p.asc"), Work() / "rsav3-p.asc");
+    const Finished added =
+        Tarn(BuildAddKeyCommand({(Work() / "rsav3-p.asc").string(), ""}, Context()));
+    EXPECT_EQ(added.exitCode, 0) << added.output;
+    const std::string ring = (empty / "pubring.pgp").string();
+    EXPECT_NE(added.output.find("1 new key(s) added to key ring '" + ring + "'"), std::string::npos)
+        << added.output;
+    fs::copy_file(ring, Scratch() / "pubring.pgp", fs::copy_options::overwrite_existing);
+    const Finished listed = Gpg1({"--with-colons", "--list-keys"});
+    EXPECT_NE(listed.output.find(":7D0BC10E933404C9:"), std::string::npos) << listed.output;
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, ExtractsTheVersion3KeyAsItIs) {
+    const Finished extracted = Tarn(
+        BuildKeyCommand(KeyOperation::Extract, {kOldUser, "", "oldkey", "", false}, Context()));
+    ASSERT_EQ(extracted.exitCode, 0) << extracted.output;
+    const Finished shown = Gpg({"--list-packets", (Own() / "oldkey.pgp").string()});
+    EXPECT_NE(shown.output.find(":key packet: [obsolete version 3]"), std::string::npos)
+        << shown.output;
+    EXPECT_NE(shown.output.find("keyid 7D0BC10E933404C9"), std::string::npos) << shown.output;
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, LeavesAnOldRingAloneWhereGnupgWouldChangeIt) {
+    fs::copy_file(Sample("pubring.pgp"), Own() / "old.pgp");
+    const std::string before = ReadFile(Own() / "old.pgp");
+    const Finished removed =
+        Tarn(BuildKeyCommand(KeyOperation::Remove, {"rsav3", "", "", "old.pgp", false}, Context()));
+    EXPECT_EQ(removed.exitCode, 16) << removed.output;
+    EXPECT_NE(removed.output.find("'old.pgp' holds 1 PGP 2.x (version 3) key(s); GnuPG 2.2 "
+                                  "cannot use them. gpg1 reads them"),
+              std::string::npos)
+        << removed.output;
+    EXPECT_EQ(ReadFile(Own() / "old.pgp"), before);
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, EncryptingToTheOldKeyAsksFirstAndDoesNothingByDefault) {
+    PutWorkFile("letter.txt", "to an old friend\n");
+    auto session = TarnOnTerminal(BuildEncryptCommand(
+        {(Work() / "letter.txt").string(), kOldUser, false, false, false, false}, Context()));
+    ASSERT_TRUE(session->Expect("no integrity protection")) << session->Transcript();
+    ASSERT_TRUE(session->Expect("Are you sure you want to use this PGP 2.x key (y/N)?"))
+        << session->Transcript();
+    session->Send("\r");
+    EXPECT_EQ(CloseWindow(*session), 21) << session->Transcript();
+    EXPECT_EQ(FilesInWork(), 1u);
+    ExpectNothingChanged();
+}
+
+TEST_F(OldData, EncryptsToTheOldKeyWithGpg1WhenTheUserAgrees) {
+    PutWorkFile("letter.txt", "to an old friend\n");
+    auto session = TarnOnTerminal(BuildEncryptCommand(
+        {(Work() / "letter.txt").string(), kOldUser, true, false, false, false}, Context()));
+    ASSERT_TRUE(session->Expect("Are you sure you want to use this PGP 2.x key (y/N)?"))
+        << session->Transcript();
+    session->Send("y\r");
+    // gpg1 knows nothing of the key's certification and asks as PGP did.
+    ASSERT_TRUE(session->Expect("Use this key anyway? (y/N)", 60s)) << session->Transcript();
+    session->Send("y\r");
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+    const Finished back = Gpg1({"--passphrase", kPassPhrase, "--status-fd", "1", "--output",
+                                "back.txt", "--decrypt", "letter.txt.asc"});
+    ASSERT_EQ(back.exitCode, 0) << back.output;
+    EXPECT_EQ(WorkFile("back.txt"), "to an old friend\n");
+    // PGP 2.x's form: a public-key packet, then encrypted data with no integrity check.
+    EXPECT_NE(back.output.find("DECRYPTION_INFO 0 1"), std::string::npos) << back.output;
+    ExpectNothingChanged();
+}
+
+}  // namespace
+}  // namespace tarn::testing
