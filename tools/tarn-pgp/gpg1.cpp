@@ -18,6 +18,22 @@ fs::path RequireGpg1(ExitCode failure) {
 Gpg1::Gpg1(const OldRings& rings, bool quiet, ExitCode failure)
     : rings_(rings), quiet_(quiet), home_(RequireGpg1(failure)) {}
 
+namespace {
+
+// gpg1 repeats user IDs and file names from old data in its lines; what would reach the
+// terminal as it is goes through the escaping. Its questions use the terminal itself.
+RunOptions ShownEscaped(RunOptions options) {
+    if (options.output == Stream::Shared) {
+        options.output = Stream::Escaped;
+    }
+    if (options.errors == Stream::Shared) {
+        options.errors = Stream::Escaped;
+    }
+    return options;
+}
+
+}  // namespace
+
 std::vector<std::string> Gpg1::Argv(const std::vector<std::string>& words, bool reading) const {
     // gpg1 reads its home before anything else: given later, it would make ~/.gnupg first.
     std::vector<std::string> argv = {"gpg1", "--homedir", home_.path().string()};
@@ -42,11 +58,11 @@ std::vector<std::string> Gpg1::Argv(const std::vector<std::string>& words, bool 
 }
 
 RunResult Gpg1::Read(const std::vector<std::string>& words, RunOptions options) const {
-    return RunProgram(Argv(words, true), options);
+    return RunProgram(Argv(words, true), ShownEscaped(options));
 }
 
 RunResult Gpg1::Write(const std::vector<std::string>& words, RunOptions options) const {
-    return RunProgram(Argv(words, false), options);
+    return RunProgram(Argv(words, false), ShownEscaped(options));
 }
 
 }  // namespace tarn::pgp

@@ -232,7 +232,8 @@ class OldMessage {
             const std::string prefix = "r" + std::to_string(round) + "-";
             for (const fs::path& part : pending) {
                 RunOptions options;
-                options.silenceErrors = true;  // it reports left-over bytes of compressed parts
+                options.errors =
+                    Stream::Silenced;  // it reports left-over bytes of compressed parts
                 const RunResult run = RunProgram({"gpgsplit", "--uncompress", "--prefix",
                                                   folder_.File(prefix).string(), part.string()},
                                                  options);
