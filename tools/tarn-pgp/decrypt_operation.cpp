@@ -158,7 +158,7 @@ class MessageDecryption {
         // A stored name such as ".profile" would put a hidden file that the shell reads in the
         // folder; the plain name is kept unless the user says otherwise.
         const bool hidden = storedTail.starts_with('.');
-        const std::string plainTail = fs::path(PlainName(input_)).filename().string();
+        const std::string plainTail = fs::path(DecryptedName(input_)).filename().string();
         if (command.more) {
             if (hidden) {
                 session_.console.Say("pgp: the stored file name '" + storedTail +
@@ -166,7 +166,7 @@ class MessageDecryption {
             }
             return Show(false, hidden ? plainTail : storedTail);
         }
-        std::string wanted = PlainName(input_);
+        std::string wanted = DecryptedName(input_);
         if (!storedTail.empty() &&
             (!hidden || AskYesNo(session_.console, texts::HiddenStoredName(storedTail)))) {
             wanted = BesideInput(input_, storedTail);
@@ -175,7 +175,7 @@ class MessageDecryption {
         if (!placed) {
             throw PgpFailure(ExitCode::UnknownFileError, "pgp: the plain text was not saved.");
         }
-        session_.console.Say("Plaintext filename: " + placed->string());
+        session_.console.Say("Plaintext filename: " + FullName(*placed));
         if (signature) {
             PlaceSignature(*signature);
         }
@@ -259,10 +259,10 @@ class MessageDecryption {
     }
 
     void PlaceSignature(const fs::path& signature) {
-        const auto placed = PlaceOutput(session_.console, signature, PlainName(input_) + ".sig",
+        const auto placed = PlaceOutput(session_.console, signature, DecryptedName(input_) + ".sig",
                                         ExistingName::Signature);
         if (placed) {
-            session_.console.Say("Writing signature certificate to '" + placed->string() + "'");
+            session_.console.Say("Writing signature certificate to '" + FullName(*placed) + "'");
         }
     }
 

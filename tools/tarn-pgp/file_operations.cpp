@@ -53,7 +53,7 @@ ExitCode ProduceFrom(Session& session, const std::string& input, std::vector<std
     if (!placed) {
         throw PgpFailure(ExitCode::UnknownFileError, "pgp: no output was written.");
     }
-    session.console.Say(std::string(madeText) + placed->string());
+    session.console.Say(std::string(madeText) + FullName(*placed));
     if (original && !original->Wipe(session.console, *placed)) {
         return ExitCode::UnknownFileError;
     }

@@ -327,10 +327,16 @@ ExitCode ExtractKey(Session& session) {
                              "--import-options", "keep-ownertrust", "--no-auto-check-trustdb",
                              "--import", out.string()}),
             ExitCode::KeyRingExtract);
-    } else if (!PlaceOutput(session.console, out, wanted)) {
-        throw PgpFailure(ExitCode::KeyRingExtract, "");
     }
-    session.console.Say("Key extracted to file '" + wanted + "'.");
+    fs::path written = wanted;
+    if (!appendable) {
+        const auto placed = PlaceOutput(session.console, out, wanted);
+        if (!placed) {
+            throw PgpFailure(ExitCode::KeyRingExtract, "");
+        }
+        written = *placed;
+    }
+    session.console.Say("Key extracted to file '" + FullName(written) + "'.");
     return ExitCode::Ok;
 }
 

@@ -67,7 +67,7 @@ fs::path GnupgHome() {
 
 KeyRing ResolveRing(const std::string& word, RingRule rule, ExitCode failure) {
     if (word.empty()) {
-        return {KeyRing::Kind::Default, {}, OwnRingName()};
+        return {KeyRing::Kind::Default, {}, (GnupgHome() / OwnRingName()).lexically_normal()};
     }
     if (NamesSecretRing(word)) {
         return {KeyRing::Kind::Secret, {}, word};
@@ -76,7 +76,8 @@ KeyRing ResolveRing(const std::string& word, RingRule rule, ExitCode failure) {
     if (!found) {
         throw PgpFailure(failure, "Can't open key ring file '" + word + "'");
     }
-    return {KeyRing::Kind::File, fs::absolute(*found), *found};
+    const fs::path file = fs::absolute(*found).lexically_normal();
+    return {KeyRing::Kind::File, file, file.string()};
 }
 
 std::vector<std::string> RingOptions(const KeyRing& ring) {
