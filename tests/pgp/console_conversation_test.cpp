@@ -162,5 +162,66 @@ TEST_F(ConsoleConversation, AFileOfSignaturesAloneIsASeparateSignatureHoweverMan
     }
 }
 
+TEST_F(ConsoleConversation, AddKeySaysWhichKeysAreNewWhichKnownAndWhichRing) {
+    ASSERT_EQ(Gpg({"--armor", "--output", "bob.asc", "--export", "bob"}).exitCode, 0);
+    PutWorkFile("two.asc", WorkFile("bob.asc") + ReadFile(CarolKeyFile()));
+    const std::string bob = Fingerprint("bob");
+
+    const Finished run = Tarn(BuildAddKeyCommand({Full("two.asc"), ""}, Context()));
+
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string carol = Fingerprint("carol");
+    ASSERT_FALSE(carol.empty());
+    for (const std::string& line : std::vector<std::string>{
+             "Key ring: '" + (Home() / "pubring.kbx").string() + "'",
+             "New key: " + carol.substr(carol.size() - 16) + " \"Carol <carol@example.org>\"",
+             "Already in the key ring, unchanged: " + bob.substr(bob.size() - 16) +
+                 " \"Bob <bob@example.org>\"",
+             "Keyfile contains:",
+             "   1 new key(s)",
+             "   1 key(s) already in the key ring",
+             "'Sign a Key' in Key Management",
+         }) {
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    }
+}
+
+TEST_F(ConsoleConversation, WithoutASecretKeyTheConsoleSaysHowToMakeOne) {
+    PutWorkFile("letter.txt", "Dear Bob,\n");
+    ASSERT_EQ(Gpg({"--yes", "--recipient", "bob", "--output", "letter.txt.pgp", "--encrypt",
+                   "letter.txt"})
+                  .exitCode,
+              0);
+    fs::remove_all(Home() / "private-keys-v1.d");
+    const std::string hint =
+        "pgp: you have no secret key at all; Generate New Key in Key Management makes one.";
+    const struct {
+        const char* name;
+        Outcome<CommandLine> composed;
+    } cases[] = {
+        {"decrypt", BuildDecryptCommand({Full("letter.txt.pgp")}, Context())},
+        {"sign", BuildSignCommand({Full("letter.txt")}, Context())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Finished run = Tarn(c.composed);
+        EXPECT_NE(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find(hint), std::string::npos) << run.output;
+    }
+}
+
+TEST_F(ConsoleConversation, ViewKeysOnAnEmptyRingSaysWhichRingIsEmpty) {
+    WriteFile(Own() / "empty.pgp", "");
+    const Finished run =
+        Tarn(BuildKeyCommand(KeyOperation::View, {"", "", "", "empty.pgp", false}, Context()));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("pgp: the key ring '" + Where(Own(), "empty.pgp") + "' is empty."),
+              std::string::npos)
+        << run.output;
+    const Finished full =
+        Tarn(BuildKeyCommand(KeyOperation::View, {"", "", "", "", false}, Context()));
+    EXPECT_EQ(full.output.find("is empty"), std::string::npos) << full.output;
+}
+
 }  // namespace
 }  // namespace tarn::testing

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "tarn-pgp/add_key_report.h"
+#include "tarn-pgp/failure_words.h"
 #include "tarn-pgp/gpg_output.h"
 #include "tarn-pgp/message_kinds.h"
 #include "tarn-pgp/output_names.h"
@@ -197,6 +199,9 @@ class MessageDecryption {
                 "pgp: this file was made by PGP 2.x; GnuPG 2.2 cannot decrypt it (gpg1 or PGP "
                 "2.6 can).");
         }
+        if (!run.interrupted) {
+            ExplainFailedDecryption(session_.console, session_.gpg, run.status);
+        }
         RequireSuccess(run, failure_);
     }
 
@@ -364,11 +369,11 @@ ExitCode OfferKeyFile(Session& session, const std::string& input) {
     if (!AskYesNo(console, texts::AddKeyFile(OwnRingName()))) {
         return ExitCode::Ok;
     }
+    const std::vector<ListedKey> inFile = KeysInFile(session.gpg, input);
     const RunResult run = session.gpg.RunWithStatus({"--import", "--", GpgFile(input).word()});
     RequireSuccess(run, ExitCode::KeyRingAdd);
-    if (ImportedKeyCount(run.status) > 0) {
-        console.Say("pgp: to certify a new key use 'Sign someone's key'.");
-    }
+    SayAddKeyReport(console, run.status, inFile,
+                    RingFullName(ResolveRing("", RingRule::TryPgpExtension, ExitCode::KeyRingAdd)));
     return ExitCode::Ok;
 }
 

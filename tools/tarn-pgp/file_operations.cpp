@@ -1,5 +1,6 @@
 #include "tarn-pgp/file_operations.h"
 
+#include "tarn-pgp/failure_words.h"
 #include "tarn-pgp/output_names.h"
 #include "tarn-pgp/private_folder.h"
 
@@ -40,8 +41,12 @@ ExitCode ProduceFrom(Session& session, const std::string& input, std::vector<std
         words.insert(words.end(), {"--set-filename", fs::path(input).filename().string()});
     }
     words.insert(words.end(), {"--output", out.string(), "--", file.word()});
-    RequireSuccess(session.gpg.Run(words), failure,
-                   "pgp: gpg did not succeed; no output was written.");
+    const RunResult run = session.gpg.Run(words);
+    const bool signing = session.command.sign || session.command.operation == Operation::Sign;
+    if (!run.ok() && !run.interrupted && signing) {
+        ExplainFailedSigning(session.console, session.gpg);
+    }
+    RequireSuccess(run, failure, "pgp: gpg did not succeed; no output was written.");
     std::optional<OriginalForWipe> original;
     if (session.command.wipe) {
         original.emplace(input, folder);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tarn-pgp/add_key_report.h"
 #include "tarn-pgp/gpg_output.h"
 #include "tarn-pgp/message_kinds.h"
 #include "tarn-pgp/output_names.h"
@@ -234,6 +235,9 @@ ExitCode ViewKeys(Session& session) {
         }
     }
     session.console.Say(std::to_string(keys.size()) + " matching key(s) found.");
+    if (keys.empty() && !named && ring.version3Keys == 0) {
+        session.console.Say("pgp: the key ring '" + RingFullName(ring) + "' is empty.");
+    }
     if (keys.empty() && ring.version3Keys > 0) {
         return ExitCode::KeyRingView;
     }
@@ -358,12 +362,11 @@ ExitCode AddKeys(Session& session) {
         words.insert(words.end(), {"--import-options", "keep-ownertrust"});
     }
     words.insert(words.end(), {"--import", "--", GpgFile(keyFile).word()});
+    const std::vector<ListedKey> inFile = KeysInFile(session.gpg, keyFile);
     const RunResult run = session.gpg.RunWithStatus(words);
     RequireSuccess(run, ExitCode::KeyRingAdd);
     const int imported = ImportedKeyCount(run.status);
-    if (imported > 0) {
-        session.console.Say("pgp: to certify a new key use 'Sign someone's key'.");
-    }
+    SayAddKeyReport(session.console, run.status, inFile, RingFullName(ring));
     return oldKeys > 0 && imported == 0 ? ExitCode::KeyRingAdd : ExitCode::Ok;
 }
 

@@ -67,7 +67,7 @@ fs::path GnupgHome() {
 
 KeyRing ResolveRing(const std::string& word, RingRule rule, ExitCode failure) {
     if (word.empty()) {
-        return {KeyRing::Kind::Default, {}, (GnupgHome() / OwnRingName()).lexically_normal()};
+        return {KeyRing::Kind::Default, {}, OwnRingName()};
     }
     if (NamesSecretRing(word)) {
         return {KeyRing::Kind::Secret, {}, word};
@@ -76,8 +76,7 @@ KeyRing ResolveRing(const std::string& word, RingRule rule, ExitCode failure) {
     if (!found) {
         throw PgpFailure(failure, "Can't open key ring file '" + word + "'");
     }
-    const fs::path file = fs::absolute(*found).lexically_normal();
-    return {KeyRing::Kind::File, file, file.string()};
+    return {KeyRing::Kind::File, fs::absolute(*found), *found};
 }
 
 std::vector<std::string> RingOptions(const KeyRing& ring) {
@@ -153,6 +152,22 @@ ListedKey FirstMatchingKey(const Gpg& gpg, const std::vector<std::string>& ringO
 
 bool HasSecretKey(const Gpg& gpg, const std::string& fingerprint) {
     return gpg.Read({"--list-secret-keys", "--", fingerprint}).ok();
+}
+
+}  // namespace tarn::pgp
+
+namespace tarn::pgp {
+
+std::string RingFullName(const KeyRing& ring) {
+    switch (ring.kind) {
+        case KeyRing::Kind::File:
+            return ring.file.lexically_normal().string();
+        case KeyRing::Kind::Default:
+            return (GnupgHome() / OwnRingName()).lexically_normal().string();
+        case KeyRing::Kind::Secret:
+            break;
+    }
+    return ring.shownName;
 }
 
 }  // namespace tarn::pgp
