@@ -223,5 +223,20 @@ TEST_F(ConsoleConversation, ViewKeysOnAnEmptyRingSaysWhichRingIsEmpty) {
     EXPECT_EQ(full.output.find("is empty"), std::string::npos) << full.output;
 }
 
+TEST_F(ConsoleConversation, AKeyGpgCannotEncryptToIsNamedWithTheReason) {
+    ASSERT_EQ(Gpg({"--passphrase", "", "--quick-gen-key", "Sid <sid@example.org>", "ed25519",
+                   "sign", "never"})
+                  .exitCode,
+              0);
+    PutWorkFile("letter.txt", "Dear Sid,\n");
+    const Finished run = Tarn(BuildEncryptCommand({Full("letter.txt"), "sid"}, Context()));
+    EXPECT_EQ(run.exitCode, 21) << run.output;
+    EXPECT_NE(run.output.find("pgp: the key for 'sid' cannot be used: it has no key for "
+                              "encryption (it can only sign)."),
+              std::string::npos)
+        << run.output;
+    EXPECT_FALSE(InWork("letter.txt.pgp"));
+}
+
 }  // namespace
 }  // namespace tarn::testing

@@ -1,6 +1,7 @@
 #include "tarn-pgp/file_operations.h"
 
 #include "tarn-pgp/failure_words.h"
+#include "tarn-pgp/key_usability.h"
 #include "tarn-pgp/output_names.h"
 #include "tarn-pgp/private_folder.h"
 
@@ -45,6 +46,9 @@ ExitCode ProduceFrom(Session& session, const std::string& input, std::vector<std
     const bool signing = session.command.sign || session.command.operation == Operation::Sign;
     if (!run.ok() && !run.interrupted && signing) {
         ExplainFailedSigning(session.console, session.gpg);
+    }
+    if (!run.ok() && !run.interrupted && session.command.operation == Operation::Encrypt) {
+        ExplainUnusableRecipients(session);
     }
     RequireSuccess(run, failure, "pgp: gpg did not succeed; no output was written.");
     std::optional<OriginalForWipe> original;
