@@ -46,8 +46,9 @@ class NameBytesFixture : public ::testing::Test {
         fs::create_directory(files);
         ASSERT_EQ(WriteLauncherScript(kRecorder, own), std::nullopt);
         fs::create_symlink(kWipeUtility, own / kWipeUtilityName);
-        // TERMINAL -T TITLE -e HOST WORDS...: the host runs with no one to close its window.
-        testing::WriteFile(terminal, "#!/bin/sh\nshift 3\nexec \"$@\" </dev/null >>\"" +
+        // TERMINAL -T TITLE -e HOST WORDS...: the host runs with no one to close its window, and
+        // the user answers "y" to whatever is asked.
+        testing::WriteFile(terminal, "#!/bin/sh\nshift 3\necho y | \"$@\" >>\"" +
                                          (root / "console.log").string() + "\" 2>&1\n");
         fs::permissions(terminal, fs::perms::owner_all);
         ::setenv("DISPLAY", ":0", 1);

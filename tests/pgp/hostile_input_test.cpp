@@ -151,7 +151,9 @@ TEST_F(HostileInput, DecryptReadsTheFileNamedWhateverLiesBesideIt) {
     auto tried = TarnOnTerminal(BuildDecryptCommand({(Work() / "letter").string()}, Context()));
     ASSERT_TRUE(tried->Expect("pgp: 'letter' does not exist; reading 'letter.asc'."))
         << tried->Transcript();
-    ASSERT_TRUE(tried->Expect("Plaintext filename: letter")) << tried->Transcript();
+    ASSERT_TRUE(
+        tried->Expect("Plaintext filename: " + fs::canonical(Work()).string() + "/letter\r"))
+        << tried->Transcript();
     ASSERT_EQ(CloseWindow(*tried), 0) << tried->Transcript();
     EXPECT_EQ(WorkFile("letter"), "planted\n");
 }
@@ -210,7 +212,8 @@ TEST_F(HostileInput, SeparatesTheRealSignatureOfAClearSignedTextQuotingArmour) {
     fs::remove(Work() / "note.txt");
     const Finished split = Pgp({"-b", "note.txt.asc"});
     ASSERT_EQ(split.exitCode, 0) << split.output;
-    EXPECT_NE(split.output.find("Writing signature certificate to 'note.txt.sig'"),
+    EXPECT_NE(split.output.find("Writing signature certificate to '" +
+                                fs::canonical(Work()).string() + "/note.txt.sig'"),
               std::string::npos)
         << split.output;
     const Finished verified = Gpg({"--status-fd", "1", "--verify", "note.txt.sig", "note.txt"});

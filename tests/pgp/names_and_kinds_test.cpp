@@ -39,6 +39,23 @@ TEST(OutputNames, AppendOrReplaceOnlyPgpEndings) {
     EXPECT_EQ(WithExtension(DefaultExtension("bob.key", ".pgp"), ".asc"), "bob.key.asc");
 }
 
+TEST(OutputNames, DecryptingTakesAwayGnupgsEndingToo) {
+    const struct {
+        const char* name;
+        const char* decrypted;
+    } cases[] = {
+        {"X.gpg", "X"},           {"report.txt.GPG", "report.txt"}, {"a.pgp", "a"},
+        {"a.asc", "a"},           {"letter.txt", "letter.txt"},     {".gpg", ".gpg"},
+        {"dir/.gpg", "dir/.gpg"}, {"a.gpg.pgp", "a.gpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecryptedName(c.name), c.decrypted);
+    }
+    // Writing keeps PGP's own endings.
+    EXPECT_EQ(WithExtension("X.gpg", ".pgp"), "X.gpg.pgp");
+}
+
 TEST(OutputNames, DecryptInputIsTheNamedFileElseOneWithAPgpEnding) {
     struct Case {
         const char* name;
@@ -98,6 +115,10 @@ TEST(MessageKinds, SortsBinaryFilesByTheFirstPacket) {
         {"\x95\x01\x0d"s, FileKind::Keys},       // secret key, tag 5
         {"\x88\x02\x00\x01"s, FileKind::DetachedSignature},
         {"\x88\x02\x00\x01\xac\x00"s, FileKind::Signed},  // PGP 2.x: signature, then literal
+        // One signature per signer, one after another, as several -u make.
+        {"\x88\x02\x00\x01\x88\x02\x00\x02"s, FileKind::DetachedSignature},
+        {"\x88\x02\x00\x01\xc2\x02\x00\x02\x88\x01\x00"s, FileKind::DetachedSignature},
+        {"\x88\x02\x00\x01\x88\x02\x00\x02\xac\x00"s, FileKind::Signed},
         {"plain text"s, FileKind::Unknown},
         {""s, FileKind::Unknown},
     };

@@ -29,6 +29,21 @@ using testing::TempDir;
 using testing::WriteFile;
 
 const fs::path kSdel = TARN_SDEL_PATH;
+constexpr const char* kClosing =
+    ".\nClick on the 'X' button or press ALT+F4 to close this window.\n";
+
+// argv run with "y" typed at the wipe utility's question.
+std::vector<std::string> AnsweringYes(std::vector<std::string> argv) {
+    argv.insert(argv.begin(), {"/bin/sh", "-c", "echo y | \"$@\"", "sh"});
+    return argv;
+}
+
+// What the wipe utility said after its question was answered.
+std::string AfterQuestion(const std::string& output) {
+    const std::string question = "Wipe it (y/N)? ";
+    const auto at = output.find(question);
+    return at == std::string::npos ? output : output.substr(at + question.size());
+}
 
 uid_t UserId(const char* name) {
     const passwd* entry = ::getpwnam(name);
@@ -111,7 +126,7 @@ TEST(TarnSdel, RefusesANameItMayNotRemoveAndLeavesTheFileAsItWas) {
             argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody),
                                        "--regid=" + std::to_string(nogroup), "--clear-groups"});
         }
-        const auto run = testing::RunProgram(argv, top.path());
+        const auto run = testing::RunProgram(AnsweringYes(argv), top.path());
         if (c.appendOnly) {
             SetAppendOnly(folder, false);
         }
@@ -122,7 +137,7 @@ TEST(TarnSdel, RefusesANameItMayNotRemoveAndLeavesTheFileAsItWas) {
             EXPECT_TRUE(fs::is_empty(folder));
         } else {
             EXPECT_EQ(run.exitCode, 1) << run.output;
-            EXPECT_EQ(run.output.rfind("Not wiped: ", 0), 0u) << run.output;
+            EXPECT_EQ(AfterQuestion(run.output).rfind("Not wiped: ", 0), 0u) << run.output;
             EXPECT_TRUE(ReadFile(file) == secret) << "the file's bytes changed";
             EXPECT_EQ(fs::directory_iterator(folder)->path(), file);  // and nothing beside it
         }
@@ -149,16 +164,19 @@ TEST(TarnSdel, AFileSizeLimitIsARefusalNotADeath) {
         fs::resize_file(dir / "big", c.size);
 
         const auto run = testing::RunProgram(
-            {"/usr/bin/prlimit", std::string("--fsize=") + c.fsizeLimit, kSdel, "big"}, dir.path());
+            AnsweringYes(
+                {"/usr/bin/prlimit", std::string("--fsize=") + c.fsizeLimit, kSdel, "big"}),
+            dir.path());
 
         EXPECT_EQ(run.signal, 0) << run.output;
         EXPECT_EQ(run.exitCode, c.wiped ? 0 : 1) << run.output;
         if (c.wiped) {
             EXPECT_FALSE(fs::exists(dir / "big"));
         } else {
-            EXPECT_EQ(run.output,
-                      "Not wiped: \"big\" is larger than this process may write (its file size "
-                      "limit is 4096 bytes).\n");
+            EXPECT_EQ(AfterQuestion(run.output),
+                      std::string("Not wiped: \"big\" is larger than this process may write (its "
+                                  "file size limit is 4096 bytes).\n") +
+                          kClosing);
             EXPECT_TRUE(ReadFile(dir / "big") == data) << "the file's bytes changed";
         }
     }

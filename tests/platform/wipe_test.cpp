@@ -151,6 +151,15 @@ TEST(WipeFile, WorksOnTheFileItselfNotACopy) {
     ::close(reader);
 }
 
+// argv run with `typed` at the wipe utility's question.
+std::vector<std::string> Answering(const std::string& typed, std::vector<std::string> argv) {
+    argv.insert(argv.begin(), {"/bin/sh", "-c", "printf '%s' \"$0\" | \"$@\"", typed});
+    return argv;
+}
+
+constexpr const char* kClosing =
+    ".\nClick on the 'X' button or press ALT+F4 to close this window.\n";
+
 TEST(TarnSdel, WipesOrRefusesWithAStatusAndOneLine) {
     const fs::path sdel = TARN_SDEL_PATH;
     TempDir dir;
@@ -158,26 +167,70 @@ TEST(TarnSdel, WipesOrRefusesWithAStatusAndOneLine) {
     WriteFile(dir / "-n", "dash");
     fs::create_directory(dir / "folder");
 
-    const auto wiped = testing::RunProgram({sdel, "wipe me.txt"}, dir.path());
+    const auto wiped = testing::RunProgram(Answering("y\n", {sdel, "wipe me.txt"}), dir.path());
     EXPECT_EQ(wiped.exitCode, 0) << wiped.output;
-    EXPECT_EQ(wiped.output.find("Wiped \"wipe me.txt\""), 0u) << wiped.output;
+    EXPECT_NE(wiped.output.find("Wipe it (y/N)? Wiped \"wipe me.txt\""), std::string::npos)
+        << wiped.output;
+    EXPECT_TRUE(wiped.output.ends_with(kClosing)) << wiped.output;
     EXPECT_FALSE(fs::exists(dir / "wipe me.txt"));
 
-    const auto dashed = testing::RunProgram({sdel, "--", "-n"}, dir.path());
+    const auto dashed = testing::RunProgram(Answering("y\n", {sdel, "--", "-n"}), dir.path());
     EXPECT_EQ(dashed.exitCode, 0) << dashed.output;
     EXPECT_FALSE(fs::exists(dir / "-n"));
 
-    const auto refused = testing::RunProgram({sdel, "folder"}, dir.path());
+    const auto refused = testing::RunProgram(Answering("y\n", {sdel, "folder"}), dir.path());
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.output, "Not wiped: \"folder\" is a directory.\n");
+    EXPECT_EQ(refused.output, std::string("Not wiped: \"folder\" is a directory.\n") + kClosing);
     EXPECT_TRUE(fs::is_directory(dir / "folder"));
 
     EXPECT_EQ(testing::RunProgram({sdel}, dir.path()).exitCode, 2);
     const auto help = testing::RunProgram({sdel, "--help"}, dir.path());
     EXPECT_EQ(help.exitCode, 0);
     for (const char* limit :
-         {"journaling", "copy-on-write", "wear-levelling", "sparse", "sticky"}) {
+         {"journaling", "copy-on-write", "wear-levelling", "sparse", "sticky", "(y/N)"}) {
         EXPECT_NE(help.output.find(limit), std::string::npos) << limit;
+    }
+}
+
+TEST(TarnSdel, AsksWithTheFullNameAndSizeAndOnlyYesWipes) {
+    const fs::path sdel = TARN_SDEL_PATH;
+    const struct {
+        const char* name;
+        const char* typed;
+        bool wiped;
+    } cases[] = {
+        {"n", "n\n", false},
+        {"Enter", "\n", false},
+        {"no answer at all", "", false},
+        {"a word starting y", "yes please\n", false},
+        {"y", "y\n", true},
+        {"Y", "Y\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string secret = "twelve bytes";
+        const fs::path file = dir / "my\x1b[2Jletter.txt";
+        WriteFile(file, secret);
+
+        const auto run =
+            testing::RunProgram(Answering(c.typed, {sdel, file.filename()}), dir.path());
+
+        const std::string shownFile =
+            "File: " + (dir.path() / "my").string() + "\\e[2Jletter.txt\n";
+        EXPECT_EQ(run.output.rfind(
+                      shownFile + "Size: 12 bytes\nIt cannot be brought back. Wipe it (y/N)? ", 0),
+                  0u)
+            << run.output;
+        EXPECT_TRUE(run.output.ends_with(kClosing)) << run.output;
+        EXPECT_EQ(run.exitCode, c.wiped ? 0 : 1) << run.output;
+        if (c.wiped) {
+            EXPECT_TRUE(fs::is_empty(dir.path()));
+        } else {
+            EXPECT_NE(run.output.find("Not wiped: "), std::string::npos) << run.output;
+            EXPECT_TRUE(ReadFile(file) == secret) << "the file's bytes changed";
+            EXPECT_EQ(fs::directory_iterator(dir.path())->path(), file);  // and nothing beside it
+        }
     }
 }
 

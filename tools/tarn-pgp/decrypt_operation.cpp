@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "tarn-pgp/add_key_report.h"
+#include "tarn-pgp/failure_words.h"
 #include "tarn-pgp/gpg_output.h"
 #include "tarn-pgp/message_kinds.h"
 #include "tarn-pgp/old_data_operations.h"
@@ -159,7 +161,7 @@ class MessageDecryption {
         // A stored name such as ".profile" would put a hidden file that the shell reads in the
         // folder; the plain name is kept unless the user says otherwise.
         const bool hidden = storedTail.starts_with('.');
-        const std::string plainTail = fs::path(PlainName(input_)).filename().string();
+        const std::string plainTail = fs::path(DecryptedName(input_)).filename().string();
         if (command.more) {
             if (hidden) {
                 session_.console.Say("pgp: the stored file name '" + storedTail +
@@ -167,7 +169,7 @@ class MessageDecryption {
             }
             return Show(false, hidden ? plainTail : storedTail);
         }
-        std::string wanted = PlainName(input_);
+        std::string wanted = DecryptedName(input_);
         if (!storedTail.empty() &&
             (!hidden || AskYesNo(session_.console, texts::HiddenStoredName(storedTail)))) {
             wanted = BesideInput(input_, storedTail);
@@ -176,7 +178,7 @@ class MessageDecryption {
         if (!placed) {
             throw PgpFailure(ExitCode::UnknownFileError, "pgp: the plain text was not saved.");
         }
-        session_.console.Say("Plaintext filename: " + placed->string());
+        session_.console.Say("Plaintext filename: " + FullName(*placed));
         if (signature) {
             PlaceSignature(*signature);
         }
@@ -197,6 +199,9 @@ class MessageDecryption {
             session_.console.Say(
                 "pgp: this file was made by PGP 2.x; GnuPG 2.2 cannot decrypt it, and no PGP 2.x "
                 "secret key ring ($PGPPATH or ~/.pgp) holds its key for gpg1.");
+        }
+        if (!run.interrupted) {
+            ExplainFailedDecryption(session_.console, session_.gpg, run.status);
         }
         RequireSuccess(run, failure_);
     }
@@ -260,10 +265,10 @@ class MessageDecryption {
     }
 
     void PlaceSignature(const fs::path& signature) {
-        const auto placed = PlaceOutput(session_.console, signature, PlainName(input_) + ".sig",
+        const auto placed = PlaceOutput(session_.console, signature, DecryptedName(input_) + ".sig",
                                         ExistingName::Signature);
         if (placed) {
-            session_.console.Say("Writing signature certificate to '" + placed->string() + "'");
+            session_.console.Say("Writing signature certificate to '" + FullName(*placed) + "'");
         }
     }
 
@@ -365,11 +370,11 @@ ExitCode OfferKeyFile(Session& session, const std::string& input) {
     if (!AskYesNo(console, texts::AddKeyFile(OwnRingName()))) {
         return ExitCode::Ok;
     }
+    const std::vector<ListedKey> inFile = KeysInFile(session.gpg, input);
     const RunResult run = session.gpg.RunWithStatus({"--import", "--", GpgFile(input).word()});
     RequireSuccess(run, ExitCode::KeyRingAdd);
-    if (ImportedKeyCount(run.status) > 0) {
-        console.Say("pgp: to certify a new key use 'Sign someone's key'.");
-    }
+    SayAddKeyReport(console, run.status, inFile,
+                    RingFullName(ResolveRing("", RingRule::TryPgpExtension, ExitCode::KeyRingAdd)));
     return ExitCode::Ok;
 }
 

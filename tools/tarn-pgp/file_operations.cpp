@@ -1,5 +1,7 @@
 #include "tarn-pgp/file_operations.h"
 
+#include "tarn-pgp/failure_words.h"
+#include "tarn-pgp/key_usability.h"
 #include "tarn-pgp/old_data_operations.h"
 #include "tarn-pgp/output_names.h"
 #include "tarn-pgp/private_folder.h"
@@ -41,8 +43,15 @@ ExitCode ProduceFrom(Session& session, const std::string& input, std::vector<std
         words.insert(words.end(), {"--set-filename", fs::path(input).filename().string()});
     }
     words.insert(words.end(), {"--output", out.string(), "--", file.word()});
-    RequireSuccess(session.gpg.Run(words), failure,
-                   "pgp: gpg did not succeed; no output was written.");
+    const RunResult run = session.gpg.Run(words);
+    const bool signing = session.command.sign || session.command.operation == Operation::Sign;
+    if (!run.ok() && !run.interrupted && signing) {
+        ExplainFailedSigning(session.console, session.gpg);
+    }
+    if (!run.ok() && !run.interrupted && session.command.operation == Operation::Encrypt) {
+        ExplainUnusableRecipients(session);
+    }
+    RequireSuccess(run, failure, "pgp: gpg did not succeed; no output was written.");
     std::optional<OriginalForWipe> original;
     if (session.command.wipe) {
         original.emplace(input, folder);
@@ -54,7 +63,7 @@ ExitCode ProduceFrom(Session& session, const std::string& input, std::vector<std
     if (!placed) {
         throw PgpFailure(ExitCode::UnknownFileError, "pgp: no output was written.");
     }
-    session.console.Say(std::string(madeText) + placed->string());
+    session.console.Say(std::string(madeText) + FullName(*placed));
     if (original && !original->Wipe(session.console, *placed)) {
         return ExitCode::UnknownFileError;
     }

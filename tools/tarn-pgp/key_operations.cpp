@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tarn-pgp/add_key_report.h"
 #include "tarn-pgp/gpg_output.h"
 #include "tarn-pgp/message_kinds.h"
 #include "tarn-pgp/old_data_operations.h"
@@ -241,6 +242,9 @@ ExitCode ViewKeys(Session& session) {
         }
     }
     session.console.Say(std::to_string(keys.size()) + " matching key(s) found.");
+    if (keys.empty() && !named && ring.version3Keys == 0) {
+        session.console.Say("pgp: the key ring '" + RingFullName(ring) + "' is empty.");
+    }
     if (keys.empty() && ring.version3Keys > 0) {
         return ExitCode::KeyRingView;
     }
@@ -337,10 +341,16 @@ ExitCode ExtractKey(Session& session) {
                              "--import-options", "keep-ownertrust", "--no-auto-check-trustdb",
                              "--import", out.string()}),
             ExitCode::KeyRingExtract);
-    } else if (!PlaceOutput(session.console, out, wanted)) {
-        throw PgpFailure(ExitCode::KeyRingExtract, "");
     }
-    session.console.Say("Key extracted to file '" + wanted + "'.");
+    fs::path written = wanted;
+    if (!appendable) {
+        const auto placed = PlaceOutput(session.console, out, wanted);
+        if (!placed) {
+            throw PgpFailure(ExitCode::KeyRingExtract, "");
+        }
+        written = *placed;
+    }
+    session.console.Say("Key extracted to file '" + FullName(written) + "'.");
     return ExitCode::Ok;
 }
 
@@ -365,12 +375,11 @@ ExitCode AddKeys(Session& session) {
         words.insert(words.end(), {"--import-options", "keep-ownertrust"});
     }
     words.insert(words.end(), {"--import", "--", GpgFile(keyFile).word()});
+    const std::vector<ListedKey> inFile = KeysInFile(session.gpg, keyFile);
     const RunResult run = session.gpg.RunWithStatus(words);
     RequireSuccess(run, ExitCode::KeyRingAdd);
     const int imported = ImportedKeyCount(run.status);
-    if (imported > 0) {
-        session.console.Say("pgp: to certify a new key use 'Sign someone's key'.");
-    }
+    SayAddKeyReport(session.console, run.status, inFile, RingFullName(ring));
     return oldKeys > 0 && imported == 0 ? ExitCode::KeyRingAdd : ExitCode::Ok;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tarn-pgp/console.h"
+#include "tarn-pgp/exit_meanings.h"
 #include "tarn-pgp/operations.h"
 #include "tarn-pgp/program_runner.h"
 
@@ -15,5 +16,9 @@ int main(int argc, char** argv) {
     tarn::pgp::PointPinentryAtTerminal();
     const std::vector<std::string> words(argv + 1, argv + argc);
     tarn::pgp::TerminalConsole console;
-    return tarn::pgp::RunPgpWords(words, console);
+    const int code = tarn::pgp::RunPgpWords(words, console);
+    if (const std::string line = tarn::pgp::ExitLine(code); !line.empty()) {
+        console.Say(line);
+    }
+    return code;
 }

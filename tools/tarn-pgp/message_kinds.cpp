@@ -152,6 +152,16 @@ bool HasUnprotectedData(const std::vector<PacketHeader>& packets) {
     return false;
 }
 
+bool OnlySignatures(const std::vector<PacketHeader>& packets, std::uintmax_t size) {
+    for (const PacketHeader& packet : packets) {
+        if (packet.tag != 2 || !packet.bodyLength) {
+            return false;
+        }
+    }
+    const PacketHeader& last = packets.back();
+    return last.offset + last.headerLength + *last.bodyLength >= size;
+}
+
 FileSort SortPackets(std::string_view data, std::uintmax_t size, bool armored) {
     const auto packets = ReadPacketHeaders(data);
     if (packets.empty()) {
@@ -160,9 +170,9 @@ FileSort SortPackets(std::string_view data, std::uintmax_t size, bool armored) {
     const PacketHeader& first = packets.front();
     FileKind kind = KindOfTag(first.tag);
     if (first.tag == 2) {
-        // A lone signature is detached; PGP 2.x signed messages also start with one.
-        const bool alone = first.bodyLength && first.headerLength + *first.bodyLength >= size;
-        kind = alone ? FileKind::DetachedSignature : FileKind::Signed;
+        // A file of nothing but signatures (one per signer) is a separate signature; PGP 2.x
+        // signed messages also start with one, followed by the text.
+        kind = OnlySignatures(packets, size) ? FileKind::DetachedSignature : FileKind::Signed;
     }
     return {kind, armored, kind == FileKind::Encrypted && HasUnprotectedData(packets)};
 }

@@ -40,6 +40,21 @@ std::string PlainName(std::string_view name) {
     return std::string(HasPgpExtension(name) ? name.substr(0, name.size() - 4) : name);
 }
 
+std::string DecryptedName(std::string_view name) {
+    constexpr std::string_view kGnupgEnding = ".gpg";
+    if (!HasPgpExtension(name) && name.size() > kGnupgEnding.size() &&
+        EndsWithNoCase(name, kGnupgEnding) && name[name.size() - kGnupgEnding.size() - 1] != '/') {
+        return std::string(name.substr(0, name.size() - kGnupgEnding.size()));
+    }
+    return PlainName(name);
+}
+
+std::string FullName(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(file, error);
+    return (error ? file : full).lexically_normal().string();
+}
+
 std::string WithExtension(std::string_view name, std::string_view extension) {
     return PlainName(name) + std::string(extension);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,13 @@ std::string WithExtension(std::string_view name, std::string_view extension);
 
 // plain(F): F without a final .asc/.pgp/.sig, or F itself.
 std::string PlainName(std::string_view name);
+
+// The name a decrypted F is written under: plain(F), or F without a final ".gpg", the ending
+// today's GnuPG gives what it writes.
+std::string DecryptedName(std::string_view name);
+
+// A file's name from the root, as the user is told where a file was written.
+std::string FullName(const std::filesystem::path& file);
 
 // ext0(F, X), PGP's default_extension: X is appended unless F already has one of the endings.
 std::string DefaultExtension(std::string_view name, std::string_view extension);

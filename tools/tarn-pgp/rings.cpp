@@ -156,3 +156,19 @@ bool HasSecretKey(const Gpg& gpg, const std::string& fingerprint) {
 }
 
 }  // namespace tarn::pgp
+
+namespace tarn::pgp {
+
+std::string RingFullName(const KeyRing& ring) {
+    switch (ring.kind) {
+        case KeyRing::Kind::File:
+            return ring.file.lexically_normal().string();
+        case KeyRing::Kind::Default:
+            return (GnupgHome() / OwnRingName()).lexically_normal().string();
+        case KeyRing::Kind::Secret:
+            break;
+    }
+    return ring.shownName;
+}
+
+}  // namespace tarn::pgp

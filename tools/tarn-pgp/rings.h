@@ -41,6 +41,9 @@ std::vector<std::string> RingOptions(const KeyRing& ring);
 // RINGOPT2: the ring file first, then GnuPG's own ring so that the user's key is found.
 std::vector<std::string> RingOptionsWithOwn(const KeyRing& ring);
 
+// Where the ring is on the disk, for telling the user which ring was used.
+std::string RingFullName(const KeyRing& ring);
+
 // The name PGP would show for GnuPG's own public ring.
 std::string OwnRingName();
 

@@ -1,20 +1,34 @@
 // tarn-sdel: the wipe utility that file operations start in a console window.
-#include <cstring>
-#include <iostream>
+#include <sys/stat.h>
 
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "invocation/escaped_text.h"
 #include "platform/wipe.h"
 
 namespace {
 
 constexpr const char* kUsage = "Usage: tarn-sdel FILE   (tarn-sdel --help for details)";
 
+// The last lines of every console window Tarn opens, as the launcher script prints them.
+constexpr const char* kClosingLines =
+    ".\nClick on the 'X' button or press ALT+F4 to close this window.\n";
+
 constexpr const char* kHelp =
     "Usage: tarn-sdel [--] FILE\n"
     "\n"
-    "Overwrites FILE in place, once with random bytes and once with zeros, and puts each pass on\n"
-    "the disk; then renames it to a random name in its folder, truncates it and removes it,\n"
-    "each step on the disk before the next. Only the parts of a sparse file that hold data are\n"
-    "overwritten: its holes stay holes, so a wipe does not fill the disk with zeros.\n"
+    "Shows FILE's full name and size and asks \"It cannot be brought back. Wipe it (y/N)?\";\n"
+    "only \"y\" wipes, anything else (Enter included) leaves the file as it was. The answer is\n"
+    "read from standard input, whether that is a terminal or not; when it ends before an\n"
+    "answer (as /dev/null does), the answer is No. A script that means to wipe writes \"y\".\n"
+    "\n"
+    "A wipe overwrites FILE in place, once with random bytes and once with zeros, and puts each\n"
+    "pass on the disk; then renames it to a random name in its folder, truncates it and removes\n"
+    "it, each step on the disk before the next. Only the parts of a sparse file that hold data\n"
+    "are overwritten: its holes stay holes, so a wipe does not fill the disk with zeros.\n"
     "\n"
     "It refuses, touching nothing, a missing file, a directory, a symbolic link, a file with\n"
     "other hard links, a device, a pipe or a socket; a file whose name you may not remove (its\n"
@@ -22,8 +36,9 @@ constexpr const char* kHelp =
     "belongs to another user); and a file larger than its file size limit (ulimit -f) allows.\n"
     "\n"
     "Exit status: 0 when the file was wiped. 1 when it was not: \"Not wiped:\" means the file\n"
-    "is as it was; \"Wipe of ... failed\" means a step failed partway (such as a write error)\n"
-    "and the message says what is left. 2 for a wrong command line.\n"
+    "is as it was (refused, or the answer was not \"y\"); \"Wipe of ... failed\" means a step\n"
+    "failed partway (such as a write error) and the message says what is left. 2 for a wrong\n"
+    "command line.\n"
     "\n"
     "What overwriting cannot do: on journaling file systems (such as ext4 with data journaling)\n"
     "and copy-on-write file systems (such as btrfs) older copies of the content may stay in\n"
@@ -31,6 +46,35 @@ constexpr const char* kHelp =
     "(wear-levelling),\n"
     "so the old content may stay on the device; backups and snapshots keep their own copies.\n"
     "Only encrypting the whole disk protects against these.\n";
+
+std::string FullName(const char* file) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(file, error);
+    return tarn::EscapeControls(error ? std::string(file) : full.lexically_normal().string());
+}
+
+// Asks about a regular file before anything is touched; other kinds are left to the wipe, which
+// refuses them with its own reason.
+bool UserAgrees(const char* file) {
+    struct stat st {};
+    if (::lstat(file, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return true;
+    }
+    std::cout << "File: " << FullName(file) << "\nSize: " << st.st_size
+              << (st.st_size == 1 ? " byte" : " bytes") << "\n"
+              << "It cannot be brought back. Wipe it (y/N)? " << std::flush;
+    std::string answer;
+    if (!std::getline(std::cin, answer)) {
+        std::cout << '\n';
+        return false;
+    }
+    return answer == "y" || answer == "Y";
+}
+
+int Finish(int status) {
+    std::cout << kClosingLines << std::flush;
+    return status;
+}
 
 }  // namespace
 
@@ -45,7 +89,12 @@ int main(int argc, char** argv) {
         std::cerr << kUsage << '\n';
         return 2;
     }
-    const tarn::WipeResult result = tarn::WipeFile(argv[marked ? 2 : 1]);
-    (result.wiped ? std::cout : std::cerr) << result.message << '\n';
-    return result.wiped ? 0 : 1;
+    const char* file = argv[marked ? 2 : 1];
+    if (!UserAgrees(file)) {
+        std::cerr << "Not wiped: you did not answer \"y\"; the file is as it was.\n";
+        return Finish(1);
+    }
+    const tarn::WipeResult result = tarn::WipeFile(file);
+    (result.wiped ? std::cout : std::cerr) << result.message << '\n' << std::flush;
+    return Finish(result.wiped ? 0 : 1);
 }

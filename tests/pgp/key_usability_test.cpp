@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "tarn-pgp/key_usability.h"
+
+namespace tarn::pgp {
+namespace {
+
+TEST(KeyUsability, SaysWhyAKeyCannotTakeAMessage) {
+    const struct {
+        const char* name;
+        const char* colons;
+        std::optional<std::string> why;
+    } cases[] = {
+        {"usable", "tru::1\npub:u:255:22:K:1::::::scESC::::\nsub:u:255:18:S:1::::::e:\n",
+         std::nullopt},
+        {"revoked", "pub:r:255:22:K:1::::::sc::::\n", "it has been revoked"},
+        {"expired", "pub:e:255:22:K:1::::::sc::::\n", "it has expired"},
+        {"sign only", "pub:u:255:22:K:1::::::scSC::::\n",
+         "it has no key for encryption (it can only sign)"},
+        {"no key at all", "tru::1\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WhyNotForEncryption(c.colons), c.why);
+    }
+}
+
+}  // namespace
+}  // namespace tarn::pgp
