@@ -255,7 +255,7 @@ TEST_F(OldData, WithoutGpg1SaysWhichPackageBringsIt) {
     EXPECT_EQ(opened.exitCode, 32) << opened.output;
     EXPECT_EQ(opened.output,
               "pgp: PGP 2.x data needs gpg1, which the Debian package gnupg1 "
-              "brings.\n");
+              "brings.\npgp: exit code 32 (decryption error).\n");
 }
 
 TEST_F(OldData, ListsTheOldKeysWithTheirUserIdsBesideGnupgs) {
