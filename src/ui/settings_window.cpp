@@ -104,8 +104,8 @@ class SettingsWindow final : public QWidget {
   private:
     void Load() {
         PlaceBelowMain(*this, context_);
-        if (context_.browseState == 1) {
-            context_.browseState = 2;
+        if (context_.browsedPath == BrowsedPath::WaitsForSettings) {
+            context_.browsedPath = BrowsedPath::InSettings;
         } else if (!context_.Report(
                        ReadPgpPathFromScript(context_.ownDirectory(), context_.pgpPath))) {
             return;  // an empty path and no ticks
@@ -127,7 +127,7 @@ class SettingsWindow final : public QWidget {
         for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
             updated.*(kFlagBoxes[i].field) = FlagText(flags_[i]->isChecked());
         }
-        const bool browsed = context_.browseState == 2;
+        const bool browsed = context_.browsedPath == BrowsedPath::InSettings;
         const bool typedNewPath = !path.empty() && path != context_.pgpPath;
         if (!browsed && !typedNewPath && !FlagsDiffer(updated)) {
             close();
@@ -146,7 +146,7 @@ class SettingsWindow final : public QWidget {
             return;
         }
         context_.settings = updated;
-        context_.browseState = 0;
+        context_.browsedPath = BrowsedPath::None;
         close();
         context_.messages().Show(messages::SettingsSaved());
     }
