@@ -10,6 +10,7 @@
 
 #include "invocation/launcher_script.h"
 #include "messages/messages.h"
+#include "settings/settings_ok.h"
 #include "ui/dialog_look.h"
 #include "ui/pictures.h"
 #include "ui/windows.h"
@@ -122,42 +123,31 @@ class SettingsWindow final : public QWidget {
             context_.messages().Show(*cleaned.message);
             return;
         }
-        const std::string& path = *cleaned.value;
-        AppSettings updated = context_.settings;
+        SettingsShown shown{.path = *cleaned.value,
+                            .heldPath = context_.pgpPath,
+                            .browsed = context_.browsedPath == BrowsedPath::InSettings,
+                            .flags = context_.settings};
         for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
-            updated.*(kFlagBoxes[i].field) = FlagText(flags_[i]->isChecked());
+            shown.flags.*(kFlagBoxes[i].field) = FlagText(flags_[i]->isChecked());
         }
-        const bool browsed = context_.browsedPath == BrowsedPath::InSettings;
-        const bool typedNewPath = !path.empty() && path != context_.pgpPath;
-        if (!browsed && !typedNewPath && !FlagsDiffer(updated)) {
+        const SettingsOkSteps steps = DecideSettingsOk(shown, context_.settings);
+        if (!steps.save) {
             close();
             return;
         }
-        // An empty box never replaces the script, even after browsing: it would leave no
-        // program to run.
-        if ((browsed && !path.empty()) || typedNewPath) {
-            if (!context_.Report(WriteLauncherScript(path, context_.ownDirectory()))) {
-                return;
-            }
+        if (steps.scriptPath &&
+            !context_.Report(WriteLauncherScript(*steps.scriptPath, context_.ownDirectory()))) {
+            return;
         }
         // The defaults change only once they are on disk, so a failed save is not taken for
         // a saved one and the window stays for another try.
-        if (!context_.Report(SaveSettings(updated, context_.ownDirectory()))) {
+        if (!context_.Report(SaveSettings(shown.flags, context_.ownDirectory()))) {
             return;
         }
-        context_.settings = updated;
+        context_.settings = shown.flags;
         context_.browsedPath = BrowsedPath::None;
         close();
         context_.messages().Show(messages::SettingsSaved());
-    }
-
-    bool FlagsDiffer(const AppSettings& updated) const {
-        for (const FlagBox& row : kFlagBoxes) {
-            if (updated.*(row.field) != context_.settings.*(row.field)) {
-                return true;
-            }
-        }
-        return false;
     }
 
     void Browse() {
