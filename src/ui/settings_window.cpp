@@ -1,11 +1,9 @@
 #include "ui/settings_window.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <array>
 
 #include "invocation/launcher_script.h"
@@ -54,26 +52,6 @@ const std::array<FlagBox, 10> kFlagBoxes = {{
     {"Check10", "ASCII &Output", {2940, 3180, 1275, 315}, &AppSettings::xascii},
 }};
 
-// Selects the whole text of a box whenever it receives the focus.
-class SelectAllOnFocus final : public QObject {
-  public:
-    explicit SelectAllOnFocus(QLineEdit& box) : QObject(&box), box_(box) {
-        box.installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &box_ && event->type() == QEvent::FocusIn) {
-            // After the click that brought the focus has placed the caret.
-            QTimer::singleShot(0, &box_, &QLineEdit::selectAll);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    QLineEdit& box_;
-};
-
 // Sets the PGP path and the defaults of the dialogs; confirming rewrites the launcher script
 // when the path changed and saves the settings.
 class SettingsWindow final : public QWidget {
@@ -86,7 +64,7 @@ class SettingsWindow final : public QWidget {
             build.Add<QGroupBox>(row.name, row.place)->setTitle(QString::fromLatin1(row.caption));
         }
         path_ = build.TextBox("Text4", {180, 480, 3015, 315});
-        new SelectAllOnFocus(*path_);
+        SelectAllOnFocus(*path_);
         auto* browse = build.Button("Command1", "&Browse ...", {3660, 480, 1455, 315});
         for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
             const FlagBox& row = kFlagBoxes[i];
