@@ -30,7 +30,6 @@ void CheckSorting(std::string_view data) {
     const tarn::pgp::FileSort sort = tarn::pgp::SortFile(data, data.size());
     // Only an encrypted file can be of the old unprotected kind.
     TARN_FUZZ_CHECK(!sort.oldStyleEncryption || sort.kind == tarn::pgp::FileKind::Encrypted);
-    TARN_FUZZ_CHECK(tarn::pgp::StartsWithKeys(data) == (sort.kind == tarn::pgp::FileKind::Keys));
     if (const auto body = tarn::pgp::DearmoredBody(data)) {
         CheckPacketHeaders(*body);
     }

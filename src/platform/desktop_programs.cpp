@@ -92,8 +92,6 @@ std::vector<std::string> GnuPgManual(const DesktopLookup& lookup) {
     return {};
 }
 
-}  // namespace
-
 // The pages sit in share/tarn/help beside bin/ in a build, beside libexec/tarn/ when installed.
 fs::path HelpFolder() {
     const fs::path program = ProgramFolder();
@@ -106,6 +104,8 @@ fs::path HelpFolder() {
     }
     return {};
 }
+
+}  // namespace
 
 DesktopLookup SystemDesktopLookup() {
     return {

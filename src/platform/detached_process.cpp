@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/program_search.h"
+
 extern char** environ;
 
 namespace tarn {
@@ -49,34 +51,11 @@ bool StartWatched(const std::vector<std::string>& argv, std::function<void(int)>
 
 std::filesystem::path FindProgram(const std::string& name,
                                   const std::vector<std::filesystem::path>& searchPath) {
-    for (const auto& folder : searchPath) {
-        auto candidate = folder / name;
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(candidate, ec) &&
-            ::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return {};
+    return LocateProgramIn(name, searchPath).path;
 }
 
 std::vector<std::filesystem::path> SearchPathFolders() {
-    std::vector<std::filesystem::path> folders;
-    const char* path = std::getenv("PATH");
-    std::string_view rest = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-    while (!rest.empty()) {
-        const std::size_t colon = rest.find(':');
-        const std::string_view folder = rest.substr(0, colon);
-        // An empty entry would mean the current folder, which is never searched.
-        if (!folder.empty() && folder.front() == '/') {
-            folders.emplace_back(folder);
-        }
-        if (colon == std::string_view::npos) {
-            break;
-        }
-        rest.remove_prefix(colon + 1);
-    }
-    return folders;
+    return AbsoluteFolders(SearchPathVariable());
 }
 
 }  // namespace tarn

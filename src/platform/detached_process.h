@@ -15,11 +15,12 @@ bool StartDetached(const std::vector<std::string>& argv);
 // it) from the thread that waits for it.
 bool StartWatched(const std::vector<std::string>& argv, std::function<void(int)> ended);
 
-// The first file called name in the folders of searchPath that may be run; empty when none.
+// The first file called name in the absolute folders of searchPath that may be run (a name
+// with a slash: itself, when absolute); empty when none.
 std::filesystem::path FindProgram(const std::string& name,
                                   const std::vector<std::filesystem::path>& searchPath);
 
-// The folders of the PATH variable.
+// The absolute folders of the PATH variable.
 std::vector<std::filesystem::path> SearchPathFolders();
 
 }  // namespace tarn

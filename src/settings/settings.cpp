@@ -10,16 +10,16 @@
 namespace tarn {
 
 const std::array<FlagKey, 10> kFlagKeys = {{
-    {"Wipe", &AppSettings::wipe},
-    {"Ascii", &AppSettings::ascii},
-    {"Sign", &AppSettings::sign},
-    {"Idea", &AppSettings::idea},
-    {"Intact", &AppSettings::intact},
-    {"View", &AppSettings::view},
-    {"Break", &AppSettings::brk},
-    {"Original", &AppSettings::original},
-    {"Separate", &AppSettings::separate},
-    {"XAscii", &AppSettings::xascii},
+    {"Encryption", "Wipe", &AppSettings::wipe},
+    {"Encryption", "Ascii", &AppSettings::ascii},
+    {"Encryption", "Sign", &AppSettings::sign},
+    {"Encryption", "Idea", &AppSettings::idea},
+    {"Decryption", "Intact", &AppSettings::intact},
+    {"Decryption", "View", &AppSettings::view},
+    {"Decryption", "Break", &AppSettings::brk},
+    {"Decryption", "Original", &AppSettings::original},
+    {"Sign", "Separate", &AppSettings::separate},
+    {"Extract Key", "XAscii", &AppSettings::xascii},
 }};
 
 namespace {
@@ -152,32 +152,21 @@ std::string SettingsFileText(const AppSettings& settings) {
         text += content;
         text += "\r\n";
     };
-    const auto flagLine = [&](std::size_t index) {
-        const FlagKey& flag = kFlagKeys[index];
-        line(std::string(flag.key) + " = " + settings.*flag.field);
-    };
     line("Tarn 1.2 for Windows 95 Configuration File");
     line("; Written by Tarn on Exit and by its Settings window; positions are in twips.");
     line("");
     line("[Window]");
     line(std::string(kXPosition) + settings.mainLeft);
     line(std::string(kYPosition) + std::to_string(settings.mainTop));
-    line("");
-    line("[Encryption]");
-    for (std::size_t i = 0; i < 4; ++i) {
-        flagLine(i);
+    std::string_view section;
+    for (const FlagKey& flag : kFlagKeys) {
+        if (flag.section != section) {
+            section = flag.section;
+            line("");
+            line("[" + std::string(section) + "]");
+        }
+        line(std::string(flag.key) + " = " + settings.*flag.field);
     }
-    line("");
-    line("[Decryption]");
-    for (std::size_t i = 4; i < 8; ++i) {
-        flagLine(i);
-    }
-    line("");
-    line("[Sign]");
-    flagLine(8);
-    line("");
-    line("[Extract Key]");
-    flagLine(9);
     line("");
     return text;
 }

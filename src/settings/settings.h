@@ -30,8 +30,10 @@ inline constexpr const char* kSettingsFileName = "tarn.ini";
 bool IsSet(std::string_view flagText);
 std::string FlagText(bool ticked);
 
-// One flag of the file: its key and the field it fills, in the order the file holds them.
+// One flag of the file: its section, its key and the field it fills, in the order the file
+// holds them.
 struct FlagKey {
+    const char* section;
     const char* key;
     std::string AppSettings::*field;
 };

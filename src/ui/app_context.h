@@ -20,6 +20,13 @@ struct AppServices {
     DesktopStarter& desktop;
 };
 
+// Where a PGP path picked in the browse window stands on its way into the launcher script.
+enum class BrowsedPath {
+    None,              // nothing browsed, or the browsed path was saved or given up
+    WaitsForSettings,  // picked; the next Settings window shows it instead of the script's
+    InSettings,        // a Settings window shows it; its OK rewrites the script
+};
+
 // What lives from start to end of the program and every window may read or change; handed to
 // each window when it is made.
 class AppContext {
@@ -31,8 +38,7 @@ class AppContext {
 
     AppSettings settings;
     std::string pgpPath;  // last read from the launcher script or chosen by browsing
-    int browseState = 0;  // 0 none, 1 a browsed path waits, 2 the Settings window shows one
-    int keyEditMode = 0;  // 10: the next user-ID dialog opens as the trust editor
+    BrowsedPath browsedPath = BrowsedPath::None;
 
     // The folder current at start, where tarn.ini, SRUN.BAT and SDEL.COM are.
     const std::filesystem::path& ownDirectory() const { return ownDirectory_; }

@@ -57,7 +57,7 @@ class BrowseWindow final : public QWidget {
         }
         context_.pgpPath = std::move(*path);
         close();
-        context_.browseState = 1;
+        context_.browsedPath = BrowsedPath::WaitsForSettings;
         ShowWindow(context_, "Form1");
     }
 

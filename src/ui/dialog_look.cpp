@@ -1,9 +1,11 @@
 #include "ui/dialog_look.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 
 #include "ui/accessibility.h"
@@ -30,7 +32,31 @@ void PaintBackground(QWidget& widget, const QColor& colour) {
     widget.setAutoFillBackground(true);
 }
 
+// Selects the whole text of a box whenever it receives the focus; owned by the box.
+class SelectAllFilter final : public QObject {
+  public:
+    explicit SelectAllFilter(QLineEdit& box) : QObject(&box), box_(box) {
+        box.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &box_ && event->type() == QEvent::FocusIn) {
+            // After the click that brought the focus has placed the caret.
+            QTimer::singleShot(0, &box_, &QLineEdit::selectAll);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QLineEdit& box_;
+};
+
 }  // namespace
+
+void SelectAllOnFocus(QLineEdit& box) {
+    new SelectAllFilter(box);
+}
 
 QFont DialogFont() {
     // A Helvetica-like face at 7.5 points: the captions were measured for a small bitmap font,

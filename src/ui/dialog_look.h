@@ -37,6 +37,9 @@ struct WindowLook {
 // The font of every window, chosen so that each caption fits the box the tables give it.
 QFont DialogFont();
 
+// Makes the box select its whole text whenever it receives the focus.
+void SelectAllOnFocus(QLineEdit& box);
+
 // Gives a window the common look and places its controls in twips on the frame `Frame1` that
 // fills it; every control gets its name so tests and the key panel can find it.
 class DialogBuilder {

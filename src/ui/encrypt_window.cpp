@@ -31,6 +31,8 @@ class EncryptWindow final : public QWidget {
     explicit EncryptWindow(AppContext& context) : context_(context) {
         DialogBuilder build(*this, {"Signed", "Encrypt a File ", 5580, 4125,
                                     Border::FixedToolWindow, IconOf(Picture::ClosedPadlock)});
+        // Unlike the other file windows, which open in the folder current at start, this one
+        // has always opened in the folder the program file lies in; users keep files there.
         chooser_ = new FileChooser(build, kChooser, {}, ProgramFolder().string());
         ascii_ = build.CheckBox("Check1", "&ASCII Output", {240, 2700, 1275, 375});
         wipe_ = build.CheckBox("Check2", "&Wipe Out the Original", {240, 3000, 1815, 435});

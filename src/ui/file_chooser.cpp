@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
@@ -177,7 +176,7 @@ FileChooser::FileChooser(DialogBuilder& builder, const FileChooserLayout& layout
     connect(lister_, &FolderListing::Subfolders, this, &FileChooser::SubfoldersListed);
     connect(lister_, &FolderListing::Files, this, &FileChooser::FilesArrived);
     if (options_.selectAllOnFocus) {
-        nameBox_->installEventFilter(this);
+        SelectAllOnFocus(*nameBox_);
     }
     SetFolder(startFolder);
 }
@@ -329,14 +328,6 @@ void FileChooser::FileDoubleClicked(const QModelIndex& index) {
     if (options_.doubleClickRuns && index.isValid()) {
         emit FileActivated();
     }
-}
-
-bool FileChooser::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == nameBox_ && event->type() == QEvent::FocusIn) {
-        // After the click that brought the focus has placed the caret.
-        QMetaObject::invokeMethod(nameBox_, &QLineEdit::selectAll, Qt::QueuedConnection);
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 }  // namespace tarn::ui

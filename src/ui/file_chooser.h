@@ -67,7 +67,6 @@ class FileChooser final : public QObject {
     FileChooser(DialogBuilder& builder, const FileChooserLayout& layout,
                 const FileChooserOptions& options, const std::string& startFolder);
 
-    QLineEdit& nameBox() { return *nameBox_; }
     // The name box's text as shown.
     QString fileName() const;
     // The bytes of the file the name box names: those of the file clicked while the box still
@@ -90,9 +89,6 @@ class FileChooser final : public QObject {
     void FileActivated();
     // The file list holds every file of its folder.
     void FilesListed();
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // A full name as the name box shows it and as the file system holds it.

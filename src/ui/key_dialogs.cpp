@@ -29,6 +29,9 @@ struct KeyBox {
     std::string KeyFields::*field;
 };
 
+// The edit dialog doubles as the trust editor, which only its caption tells apart.
+enum class Opening { Plain, AsTrustEditor };
+
 struct KeyDialog {
     const char* name;
     const char* caption;
@@ -132,7 +135,7 @@ const KeyDialog& DialogNamed(std::string_view name) {
 // to the key panel.
 class KeyDialogWindow final : public QWidget {
   public:
-    KeyDialogWindow(AppContext& context, const KeyDialog& dialog)
+    KeyDialogWindow(AppContext& context, const KeyDialog& dialog, Opening opening)
         : context_(context), dialog_(dialog) {
         DialogBuilder build(*this, {dialog.name, dialog.caption, 5580, dialog.heightTwips,
                                     Border::FixedToolWindow, IconOf(Picture::Key)});
@@ -145,7 +148,7 @@ class KeyDialogWindow final : public QWidget {
             build.Button("Command2", QString::fromLatin1(dialog.cancelCaption), dialog.cancel);
         build.Finish();
 
-        Load();
+        Load(opening);
         connect(ok, &QPushButton::clicked, this, &KeyDialogWindow::Ok);
         connect(cancel, &QPushButton::clicked, this, &KeyDialogWindow::Cancel);
     }
@@ -169,11 +172,10 @@ class KeyDialogWindow final : public QWidget {
         }
     }
 
-    void Load() {
+    void Load(Opening opening) {
         PlaceBelowMain(*this, context_);
-        if (dialog_.trustCaption != nullptr && context_.keyEditMode == kTrustEditor) {
+        if (dialog_.trustCaption != nullptr && opening == Opening::AsTrustEditor) {
             setWindowTitle(QString::fromLatin1(dialog_.trustCaption));
-            context_.keyEditMode = 0;
         }
         if (ascii_ != nullptr) {
             ascii_->setChecked(IsSet(context_.settings.xascii));
@@ -207,8 +209,9 @@ class KeyDialogWindow final : public QWidget {
     QCheckBox* ascii_ = nullptr;
 };
 
-QWidget* MakeKeyDialog(AppContext& context, std::string_view name) {
-    return new KeyDialogWindow(context, DialogNamed(name));
+QWidget* MakeKeyDialog(AppContext& context, std::string_view name,
+                       Opening opening = Opening::Plain) {
+    return new KeyDialogWindow(context, DialogNamed(name), opening);
 }
 
 }  // namespace
@@ -219,6 +222,10 @@ QWidget* MakeRemoveKeyWindow(AppContext& context) {
 
 QWidget* MakeEditKeyWindow(AppContext& context) {
     return MakeKeyDialog(context, "Zmeno");
+}
+
+QWidget* MakeTrustEditorWindow(AppContext& context) {
+    return MakeKeyDialog(context, "Zmeno", Opening::AsTrustEditor);
 }
 
 QWidget* MakeViewKeysWindow(AppContext& context) {

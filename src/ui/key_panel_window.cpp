@@ -21,10 +21,11 @@ struct StartCommand {
     KeyOperation operation;
 };
 
-// Opens a key dialog in place of the panel.
+// Opens a key dialog in place of the panel; `make` replaces the window table's maker when the
+// dialog opens in another role.
 struct OpenDialog {
     const char* window;
-    bool asTrustEditor = false;
+    WindowFactory make = nullptr;
 };
 
 struct ClosePanel {};
@@ -60,7 +61,7 @@ const std::array<PanelButton, 11> kButtons = {{
     {"Command11",
      "Edit &User Trust Parameters",
      {3000, 2580, kWide, kHigh},
-     OpenDialog{"Zmeno", true}},
+     OpenDialog{"Zmeno", &MakeTrustEditorWindow}},
     {"Command2", "&Close", {1800, 3120, 2055, 495}, ClosePanel{}},
 }};
 
@@ -99,12 +100,12 @@ class KeyPanelWindow final : public QWidget {
     }
 
     void Open(const OpenDialog& dialog) {
-        if (dialog.asTrustEditor) {
-            context_.keyEditMode = kTrustEditor;
+        // A dialog already open only comes forward, in the role it was opened in.
+        if (dialog.make != nullptr) {
+            ShowWindow(context_, dialog.window, dialog.make);
+        } else {
+            ShowWindow(context_, dialog.window);
         }
-        ShowWindow(context_, dialog.window);
-        // A dialog that was already open ignores the marker; it must not reach a later one.
-        context_.keyEditMode = 0;
         close();
     }
 

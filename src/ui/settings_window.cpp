@@ -1,15 +1,14 @@
 #include "ui/settings_window.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <array>
 
 #include "invocation/launcher_script.h"
 #include "messages/messages.h"
+#include "settings/settings_ok.h"
 #include "ui/dialog_look.h"
 #include "ui/pictures.h"
 #include "ui/windows.h"
@@ -53,26 +52,6 @@ const std::array<FlagBox, 10> kFlagBoxes = {{
     {"Check10", "ASCII &Output", {2940, 3180, 1275, 315}, &AppSettings::xascii},
 }};
 
-// Selects the whole text of a box whenever it receives the focus.
-class SelectAllOnFocus final : public QObject {
-  public:
-    explicit SelectAllOnFocus(QLineEdit& box) : QObject(&box), box_(box) {
-        box.installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &box_ && event->type() == QEvent::FocusIn) {
-            // After the click that brought the focus has placed the caret.
-            QTimer::singleShot(0, &box_, &QLineEdit::selectAll);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    QLineEdit& box_;
-};
-
 // Sets the PGP path and the defaults of the dialogs; confirming rewrites the launcher script
 // when the path changed and saves the settings.
 class SettingsWindow final : public QWidget {
@@ -85,7 +64,7 @@ class SettingsWindow final : public QWidget {
             build.Add<QGroupBox>(row.name, row.place)->setTitle(QString::fromLatin1(row.caption));
         }
         path_ = build.TextBox("Text4", {180, 480, 3015, 315});
-        new SelectAllOnFocus(*path_);
+        SelectAllOnFocus(*path_);
         auto* browse = build.Button("Command1", "&Browse ...", {3660, 480, 1455, 315});
         for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
             const FlagBox& row = kFlagBoxes[i];
@@ -104,8 +83,8 @@ class SettingsWindow final : public QWidget {
   private:
     void Load() {
         PlaceBelowMain(*this, context_);
-        if (context_.browseState == 1) {
-            context_.browseState = 2;
+        if (context_.browsedPath == BrowsedPath::WaitsForSettings) {
+            context_.browsedPath = BrowsedPath::InSettings;
         } else if (!context_.Report(
                        ReadPgpPathFromScript(context_.ownDirectory(), context_.pgpPath))) {
             return;  // an empty path and no ticks
@@ -122,42 +101,31 @@ class SettingsWindow final : public QWidget {
             context_.messages().Show(*cleaned.message);
             return;
         }
-        const std::string& path = *cleaned.value;
-        AppSettings updated = context_.settings;
+        SettingsShown shown{.path = *cleaned.value,
+                            .heldPath = context_.pgpPath,
+                            .browsed = context_.browsedPath == BrowsedPath::InSettings,
+                            .flags = context_.settings};
         for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
-            updated.*(kFlagBoxes[i].field) = FlagText(flags_[i]->isChecked());
+            shown.flags.*(kFlagBoxes[i].field) = FlagText(flags_[i]->isChecked());
         }
-        const bool browsed = context_.browseState == 2;
-        const bool typedNewPath = !path.empty() && path != context_.pgpPath;
-        if (!browsed && !typedNewPath && !FlagsDiffer(updated)) {
+        const SettingsOkSteps steps = DecideSettingsOk(shown, context_.settings);
+        if (!steps.save) {
             close();
             return;
         }
-        // An empty box never replaces the script, even after browsing: it would leave no
-        // program to run.
-        if ((browsed && !path.empty()) || typedNewPath) {
-            if (!context_.Report(WriteLauncherScript(path, context_.ownDirectory()))) {
-                return;
-            }
+        if (steps.scriptPath &&
+            !context_.Report(WriteLauncherScript(*steps.scriptPath, context_.ownDirectory()))) {
+            return;
         }
         // The defaults change only once they are on disk, so a failed save is not taken for
         // a saved one and the window stays for another try.
-        if (!context_.Report(SaveSettings(updated, context_.ownDirectory()))) {
+        if (!context_.Report(SaveSettings(shown.flags, context_.ownDirectory()))) {
             return;
         }
-        context_.settings = updated;
-        context_.browseState = 0;
+        context_.settings = shown.flags;
+        context_.browsedPath = BrowsedPath::None;
         close();
         context_.messages().Show(messages::SettingsSaved());
-    }
-
-    bool FlagsDiffer(const AppSettings& updated) const {
-        for (const FlagBox& row : kFlagBoxes) {
-            if (updated.*(row.field) != context_.settings.*(row.field)) {
-                return true;
-            }
-        }
-        return false;
     }
 
     void Browse() {

@@ -12,8 +12,7 @@ namespace tarn::ui {
 
 namespace {
 
-// Every window the program opens by name. A window kind that is still being built has no
-// factory yet; showing it does nothing.
+// Every window the program opens by name.
 const std::array kWindows = {
     WindowKind{"Form2", &MakeAboutWindow},
     WindowKind{"Signed", &MakeEncryptWindow},

@@ -11,17 +11,21 @@ constexpr int kBelowMainTwips = 700;
 }  // namespace
 
 QWidget* ShowWindow(AppContext& context, std::string_view name) {
+    const auto table = WindowTable();
+    const auto kind = std::find_if(table.begin(), table.end(),
+                                   [&](const WindowKind& k) { return k.name == name; });
+    if (kind == table.end()) {
+        return nullptr;
+    }
+    return ShowWindow(context, name, kind->make);
+}
+
+QWidget* ShowWindow(AppContext& context, std::string_view name, WindowFactory make) {
     if (QWidget* open = context.windows().Find(name)) {
         BringToFront(*open);
         return open;
     }
-    const auto table = WindowTable();
-    const auto kind = std::find_if(table.begin(), table.end(),
-                                   [&](const WindowKind& k) { return k.name == name; });
-    if (kind == table.end() || kind->make == nullptr) {
-        return nullptr;
-    }
-    QWidget* window = kind->make(context);
+    QWidget* window = make(context);
     context.windows().Add(name, window);
     BringToFront(*window);
     return window;

@@ -73,7 +73,8 @@ TEST_F(BrowseWindowTest, AClickedProgramGoesToAFreshSettingsWindow) {
 
     EXPECT_EQ(OpenWindow(context, "Form7"), nullptr);
     EXPECT_EQ(context.pgpPath, Own("bin/pgp"));
-    EXPECT_EQ(context.browseState, 2);  // the new Settings window has taken it
+    EXPECT_EQ(context.browsedPath,
+              ui::BrowsedPath::InSettings);  // the new Settings window has taken it
     EXPECT_EQ(Find<QLineEdit>(Opened(context, "Form1"), "Text4").text().toStdString(),
               Own("bin/pgp"));
     EXPECT_TRUE(messages.shown.empty());
@@ -103,7 +104,7 @@ TEST_F(BrowseWindowTest, CancelGoesBackToSettingsWithTheScriptsPath) {
     Click(browse, "Command3");
     EXPECT_EQ(OpenWindow(context, "Form7"), nullptr);
     EXPECT_EQ(context.pgpPath, "/opt/pgp");
-    EXPECT_EQ(context.browseState, 0);
+    EXPECT_EQ(context.browsedPath, ui::BrowsedPath::None);
     EXPECT_EQ(Find<QLineEdit>(Opened(context, "Form1"), "Text4").text(), "/opt/pgp");
 }
 

@@ -191,7 +191,6 @@ TEST_F(KeyDialogsTest, TrustEditorCaptionHoldsForOneOpeningOnly) {
     Click(ShowByName(context, "Form5"), "Command11");
     QWidget* dialog = &Opened(context, "Zmeno");
     EXPECT_EQ(dialog->windowTitle(), "Edit User Trust Parameters");
-    EXPECT_EQ(context.keyEditMode, 0);
 
     Click(*dialog, "Command2");
     Click(Opened(context, "Form5"), "Command7");

@@ -75,168 +75,32 @@ std::string HandSaved(const std::string& flags) {
     return SavedSettings("1500", "1200", flags);
 }
 
-enum class Do {
-    Open,      // Settings from the menu
-    TypePath,  // arg: the text typed into the path box
-    Tick,      // arg: a box to tick
-    Untick,    // arg: a box to untick
-    Ok,
-    Cancel,
-    Browse,        // arg: the name typed in the browse window before its OK
-    BrowseCancel,  // Browse, then Cancel in the browse window
-    ExpectPath,    // arg: the path box of the open Settings window
-    ExpectTicks,   // arg: the ticked boxes of the open Settings window, joined by blanks
-};
-
-struct Step {
-    Do what;
-    std::string arg = {};
-};
-
 // A file's content, or nothing when it is not there (or is no plain file).
 using Content = std::optional<std::string>;
-
-struct Scenario {
-    const char* name;
-    Content settingsFile;  // at the start
-    Content script;        // at the start
-    std::vector<Step> steps;
-    Content settingsAfter;  // unchanged when it equals the start
-    Content scriptAfter;
-    std::vector<Message> shown;
-    bool openAtEnd = false;
-    const char* folderInPlaceOf = nullptr;  // a file that cannot be replaced
-};
-
-void PrintTo(const Scenario& scenario, std::ostream* os) {
-    *os << scenario.name;
-}
-
 const Content kNone = std::nullopt;
 
-std::vector<Scenario> Scenarios() {
-    const auto saved = std::vector<Message>{messages::SettingsSaved()};
-    return {
-        {"OkAtOnceWritesNothing",
-         kHandSettings,
-         kHandScript,
-         {{Do::Open},
-          {Do::ExpectPath, kOldPath},
-          {Do::ExpectTicks, "Check2 Check3 Check5 Check9"},
-          {Do::Ok}},
-         kHandSettings,
-         kHandScript,
-         {}},
-        {"OneBoxChangedRewritesOnlyTheSettings",
-         kHandSettings,
-         kHandScript,
-         {{Do::Open}, {Do::Untick, "Check9"}, {Do::Ok}},
-         HandSaved("TFTFFTFFFF"),
-         kHandScript,
-         saved},
-        {"FirstRunWithoutSettingsWritesFalsTenTimes",
-         kNone,
-         kHandScript,
-         {{Do::Open}, {Do::ExpectTicks, ""}, {Do::Ok}},
-         SavedSettings("", "0", "FFFFFFFFFF"),
-         kHandScript,
-         saved},
-        {"TypedNewPathRewritesTheScriptWithoutItsBlanks",
-         kHandSettings,
-         kHandScript,
-         {{Do::Open}, {Do::TypePath, "  /usr/local/bin/pgp "}, {Do::Ok}},
-         HandSaved(kHandFlags),
-         Script("/usr/local/bin/pgp"),
-         saved},
-        {"BrowseThenOkRewritesTheScript",
-         kHandSettings,
-         kHandScript,
-         {{Do::Open},
-          {Do::Untick, "Check2"},
-          {Do::Browse, "/usr/bin/tarn-pgp"},
-          {Do::ExpectPath, "/usr/bin/tarn-pgp"},
-          {Do::ExpectTicks, "Check2 Check3 Check5 Check9"},
-          {Do::Ok}},
-         HandSaved(kHandFlags),
-         Script("/usr/bin/tarn-pgp"),
-         saved},
-        {"BrowseOkCancelThenOkRewritesTheOldPath",
-         kHandSettings,
-         kHandScript,
-         {{Do::Open},
-          {Do::Browse, "/usr/bin/tarn-pgp"},
-          {Do::Cancel},
-          {Do::Open},
-          {Do::ExpectPath, kOldPath},
-          {Do::Ok}},
-         HandSaved(kHandFlags),
-         Script(kOldPath),
-         saved},
-        {"BrowseCancelledChangesNothing",
-         kHandSettings,
-         kHandScript,
-         {{Do::Open}, {Do::BrowseCancel}, {Do::ExpectPath, kOldPath}, {Do::Ok}},
-         kHandSettings,
-         kHandScript,
-         {}},
-        {"BrowsedEmptyNameLeavesTheScript",
-         kHandSettings,
-         kHandScript,
-         {{Do::Open}, {Do::Browse, ""}, {Do::ExpectPath, ""}, {Do::Ok}},
-         HandSaved(kHandFlags),
-         kHandScript,
-         saved},
-        {"TypedPathWithInnerBlankIsRefused",
-         kHandSettings,
-         kHandScript,
-         {{Do::Open},
-          {Do::Tick, "Check1"},
-          {Do::TypePath, "/opt/my pgp/pgp"},
-          {Do::Ok},
-          {Do::ExpectPath, "/opt/my pgp/pgp"}},
-         kHandSettings,
-         kHandScript,
-         {messages::PathHasBlank()},
-         true},
-        {"ClearedPathWithAChangedBoxWritesOnlyTheSettings",
-         kHandSettings,
-         kHandScript,
-         {{Do::Open}, {Do::TypePath, ""}, {Do::Tick, "Check10"}, {Do::Ok}},
-         HandSaved("TFTFFTFFTT"),
-         kHandScript,
-         saved},
-        {"NoScriptGivesTheReadErrorAndAnEmptyDialog",
-         kHandSettings,
-         kNone,
-         {{Do::Open}, {Do::ExpectPath, ""}, {Do::ExpectTicks, ""}},
-         kHandSettings,
-         kNone,
-         {messages::ScriptReadError()},
-         true},
-        {"ScriptThatCannotBeWrittenKeepsTheDialog",
-         kHandSettings,
-         kNone,
-         {{Do::Open}, {Do::TypePath, "/usr/local/bin/pgp"}, {Do::Ok}},
-         kHandSettings,
-         kNone,
-         {messages::ScriptReadError(), messages::ScriptWriteError()},
-         true,
-         kLauncherScriptName},
-        {"SettingsThatCannotBeSavedAreNotReportedSaved",
-         kNone,
-         kHandScript,
-         {{Do::Open}, {Do::Tick, "Check1"}, {Do::Ok}},
-         kNone,
-         kHandScript,
-         {messages::SettingsSaveError()},
-         true,
-         kSettingsFileName},
-    };
-}
-
-class SettingsWindowTest : public testing::WindowTest,
-                           public ::testing::WithParamInterface<Scenario> {
+// The window's wiring: what it loads, what OK writes and tells, what failures leave. Which
+// steps OK takes for which change is decided in the core and tested there.
+class SettingsWindowTest : public testing::WindowTest {
   protected:
+    void SetUp() override { Lay(kHandSettings, kHandScript); }
+
+    // Lays the files (nothing for a missing one) and reads them as the program does at start.
+    void Lay(const Content& settings, const Content& script) {
+        for (const auto& [name, content] :
+             {std::pair{kSettingsFileName, settings}, std::pair{kLauncherScriptName, script}}) {
+            fs::remove_all(own / name);
+            if (content) {
+                testing::WriteFile(own / name, *content);
+            }
+        }
+        context.settings = {};
+        LoadSettings(context.settings, own.path());
+    }
+
+    // A folder with something in it cannot be replaced by a file.
+    void Block(const char* name) { fs::create_directories(own / name / "inside"); }
+
     Content Read(const char* name) const {
         const fs::path path = own / name;
         if (!fs::is_regular_file(path)) {
@@ -245,58 +109,25 @@ class SettingsWindowTest : public testing::WindowTest,
         return testing::ReadFile(path);
     }
 
-    void Lay(const char* name, const Content& content) {
-        if (content) {
-            testing::WriteFile(own / name, *content);
-        } else if (const char* blocked = GetParam().folderInPlaceOf;
-                   blocked != nullptr && std::string_view(blocked) == name) {
-            // A folder with something in it cannot be replaced by a file.
-            fs::create_directories(own / name / "inside");
-        }
+    void ExpectFiles(const Content& settings, const Content& script) const {
+        EXPECT_EQ(Read(kSettingsFileName), settings);
+        EXPECT_EQ(Read(kLauncherScriptName), script);
     }
 
     QWidget& Settings() { return Opened(context, "Form1"); }
+    bool SettingsOpen() { return OpenWindow(context, "Form1") != nullptr; }
+    std::string Path() { return Find<QLineEdit>(Settings(), "Text4").text().toStdString(); }
 
-    void Run(const Step& step) {
-        SCOPED_TRACE(step.arg);
-        switch (step.what) {
-            case Do::Open:
-                ShowByName(context, "Form1");
-                break;
-            case Do::TypePath:
-                testing::Type(Settings(), "Text4", QString::fromStdString(step.arg));
-                break;
-            case Do::Tick:
-            case Do::Untick:
-                testing::Tick(Settings(), step.arg.c_str(), step.what == Do::Tick);
-                break;
-            case Do::Ok:
-                Click(Settings(), "Decrypt");
-                break;
-            case Do::Cancel:
-                Click(Settings(), "Command3");
-                break;
-            case Do::Browse:
-            case Do::BrowseCancel: {
-                Click(Settings(), "Command1");
-                QWidget& browse = Opened(context, "Form7");
-                EXPECT_EQ(OpenWindow(context, "Form1"), nullptr);
-                if (step.what == Do::Browse) {
-                    testing::Type(browse, "Text4", QString::fromStdString(step.arg));
-                    Click(browse, "Decrypt");
-                } else {
-                    Click(browse, "Command3");
-                }
-                EXPECT_EQ(OpenWindow(context, "Form7"), nullptr);
-                break;
-            }
-            case Do::ExpectPath:
-                EXPECT_EQ(Find<QLineEdit>(Settings(), "Text4").text().toStdString(), step.arg);
-                break;
-            case Do::ExpectTicks:
-                EXPECT_EQ(Ticked(), step.arg);
-                break;
-        }
+    void Ok() { Click(Settings(), "Decrypt"); }
+
+    // Browse, then the name typed in the browse window and its OK.
+    void Browse(const std::string& name) {
+        Click(Settings(), "Command1");
+        QWidget& browse = Opened(context, "Form7");
+        EXPECT_EQ(OpenWindow(context, "Form1"), nullptr);
+        testing::Type(browse, "Text4", QString::fromStdString(name));
+        Click(browse, "Decrypt");
+        EXPECT_EQ(OpenWindow(context, "Form7"), nullptr);
     }
 
     std::string Ticked() {
@@ -309,30 +140,111 @@ class SettingsWindowTest : public testing::WindowTest,
         }
         return ticked;
     }
+
+    const std::vector<Message> saved = {messages::SettingsSaved()};
 };
 
-TEST_P(SettingsWindowTest, Scenario) {
-    const Scenario& scenario = GetParam();
-    Lay(kSettingsFileName, scenario.settingsFile);
-    Lay(kLauncherScriptName, scenario.script);
-    LoadSettings(context.settings, own.path());  // as the program does when it starts
-    const AppSettings before = context.settings;
-
-    for (const Step& step : scenario.steps) {
-        Run(step);
-    }
-    EXPECT_EQ(Read(kSettingsFileName), scenario.settingsAfter);
-    EXPECT_EQ(Read(kLauncherScriptName), scenario.scriptAfter);
-    EXPECT_EQ(messages.shown, scenario.shown);
-    EXPECT_EQ(OpenWindow(context, "Form1") != nullptr, scenario.openAtEnd);
-    if (scenario.openAtEnd) {
-        // Nothing was taken for saved.
-        EXPECT_EQ(SettingsFileText(context.settings), SettingsFileText(before));
-    }
+TEST_F(SettingsWindowTest, ShowsTheScriptsPathAndTheFlagsAndOkAtOnceWritesNothing) {
+    ShowByName(context, "Form1");
+    EXPECT_EQ(Path(), kOldPath);
+    EXPECT_EQ(Ticked(), "Check2 Check3 Check5 Check9");
+    Ok();
+    ExpectFiles(kHandSettings, kHandScript);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(SettingsOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, SettingsWindowTest, ::testing::ValuesIn(Scenarios()),
-                         [](const auto& test) { return std::string(test.param.name); });
+TEST_F(SettingsWindowTest, OneBoxChangedRewritesOnlyTheSettings) {
+    testing::Tick(ShowByName(context, "Form1"), "Check9", false);
+    Ok();
+    ExpectFiles(HandSaved("TFTFFTFFFF"), kHandScript);
+    EXPECT_EQ(messages.shown, saved);
+    EXPECT_FALSE(SettingsOpen());
+}
+
+TEST_F(SettingsWindowTest, TypedNewPathRewritesTheScriptWithoutItsBlanks) {
+    testing::Type(ShowByName(context, "Form1"), "Text4", "  /usr/local/bin/pgp ");
+    Ok();
+    ExpectFiles(HandSaved(kHandFlags), Script("/usr/local/bin/pgp"));
+    EXPECT_EQ(messages.shown, saved);
+}
+
+TEST_F(SettingsWindowTest, BrowseGivesAFreshWindowWhoseOkRewritesTheScript) {
+    testing::Tick(ShowByName(context, "Form1"), "Check2", false);
+    Browse("/usr/bin/tarn-pgp");
+    EXPECT_EQ(Path(), "/usr/bin/tarn-pgp");
+    EXPECT_EQ(Ticked(), "Check2 Check3 Check5 Check9");
+    Ok();
+    ExpectFiles(HandSaved(kHandFlags), Script("/usr/bin/tarn-pgp"));
+    EXPECT_EQ(messages.shown, saved);
+}
+
+// Cancel after browsing leaves the browse pending: the next window reads the script again,
+// and its OK writes that path back.
+TEST_F(SettingsWindowTest, BrowseThenCancelThenOkRewritesTheScriptsOwnPath) {
+    ShowByName(context, "Form1");
+    Browse("/usr/bin/tarn-pgp");
+    Click(Settings(), "Command3");
+    ShowByName(context, "Form1");
+    EXPECT_EQ(Path(), kOldPath);
+    Ok();
+    ExpectFiles(HandSaved(kHandFlags), Script(kOldPath));
+    EXPECT_EQ(messages.shown, saved);
+}
+
+TEST_F(SettingsWindowTest, TypedPathWithInnerBlankIsRefusedAndKept) {
+    testing::Tick(ShowByName(context, "Form1"), "Check1", true);
+    testing::Type(Settings(), "Text4", "/opt/my pgp/pgp");
+    Ok();
+    EXPECT_EQ(Path(), "/opt/my pgp/pgp");
+    ExpectFiles(kHandSettings, kHandScript);
+    EXPECT_EQ(messages.shown, std::vector<Message>{messages::PathHasBlank()});
+    EXPECT_TRUE(SettingsOpen());
+}
+
+TEST_F(SettingsWindowTest, NoScriptGivesTheReadErrorAndAnEmptyWindow) {
+    Lay(kHandSettings, kNone);
+    ShowByName(context, "Form1");
+    EXPECT_EQ(Path(), "");
+    EXPECT_EQ(Ticked(), "");
+    EXPECT_EQ(messages.shown, std::vector<Message>{messages::ScriptReadError()});
+}
+
+TEST_F(SettingsWindowTest, AFailedWriteKeepsTheWindowAndNothingIsTakenForSaved) {
+    struct Case {
+        const char* name;
+        Content settings;
+        Content script;
+        const char* blocked;
+        const char* typedPath;  // none: the box keeps the script's
+        Message failure;
+    };
+    const Case cases[] = {
+        {"script", kHandSettings, kNone, kLauncherScriptName, "/usr/local/bin/pgp",
+         messages::ScriptWriteError()},
+        {"settings", kNone, kHandScript, kSettingsFileName, nullptr, messages::SettingsSaveError()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lay(c.settings, c.script);
+        Block(c.blocked);
+        const AppSettings before = context.settings;
+        messages.shown.clear();
+        ShowByName(context, "Form1");
+        if (c.typedPath != nullptr) {
+            testing::Type(Settings(), "Text4", c.typedPath);
+        }
+        testing::Tick(Settings(), "Check1", true);
+        Ok();
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_EQ(messages.shown.back(), c.failure);
+        ExpectFiles(c.settings, c.script);
+        EXPECT_TRUE(SettingsOpen());
+        EXPECT_EQ(SettingsFileText(context.settings), SettingsFileText(before));
+        Settings().close();
+        testing::Settle();
+    }
+}
 
 using SettingsPathBoxTest = testing::WindowTest;
 

@@ -16,6 +16,7 @@
 #include "files/text_file.h"
 #include "invocation/escaped_text.h"
 #include "invocation/words.h"
+#include "platform/program_search.h"
 
 extern char** environ;
 
@@ -23,18 +24,11 @@ namespace tarn {
 
 namespace {
 
-constexpr const char* kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
-
 // A program file to start, or why there is none.
 struct ResolvedProgram {
     std::string path;
     std::string problem;
 };
-
-bool IsRegularFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 ResolvedProgram CheckFile(const std::string& path) {
     struct stat st {};
@@ -53,27 +47,19 @@ ResolvedProgram CheckFile(const std::string& path) {
 // Only absolute PATH entries: an empty or relative entry would mean the working directory,
 // which for a file operation is the chosen file's folder.
 ResolvedProgram SearchPath(const std::string& name) {
-    const char* variable = std::getenv("PATH");
-    const std::string path = variable != nullptr ? variable : kDefaultPath;
-    bool foundUnexecutable = false;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find(':', start), path.size());
-        const std::string folder = path.substr(start, end - start);
-        start = end + 1;
-        if (folder.empty() || folder.front() != '/') {
-            continue;
-        }
-        const std::string candidate = folder + "/" + name;
-        if (!IsRegularFile(candidate)) {
-            continue;
-        }
-        if (::access(candidate.c_str(), X_OK) == 0) {
-            return {candidate, {}};
-        }
-        foundUnexecutable = true;
+    const ProgramLocation found = LocateProgram(name, SearchPathVariable());
+    switch (found.problem) {
+        case ProgramProblem::None:
+            return {found.path, {}};
+        case ProgramProblem::NotExecutable:
+            return {{}, "not executable"};
+        case ProgramProblem::Folder:
+            return {{}, "only a directory of that name is on PATH"};
+        case ProgramProblem::RelativePath:
+        case ProgramProblem::NotFound:
+            break;
     }
-    return {{}, foundUnexecutable ? "not executable" : "not found on PATH"};
+    return {{}, "not found on PATH"};
 }
 
 // A relative path with a folder would be found from the working directory, which for a file
