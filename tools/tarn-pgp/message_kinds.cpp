@@ -242,10 +242,6 @@ FileSort SortFile(std::string_view head, std::uintmax_t fileSize) {
     return SortPackets(body, whole ? body.size() : body.size() + 1, true);
 }
 
-bool StartsWithKeys(std::string_view head) {
-    return SortFile(head, head.size()).kind == FileKind::Keys;
-}
-
 namespace {
 
 // The line at `at` without its end (LF or CRLF) and without trailing blanks, and where the next

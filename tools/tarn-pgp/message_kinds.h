@@ -41,7 +41,4 @@ FileSort SortFile(std::string_view head, std::uintmax_t fileSize);
 // quoted in the text are dash-escaped and never taken. Nothing when the framing is broken.
 std::optional<std::string> ClearSignedSignature(std::string_view text);
 
-// True when binary or armoured data starts with a key packet.
-bool StartsWithKeys(std::string_view head);
-
 }  // namespace tarn::pgp
