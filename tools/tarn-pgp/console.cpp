@@ -11,8 +11,6 @@
 
 namespace tarn::pgp {
 
-namespace {
-
 void WriteAll(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
@@ -25,8 +23,6 @@ void WriteAll(int fd, std::string_view text) {
         text.remove_prefix(static_cast<std::size_t>(written));
     }
 }
-
-}  // namespace
 
 void TerminalConsole::Say(std::string_view line) {
     WriteAll(STDERR_FILENO, ShownLine(line) + '\n');

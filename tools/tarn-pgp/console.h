@@ -6,6 +6,9 @@
 
 namespace tarn::pgp {
 
+// Writes all of text to fd, going on after interruptions; gives up silently on an error.
+void WriteAll(int fd, std::string_view text);
+
 // Where the user reads our messages and answers our questions; the seam tests can replace.
 class Console {
   public:

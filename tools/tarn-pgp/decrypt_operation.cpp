@@ -44,58 +44,6 @@ void CopyFile(const fs::path& from, const fs::path& to) {
     }
 }
 
-// The signature packets of a signed message, found by splitting it with gpgsplit until no
-// compressed packet is left; nothing when gpgsplit cannot run.
-std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage,
-                                           const PrivateFolder& folder) {
-    std::vector<fs::path> pending = {signedMessage};
-    std::vector<fs::path> signatures;
-    for (int round = 0; !pending.empty() && round < 16; ++round) {
-        const std::string prefix = "r" + std::to_string(round) + "-";
-        for (const fs::path& part : pending) {
-            // It reports the left-over bytes of every compressed part.
-            RunOptions options;
-            options.errors = Stream::Silenced;
-            const RunResult run =
-                RunProgram({"gpgsplit", "--uncompress", "--prefix", folder.File(prefix).string(),
-                            FileWord(part.string())},
-                           options);
-            if (run.interrupted) {
-                throw PgpFailure(ExitCode::Interrupted, "Stopped at the user's request.");
-            }
-            if (!run.started) {
-                return std::nullopt;
-            }
-        }
-        pending.clear();
-        std::vector<fs::path> made;
-        for (const auto& entry : fs::directory_iterator(folder.path())) {
-            if (entry.path().filename().string().starts_with(prefix)) {
-                made.push_back(entry.path());
-            }
-        }
-        std::sort(made.begin(), made.end());
-        for (const fs::path& part : made) {
-            if (part.extension() == ".uncompressed") {
-                pending.push_back(part);
-            } else if (part.extension() == ".sig") {
-                signatures.push_back(part);
-            }
-        }
-    }
-    const fs::path joined = folder.File("signature");
-    std::ofstream out(joined, std::ios::binary);
-    for (const fs::path& part : signatures) {
-        std::ifstream in(part, std::ios::binary);
-        out << in.rdbuf();
-    }
-    out.close();
-    if (signatures.empty() || !out) {
-        return std::nullopt;
-    }
-    return joined;
-}
-
 // A clear-signed text keeps its signature as an armoured block after the text.
 std::optional<fs::path> ClearSignature(const fs::path& file, const PrivateFolder& folder) {
     std::ifstream in(file, std::ios::binary);
@@ -396,6 +344,58 @@ ExitCode CheckSeparateSignature(Session& session, const std::string& input) {
 }
 
 }  // namespace
+
+// The signature packets of a signed message, found by splitting it with gpgsplit until no
+// compressed packet is left; nothing when gpgsplit cannot run.
+std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage,
+                                           const PrivateFolder& folder) {
+    std::vector<fs::path> pending = {signedMessage};
+    std::vector<fs::path> signatures;
+    for (int round = 0; !pending.empty() && round < 16; ++round) {
+        const std::string prefix = "r" + std::to_string(round) + "-";
+        for (const fs::path& part : pending) {
+            // It reports the left-over bytes of every compressed part.
+            RunOptions options;
+            options.errors = Stream::Silenced;
+            const RunResult run =
+                RunProgram({"gpgsplit", "--uncompress", "--prefix", folder.File(prefix).string(),
+                            FileWord(part.string())},
+                           options);
+            if (run.interrupted) {
+                throw PgpFailure(ExitCode::Interrupted, "Stopped at the user's request.");
+            }
+            if (!run.started) {
+                return std::nullopt;
+            }
+        }
+        pending.clear();
+        std::vector<fs::path> made;
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
+            if (entry.path().filename().string().starts_with(prefix)) {
+                made.push_back(entry.path());
+            }
+        }
+        std::sort(made.begin(), made.end());
+        for (const fs::path& part : made) {
+            if (part.extension() == ".uncompressed") {
+                pending.push_back(part);
+            } else if (part.extension() == ".sig") {
+                signatures.push_back(part);
+            }
+        }
+    }
+    const fs::path joined = folder.File("signature");
+    std::ofstream out(joined, std::ios::binary);
+    for (const fs::path& part : signatures) {
+        std::ifstream in(part, std::ios::binary);
+        out << in.rdbuf();
+    }
+    out.close();
+    if (signatures.empty() || !out) {
+        return std::nullopt;
+    }
+    return joined;
+}
 
 ExitCode DecryptFile(Session& session) {
     const std::string given = session.Argument(0);

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "tarn-pgp/decrypt_operation.h"
 #include "tarn-pgp/gpg1.h"
 #include "tarn-pgp/gpg_output.h"
 #include "tarn-pgp/old_helpers.h"
@@ -226,52 +227,13 @@ class OldMessage {
 
     // The signature packets, split off with gpgsplit until no compressed packet is left.
     std::optional<fs::path> SplitOffSignatures() {
-        std::vector<fs::path> pending = {SignedPackets(folder_.File("inner"))};
-        std::vector<fs::path> signatures;
-        for (int round = 0; !pending.empty() && round < 16; ++round) {
-            const std::string prefix = "r" + std::to_string(round) + "-";
-            for (const fs::path& part : pending) {
-                RunOptions options;
-                options.errors =
-                    Stream::Silenced;  // it reports left-over bytes of compressed parts
-                const RunResult run = RunProgram({"gpgsplit", "--uncompress", "--prefix",
-                                                  folder_.File(prefix).string(), part.string()},
-                                                 options);
-                StopIfInterrupted(run);
-                if (!run.started) {
-                    session_.console.Say(
-                        "pgp: cannot store the signature separately (gpgsplit missing); it is "
-                        "checked instead.");
-                    return std::nullopt;
-                }
-            }
-            pending.clear();
-            std::vector<fs::path> made;
-            for (const auto& entry : fs::directory_iterator(folder_.path())) {
-                if (entry.path().filename().string().starts_with(prefix)) {
-                    made.push_back(entry.path());
-                }
-            }
-            std::sort(made.begin(), made.end());
-            for (const fs::path& part : made) {
-                if (part.extension() == ".uncompressed") {
-                    pending.push_back(part);
-                } else if (part.extension() == ".sig") {
-                    signatures.push_back(part);
-                }
-            }
-        }
-        const fs::path joined = folder_.File("signature");
-        std::ofstream out(joined, std::ios::binary);
-        for (const fs::path& part : signatures) {
-            std::ifstream in(part, std::ios::binary);
-            out << in.rdbuf();
-        }
-        out.close();
-        if (signatures.empty() || !out) {
+        if (FindProgram("gpgsplit").empty()) {
+            session_.console.Say(
+                "pgp: cannot store the signature separately (gpgsplit missing); it is "
+                "checked instead.");
             return std::nullopt;
         }
-        return joined;
+        return pgp::SplitOffSignatures(SignedPackets(folder_.File("inner")), folder_);
     }
 
     ExitCode FailureCode(bool signaturesGood) const {

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "tarn-pgp/console.h"
 #include "tarn-pgp/shown_text.h"
 
 extern char** environ;
@@ -29,19 +30,6 @@ void NoteInterrupt(int) {
 }
 
 constexpr std::array<int, 4> kCaughtSignals = {SIGINT, SIGHUP, SIGTERM, SIGQUIT};
-
-void WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 // A pipe whose read end stays here and whose write end becomes fd `target` in the child; what
 // comes through is kept, relayed escaped to `relayTo`, or both.
