@@ -44,20 +44,6 @@ KeyRing OpenRing(Session& session, const std::string& word, RingRule rule, ExitC
     return ring;
 }
 
-// -kv and -kc: an only argument ending in .pgp is the ring, not a user ID.
-struct ListArguments {
-    std::string userId;
-    std::string ring;
-};
-
-ListArguments ListingArguments(const Session& session) {
-    const std::string first = session.Argument(0);
-    if (session.command.arguments.size() == 1 && fs::path(first).extension() == ".pgp") {
-        return {"", first};
-    }
-    return {first, session.Argument(1)};
-}
-
 std::string RequireUserId(Session& session, const char* purpose) {
     std::string userId = session.Argument(0);
     if (userId.empty()) {
@@ -127,7 +113,7 @@ ExitCode CheckSignatures(Session& session) {
     if (const auto old = OldKeyOperation(session)) {
         return *old;
     }
-    const ListArguments arguments = ListingArguments(session);
+    const ListingArguments arguments = ListingArgumentsOf(session);
     const KeyRing ring =
         OpenRing(session, arguments.ring, RingRule::TryPgpExtension, ExitCode::KeyRingCheck);
     RunResult run;
@@ -219,7 +205,7 @@ ExitCode ViewKeys(Session& session) {
         return *old;
     }
     const PgpCommand& command = session.command;
-    const ListArguments arguments = ListingArguments(session);
+    const ListingArguments arguments = ListingArgumentsOf(session);
     const KeyRing ring =
         OpenRing(session, arguments.ring, RingRule::TryPgpExtension, ExitCode::KeyRingView);
     const bool secret = ring.kind == KeyRing::Kind::Secret;

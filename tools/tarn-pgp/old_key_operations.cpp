@@ -112,20 +112,6 @@ ExitCode OfferOldKeyFile(Session& session, const std::string& input,
 
 namespace {
 
-// -kv and -kc: an only argument ending in .pgp is the ring, as for GnuPG's rings.
-struct Listing {
-    std::string userId;
-    std::string ring;
-};
-
-Listing ListingWords(const Session& session) {
-    const std::string first = session.Argument(0);
-    if (session.command.arguments.size() == 1 && fs::path(first).extension() == ".pgp") {
-        return {"", first};
-    }
-    return {first, session.Argument(1)};
-}
-
 std::optional<fs::path> ExistingRing(const std::string& word) {
     if (Exists(word)) {
         return fs::absolute(word);
@@ -209,7 +195,7 @@ std::optional<ExitCode> ListOrCheck(Session& session) {
     const PgpCommand& command = session.command;
     const bool checking = command.operation == Operation::KeyCheck;
     const ExitCode failure = checking ? ExitCode::KeyRingCheck : ExitCode::KeyRingView;
-    const Listing words = ListingWords(session);
+    const ListingArguments words = ListingArgumentsOf(session);
     if (!words.ring.empty()) {
         const auto file = ExistingRing(words.ring);
         if (!file) {

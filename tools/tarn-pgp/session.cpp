@@ -4,6 +4,15 @@
 
 namespace tarn::pgp {
 
+ListingArguments ListingArgumentsOf(const Session& session) {
+    const std::string first = session.Argument(0);
+    if (session.command.arguments.size() == 1 &&
+        std::filesystem::path(first).extension() == ".pgp") {
+        return {"", first};
+    }
+    return {first, session.Argument(1)};
+}
+
 void RequireInputFile(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {

@@ -23,6 +23,13 @@ struct Session {
     }
 };
 
+// -kv and -kc: an only argument ending in .pgp is the ring, not a user ID.
+struct ListingArguments {
+    std::string userId;
+    std::string ring;
+};
+ListingArguments ListingArgumentsOf(const Session& session);
+
 // PGP's complaint for a missing input file, else nothing.
 void RequireInputFile(const std::filesystem::path& file);
 
