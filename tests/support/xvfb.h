@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tarn::testing {
 
@@ -22,31 +23,16 @@ class Xvfb {
     // or dropped when that is empty, and waits at most `limit` for it to accept clients.
     Xvfb(const std::string& screen, const std::filesystem::path& logFile,
          std::chrono::milliseconds limit) {
-        int pipe[2];
-        if (::pipe2(pipe, O_CLOEXEC) != 0) {
-            return;
-        }
-        const std::string log = logFile.empty() ? "/dev/null" : logFile.string();
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            // The server writes its display number to descriptor 3 once it accepts clients.
-            if (pipe[1] == 3) {
-                ::fcntl(3, F_SETFD, 0);
-            } else {
-                ::dup2(pipe[1], 3);
+        // Servers that pick their own number all start from :0 and can steal each other's
+        // socket when they race over a stale lock; a number made of this process's pid has no
+        // other live contender. Picking is only the fallback.
+        for (const std::string number : {":" + std::to_string(1000 + ::getpid()), std::string()}) {
+            Start(screen, logFile, limit, number);
+            if (!display_.empty()) {
+                return;
             }
-            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
-                     screen.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
+            Stop();
         }
-        ::close(pipe[1]);
-        if (pid_ > 0) {
-            display_ = AwaitDisplayNumber(pipe[0], limit);
-        }
-        ::close(pipe[0]);
     }
 
     ~Xvfb() { Stop(); }
@@ -58,6 +44,44 @@ class Xvfb {
     pid_t pid() const { return pid_; }
 
   private:
+    void Start(const std::string& screen, const std::filesystem::path& logFile,
+               std::chrono::milliseconds limit, const std::string& number) {
+        int pipe[2];
+        if (::pipe2(pipe, O_CLOEXEC) != 0) {
+            return;
+        }
+        const std::string log = logFile.empty() ? "/dev/null" : logFile.string();
+        // Made before fork: the child may only make async-signal-safe calls.
+        std::vector<const char*> words = {"Xvfb"};
+        if (!number.empty()) {
+            words.push_back(number.c_str());
+        }
+        for (const char* word :
+             {"-displayfd", "3", "-nolisten", "tcp", "-screen", "0", screen.c_str()}) {
+            words.push_back(word);
+        }
+        words.push_back(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // The server writes its display number to descriptor 3 once it accepts clients.
+            if (pipe[1] == 3) {
+                ::fcntl(3, F_SETFD, 0);
+            } else {
+                ::dup2(pipe[1], 3);
+            }
+            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            ::execvp("Xvfb", const_cast<char* const*>(words.data()));
+            ::_exit(127);
+        }
+        ::close(pipe[1]);
+        if (pid_ > 0) {
+            display_ = AwaitDisplayNumber(pipe[0], limit);
+        }
+        ::close(pipe[0]);
+    }
+
     static std::string AwaitDisplayNumber(int pipe, std::chrono::milliseconds limit) {
         using Clock = std::chrono::steady_clock;
         const auto deadline = Clock::now() + limit;
