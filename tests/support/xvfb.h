@@ -26,7 +26,7 @@ class Xvfb {
         // Servers that pick their own number all start from :0 and can steal each other's
         // socket when they race over a stale lock; a number made of this process's pid has no
         // other live contender. Picking is only the fallback.
-        for (const std::string number : {":" + std::to_string(1000 + ::getpid()), std::string()}) {
+        for (const std::string& number : {":" + std::to_string(1000 + ::getpid()), std::string()}) {
             Start(screen, logFile, limit, number);
             if (!display_.empty()) {
                 return;
