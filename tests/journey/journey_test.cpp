@@ -1,6 +1,7 @@
 // The whole journey: the real program on its own X server, driven with the keyboard as a user
 // drives it, starting real terminal windows where tarn-pgp runs real gpg.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
@@ -70,7 +71,10 @@ class Journey : public ::testing::Test {
         tarn_ = StartProgram(words, Home(), Environment(), root_ / "tarn.log");
         ASSERT_GT(tarn_, 0);
         main_ = hands_->AwaitWindow(kMain, 60s);
-        ASSERT_TRUE(main_) << "no main window; tarn said: " << ReadFile(root_ / "tarn.log");
+        ASSERT_TRUE(main_) << "no main window; tarn said: " << ReadFile(root_ / "tarn.log")
+                           << "the X server " << display_->name()
+                           << (::kill(display_->pid(), 0) == 0 ? " runs" : " is gone")
+                           << " and said: " << ReadFile(root_ / "xvfb.log");
         ASSERT_EQ(fs::read_symlink(WorkingFolder() / "SDEL.COM"), TARN_SDEL_PATH);
         ASSERT_NE(ReadFile(WorkingFolder() / "SRUN.BAT").find(TARN_PGP_PATH), std::string::npos);
     }

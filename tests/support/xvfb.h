@@ -56,8 +56,10 @@ class Xvfb {
         if (!number.empty()) {
             words.push_back(number.c_str());
         }
+        // -noreset: by default the server resets when its last client leaves, and a client
+        // connecting during that reset (tarn right after a probe) is turned away.
         for (const char* word :
-             {"-displayfd", "3", "-nolisten", "tcp", "-screen", "0", screen.c_str()}) {
+             {"-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0", screen.c_str()}) {
             words.push_back(word);
         }
         words.push_back(nullptr);

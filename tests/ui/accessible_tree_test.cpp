@@ -2,6 +2,7 @@
 // opens every window the way a screen reader user does and reads its accessible tree, which
 // must name every control, give it a control's role and present captions as labels.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
@@ -180,7 +181,7 @@ class AccessibleTreeTest : public ::testing::Test {
     void SetUp() override {
         // The bus daemons are reparented here when their session ends, so none outlives us.
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-        xvfb_.emplace("1024x768x24", fs::path(), 15s);
+        xvfb_.emplace("1024x768x24", own / "xvfb.log", 15s);
         ASSERT_FALSE(xvfb_->display().empty());
     }
 
@@ -207,7 +208,10 @@ TEST_F(AccessibleTreeTest, EveryWindowNamesItsControlsOnTheAccessibilityBus) {
                                           TARN_TREE_CLIENT, TARN_PROGRAM_PATH, own.path().string()},
                                          own.path(), {{"DISPLAY", xvfb_->display()}}, 240s);
     ASSERT_TRUE(run.finished) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output << testing::ReadFile(own / "tarn.log");
+    ASSERT_EQ(run.exitCode, 0) << run.output << testing::ReadFile(own / "tarn.log")
+                               << "the X server " << xvfb_->display()
+                               << (::kill(xvfb_->pid(), 0) == 0 ? " runs" : " is gone")
+                               << " and said: " << testing::ReadFile(own / "xvfb.log");
     ASSERT_NE(run.output.find("\ndone\n"), std::string::npos) << run.output;
 
     const Trees trees = Parse(run.output);

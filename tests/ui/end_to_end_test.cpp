@@ -83,7 +83,8 @@ class EndToEndTest : public ::testing::Test {
 
     // The id of a window with exactly this title; empty when there is none.
     std::string FindWindow(const std::string& title) {
-        const auto found = Xdotool({"search", "--name", "^" + title + "$"});
+        // Only a mapped window takes the focus; one found before it is mapped refuses it.
+        const auto found = Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
         if (found.finished && found.exitCode == 0 && !found.output.empty()) {
             return found.output.substr(0, found.output.find('\n'));
         }
