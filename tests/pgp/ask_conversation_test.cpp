@@ -190,6 +190,24 @@ TEST_F(UncertifiedRecipient, AKeyCertifiedByTheUsersOwnKeyIsNotAskedAbout) {
     EXPECT_EQ(WorkFile("back.txt"), "Dear Dan,\n");
 }
 
+TEST_F(UncertifiedRecipient, AUserIdFromOutsideIsShownEscaped) {
+    ASSERT_EQ(
+        InDansHome({"--quick-add-uid", "dan@example.org", "Dan \x1b[2J\x1b]0;owned\x07"}).exitCode,
+        0);
+    const fs::path key = Work() / "dan-again.asc";
+    ASSERT_EQ(InDansHome({"--armor", "--output", key.string(), "--export", "dan"}).exitCode, 0);
+    ASSERT_EQ(Gpg({"--import", key.string()}).exitCode, 0);
+    auto session = Encrypt(To("owned"));
+    ASSERT_TRUE(session->Expect(kQuestion)) << session->Transcript();
+    session->Send("\r");
+    EXPECT_EQ(CloseWindow(*session), 21) << session->Transcript();
+    const std::string& said = session->Transcript();
+    EXPECT_NE(said.find("actually belongs to: \"Dan \\x1b[2J\\x1b]0;owned\\x07\"."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("\x1b[2J"), std::string::npos) << said;
+}
+
 // A key of the user's own with a pass phrase, the one -s signs with; a message made for it.
 class PassPhraseDialog : public PgpEndToEnd {
   protected:
