@@ -190,6 +190,30 @@ TEST_F(UncertifiedRecipient, AKeyCertifiedByTheUsersOwnKeyIsNotAskedAbout) {
     EXPECT_EQ(WorkFile("back.txt"), "Dear Dan,\n");
 }
 
+TEST_F(UncertifiedRecipient, WhenARecipientHasNoKeyNothingIsAsked) {
+    auto session = Encrypt(To("dan nobody"));
+    EXPECT_EQ(CloseWindow(*session), 21) << session->Transcript();
+    const std::string& said = session->Transcript();
+    EXPECT_NE(said.find("nobody: skipped: No public key"), std::string::npos) << said;
+    EXPECT_EQ(said.find("(y/N)"), std::string::npos) << said;
+    EXPECT_EQ(FilesInWork(), 1u);
+}
+
+TEST_F(UncertifiedRecipient, WithoutAUserIdPgpAsksForOneAndThenAboutItsKey) {
+    // The window never sends -e without user IDs; PGP itself asked for one.
+    auto composed = BuildEncryptCommand(To("dan"), Context());
+    ASSERT_TRUE(composed.value->text.ends_with(" dan")) << composed.value->text;
+    composed.value->text.resize(composed.value->text.size() - 4);
+    auto session = TarnOnTerminal(composed);
+    ASSERT_TRUE(session->Expect("Enter the recipient's user ID:")) << session->Transcript();
+    session->Send("dan\r");
+    ASSERT_TRUE(session->Expect(kQuestion)) << session->Transcript();
+    session->Send("y\r");
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+    EXPECT_EQ(InDansHome({"--output", "back.txt", "--decrypt", "letter.txt.pgp"}).exitCode, 0);
+    EXPECT_EQ(WorkFile("back.txt"), "Dear Dan,\n");
+}
+
 TEST_F(UncertifiedRecipient, AUserIdFromOutsideIsShownEscaped) {
     ASSERT_EQ(
         InDansHome({"--quick-add-uid", "dan@example.org", "Dan \x1b[2J\x1b]0;owned\x07"}).exitCode,

@@ -190,9 +190,14 @@ std::vector<std::string> RecipientWords(Session& session, const std::vector<std:
                                        [](const Resolved& r) { return r.recipient.has_value(); });
     std::vector<std::string> words;
     if (!allUsable) {
-        // gpg refuses the run anyway and says why; asking about the other keys would be idle.
+        // gpg refuses the run and says why; asking about the other keys would be idle. In batch
+        // mode gpg cannot ask its own question about a key it finds some other way (a group,
+        // a key fetched for a mail address).
+        words.push_back("--batch");
         for (const Resolved& r : resolved) {
-            words.insert(words.end(), {"--recipient", r.name});
+            if (!r.recipient) {
+                words.insert(words.end(), {"--recipient", r.name});
+            }
         }
         return words;
     }

@@ -54,8 +54,8 @@ std::vector<std::string> UncertifiedKeyLines(const Recipient& recipient);
 // takes the key the user was asked about; a key that is not certified is used only when the
 // user says so, once per key, and then for this run alone (gpg's trust model "always" for this
 // run, with every recipient named by fingerprint; nothing stored changes). A "no" ends the
-// operation with PGP's exit code. A name without a usable key is passed on as it is, and
-// nothing is asked, so that gpg says what is wrong with it.
+// operation with PGP's exit code. When a name has no usable key, only such names are passed
+// on, as they are, and nothing is asked, so that gpg says what is wrong with them.
 std::vector<std::string> RecipientWords(Session& session, const std::vector<std::string>& names);
 
 }  // namespace tarn::pgp
