@@ -247,7 +247,11 @@ class PassPhraseDialog : public PgpEndToEnd {
         ASSERT_EQ(
             Gpg({"--recipient", "pat", "--output", "sealed.pgp", "--encrypt", "note.txt"}).exitCode,
             0);
-        // The agent must not remember the pass phrase from making the key.
+        ASSERT_EQ(Gpg({"--pinentry-mode", "loopback", "--passphrase", "Eleven-quiet-7-lanterns?",
+                       "--output", "conventional.pgp", "--symmetric", "note.txt"})
+                      .exitCode,
+                  0);
+        // The agent must not remember the pass phrases from making the key and the message.
         RunBounded({"gpgconf", "--kill", "gpg-agent"}, Work(), 30s);
     }
 };
@@ -255,6 +259,7 @@ class PassPhraseDialog : public PgpEndToEnd {
 TEST_F(PassPhraseDialog, CancellingItSaysSoWithPgpsCode) {
     const std::string sealed = (Work() / "sealed.pgp").string();
     const std::string note = (Work() / "note.txt").string();
+    const std::string conventional = (Work() / "conventional.pgp").string();
     const struct {
         const char* name;
         Outcome<CommandLine> composed;
@@ -272,6 +277,9 @@ TEST_F(PassPhraseDialog, CancellingItSaysSoWithPgpsCode) {
         {"decrypt leaving the signature", BuildDecryptCommand({sealed, true}, Context()), "\t\t\r",
          "pgp: the pass phrase prompt was cancelled; nothing was decrypted.",
          "pgp: exit code 31 (public-key decryption error).", "sealed"},
+        {"conventional message", BuildDecryptCommand({conventional}, Context()), "\t\t\r",
+         "pgp: the pass phrase prompt was cancelled; nothing was decrypted.",
+         "pgp: exit code 32 (decryption error).", "conventional"},
         {"sign", BuildSignCommand({note}, Context()), "\t\t\r",
          "pgp: the pass phrase prompt was cancelled; nothing was signed.",
          "pgp: exit code 20 (signature error).", "note.txt.pgp"},
