@@ -137,7 +137,7 @@ class MessageDecryption {
     fs::path Out() const { return folder_.File("out"); }
 
     void Decrypt(const fs::path& message) {
-        const RunResult run = session_.gpg.RunWithStatus(
+        const RunResult run = session_.gpg.RunDecryption(
             {"--decrypt", "--output", Out().string(), "--", GpgFile(message.string()).word()});
         status_ += run.status;
         if (run.ok()) {
@@ -157,13 +157,16 @@ class MessageDecryption {
     // The signed message inside: unwrapped from the encryption, or the file's own packets.
     fs::path SignedMessageInside(const fs::path& into) {
         if (sort_.kind == FileKind::Encrypted) {
-            const RunResult run = session_.gpg.RunWithStatus(
+            const RunResult run = session_.gpg.RunDecryption(
                 {"--decrypt", "--unwrap", "--output", into.string(), "--", GpgFile(input_).word()});
             status_ += run.status;
             if (!run.ok() && !run.interrupted && sort_.oldStyleEncryption) {
                 session_.console.Say(
                     "pgp: this file was made by PGP 2.x; GnuPG 2.2 cannot decrypt it, and no PGP "
                     "2.x secret key ring ($PGPPATH or ~/.pgp) holds its key for gpg1.");
+            }
+            if (!run.ok() && !run.interrupted) {
+                ExplainFailedDecryption(session_.console, session_.gpg, run.status);
             }
             RequireSuccess(run, failure_);
             return into;

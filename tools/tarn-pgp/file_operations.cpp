@@ -1,10 +1,15 @@
 #include "tarn-pgp/file_operations.h"
 
+#include <algorithm>
+
 #include "tarn-pgp/failure_words.h"
+#include "tarn-pgp/gpg_output.h"
 #include "tarn-pgp/key_usability.h"
 #include "tarn-pgp/old_data_operations.h"
 #include "tarn-pgp/output_names.h"
 #include "tarn-pgp/private_folder.h"
+#include "tarn-pgp/questions.h"
+#include "tarn-pgp/recipients.h"
 
 namespace tarn::pgp {
 
@@ -28,10 +33,47 @@ void AddSigner(const Session& session, std::vector<std::string>& words) {
     }
 }
 
+// Each further word is one more recipient, as in PGP; without any, PGP asked for one.
+std::vector<std::string> RecipientNames(const Session& session) {
+    const auto& arguments = session.command.arguments;
+    std::vector<std::string> names(arguments.begin() + (arguments.empty() ? 0 : 1),
+                                   arguments.end());
+    if (names.empty()) {
+        session.console.Say("A user ID is required to select the recipient's public key.");
+        std::string name = AskLine(session.console, texts::kEnterRecipient);
+        if (name.empty()) {
+            throw PgpFailure(ExitCode::RsaEncryption, "pgp: nothing was encrypted.");
+        }
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+// What a failed run of gpg means to the user, before the general complaint.
+void ExplainFailure(Session& session, const RunResult& run, ExitCode failure,
+                    const std::vector<std::string>& recipients) {
+    const bool signing = session.command.sign || session.command.operation == Operation::Sign;
+    // gpg names the step that failed: "sign", "sign-encrypt", "symencrypt", ...
+    const auto failures = StatusLines(run.status, "FAILURE");
+    const bool signingStopped =
+        std::any_of(failures.begin(), failures.end(), [](const std::vector<std::string>& fields) {
+            return !fields.empty() && fields.front().starts_with("sign");
+        });
+    StopIfPromptEnded(run.status, signingStopped ? ExitCode::Signature : failure,
+                      session.command.operation == Operation::Sign ? "signed" : "encrypted");
+    if (signing) {
+        ExplainFailedSigning(session.console, session.gpg);
+    }
+    if (session.command.operation == Operation::Encrypt) {
+        ExplainUnusableRecipients(session, recipients);
+    }
+}
+
 // Runs gpg into the private folder, places the result under `wanted` and wipes the original
 // when asked; the original stays whenever anything fails.
 ExitCode ProduceFrom(Session& session, const std::string& input, std::vector<std::string> words,
-                     const std::string& wanted, ExitCode failure, const char* madeText) {
+                     const std::string& wanted, ExitCode failure, const char* madeText,
+                     const std::vector<std::string>& recipients = {}) {
     const fs::path parent = fs::path(input).parent_path();
     if (!parent.empty()) {
         WipeLeftFolders(session.console, parent);
@@ -43,13 +85,9 @@ ExitCode ProduceFrom(Session& session, const std::string& input, std::vector<std
         words.insert(words.end(), {"--set-filename", fs::path(input).filename().string()});
     }
     words.insert(words.end(), {"--output", out.string(), "--", file.word()});
-    const RunResult run = session.gpg.Run(words);
-    const bool signing = session.command.sign || session.command.operation == Operation::Sign;
-    if (!run.ok() && !run.interrupted && signing) {
-        ExplainFailedSigning(session.console, session.gpg);
-    }
-    if (!run.ok() && !run.interrupted && session.command.operation == Operation::Encrypt) {
-        ExplainUnusableRecipients(session);
+    const RunResult run = session.gpg.RunWithStatus(words);
+    if (!run.ok() && !run.interrupted) {
+        ExplainFailure(session, run, failure, recipients);
     }
     RequireSuccess(run, failure, "pgp: gpg did not succeed; no output was written.");
     std::optional<OriginalForWipe> original;
@@ -87,17 +125,16 @@ ExitCode EncryptFile(Session& session) {
         words.push_back("--sign");
         AddSigner(session, words);
     }
+    std::vector<std::string> recipients;
     if (!conventional) {
-        // Each further word is one more recipient, as in PGP.
-        for (std::size_t i = 1; i < command.arguments.size(); ++i) {
-            words.push_back("--recipient");
-            words.push_back(command.arguments[i]);
-        }
+        recipients = RecipientNames(session);
+        const auto recipientWords = RecipientWords(session, recipients);
+        words.insert(words.end(), recipientWords.begin(), recipientWords.end());
     }
     const std::string wanted = WithExtension(input, command.armor ? ".asc" : ".pgp");
     return ProduceFrom(session, input, words, wanted,
                        conventional ? ExitCode::Encryption : ExitCode::RsaEncryption,
-                       command.armor ? "Transport armor file: " : "Ciphertext file: ");
+                       command.armor ? "Transport armor file: " : "Ciphertext file: ", recipients);
 }
 
 ExitCode SignFile(Session& session) {

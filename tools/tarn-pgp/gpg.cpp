@@ -22,9 +22,9 @@ RunOptions Shown() {
 
 }  // namespace
 
-std::vector<std::string> Gpg::Argv(const std::vector<std::string>& words) const {
+std::vector<std::string> Gpg::Argv(const std::vector<std::string>& words, bool quiet) const {
     std::vector<std::string> argv = {"gpg"};
-    if (quiet_) {
+    if (quiet) {
         argv.push_back("--quiet");
     }
     argv.insert(argv.end(), words.begin(), words.end());
@@ -32,19 +32,27 @@ std::vector<std::string> Gpg::Argv(const std::vector<std::string>& words) const 
 }
 
 RunResult Gpg::Run(const std::vector<std::string>& words) const {
-    return RunProgram(Argv(words), Shown());
+    return RunProgram(Argv(words, quiet_), Shown());
 }
 
-RunResult Gpg::RunWithStatus(const std::vector<std::string>& words) const {
+RunResult Gpg::WithStatus(const std::vector<std::string>& words, bool quiet) const {
     std::vector<std::string> withStatus = {"--status-fd", "3"};
     withStatus.insert(withStatus.end(), words.begin(), words.end());
     RunOptions options = Shown();
     options.captureStatus = true;
-    return RunProgram(Argv(withStatus), options);
+    return RunProgram(Argv(withStatus, quiet), options);
+}
+
+RunResult Gpg::RunWithStatus(const std::vector<std::string>& words) const {
+    return WithStatus(words, quiet_);
+}
+
+RunResult Gpg::RunDecryption(const std::vector<std::string>& words) const {
+    return WithStatus(words, false);
 }
 
 RunResult Gpg::RunShowingOutput(const std::vector<std::string>& words) const {
-    return RunProgram(Argv(words), Shown());
+    return RunProgram(Argv(words, quiet_), Shown());
 }
 
 RunResult Gpg::Read(const std::vector<std::string>& words) const {

@@ -17,13 +17,18 @@ class Gpg {
     RunResult Run(const std::vector<std::string>& words) const;
     // The same with gpg's status lines captured (--status-fd 3).
     RunResult RunWithStatus(const std::vector<std::string>& words) const;
+    // The same never quiet, for decrypting: when quiet, gpg 2.2 leaves out both the key a pass
+    // phrase is asked for (which PGP named even when quiet) and the status line that tells a
+    // cancelled pass-phrase dialog.
+    RunResult RunDecryption(const std::vector<std::string>& words) const;
     // gpg with its output captured as well as shown, for a listing we look through.
     RunResult RunShowingOutput(const std::vector<std::string>& words) const;
     // gpg for a listing we read: its output captured, its complaints thrown away.
     RunResult Read(const std::vector<std::string>& words) const;
 
   private:
-    std::vector<std::string> Argv(const std::vector<std::string>& words) const;
+    std::vector<std::string> Argv(const std::vector<std::string>& words, bool quiet) const;
+    RunResult WithStatus(const std::vector<std::string>& words, bool quiet) const;
 
     bool quiet_;
 };

@@ -46,21 +46,6 @@ int HexDigit(char c) {
     return -1;
 }
 
-// Colon listings escape with \xHH.
-std::string ColonUnescape(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 3 < text.size() + 0 && text[i + 1] == 'x' &&
-            HexDigit(text[i + 2]) >= 0 && HexDigit(text[i + 3]) >= 0) {
-            out += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
-            i += 3;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 char FieldChar(const std::vector<std::string>& fields, std::size_t index) {
     return index < fields.size() && !fields[index].empty() ? fields[index][0] : '-';
 }
@@ -119,6 +104,24 @@ int ImportedKeyCount(std::string_view status) {
     const std::string& field = lines.front()[2];
     std::from_chars(field.data(), field.data() + field.size(), count);
     return count;
+}
+
+std::string ColonUnescape(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+            HexDigit(text[i + 2]) >= 0 && HexDigit(text[i + 3]) >= 0) {
+            out += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
+            i += 3;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> ColonFields(std::string_view line) {
+    return Split(line, ':');
 }
 
 std::string PercentUnescape(std::string_view text) {

@@ -33,4 +33,8 @@ std::vector<std::vector<std::string>> StatusLines(std::string_view status,
 
 std::string PercentUnescape(std::string_view text);
 
+// The fields of one `--with-colons` line, and a field's text with gpg's \xHH escapes undone.
+std::vector<std::string> ColonFields(std::string_view line);
+std::string ColonUnescape(std::string_view text);
+
 }  // namespace tarn::pgp

@@ -3,16 +3,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tarn-pgp/session.h"
 
 namespace tarn::pgp {
 
 // Why the first key of a `--with-colons` listing cannot take an encrypted message (revoked,
-// expired, no encryption subkey); nothing when it can, or when the listing holds no key.
+// expired, disabled, no encryption subkey); nothing when it can, or when the listing holds no
+// key.
 std::optional<std::string> WhyNotForEncryption(std::string_view colons);
 
 // After encrypting failed: one plain line for each recipient whose key gpg cannot use at all.
-void ExplainUnusableRecipients(Session& session);
+void ExplainUnusableRecipients(Session& session, const std::vector<std::string>& names);
 
 }  // namespace tarn::pgp

@@ -39,6 +39,9 @@ inline constexpr std::string_view kExtractInto = "Extract the above key into whi
 inline constexpr std::string_view kSignedMaterial =
     "Please enter filename of material that signature applies to: ";
 inline constexpr std::string_view kEnterUserId = "Enter the key's user ID: ";
+inline constexpr std::string_view kUseThisKey =
+    "Are you sure you want to use this public key (y/N)? ";
+inline constexpr std::string_view kEnterRecipient = "Enter the recipient's user ID: ";
 std::string AddKeyFile(std::string_view ring);
 std::string HiddenStoredName(std::string_view name);
 }  // namespace texts

@@ -1,0 +1,305 @@
+// Two conversations in the console window, on a terminal as it runs tarn-pgp: PGP's question
+// before encrypting to a key that is not certified, and a pass-phrase dialog the user cancels.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "invocation/commands.h"
+#include "pgp_fixture.h"
+
+namespace tarn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kQuestion = "Are you sure you want to use this public key (y/N)?";
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Dan's key with two user IDs, made in a GnuPG home of his own (his secret key stays there) and
+// added to the user's key ring as Add Key does: valid, but certified by no one the user trusts.
+class UncertifiedRecipient : public PgpEndToEnd {
+  protected:
+    void SetUp() override {
+        PgpEndToEnd::SetUp();
+        dan_ = std::make_unique<TempDir>();
+        fs::permissions(dan_->path(), fs::perms::owner_all, fs::perm_options::replace);
+        ASSERT_EQ(InDansHome({"--passphrase", "", "--quick-gen-key", "Dan <dan@example.org>",
+                              "future-default", "default", "never"})
+                      .exitCode,
+                  0);
+        ASSERT_EQ(
+            InDansHome({"--quick-add-uid", "dan@example.org", "Dan at Work <dan@work.example>"})
+                .exitCode,
+            0);
+        const fs::path key = dan_->path() / "dan.asc";
+        ASSERT_EQ(InDansHome({"--armor", "--output", key.string(), "--export", "dan"}).exitCode, 0);
+        ASSERT_EQ(Gpg({"--import", key.string()}).exitCode, 0);
+        // Dan knows the user's keys, so that he can check a signature.
+        const fs::path theirs = dan_->path() / "theirs.asc";
+        ASSERT_EQ(
+            Gpg({"--armor", "--output", theirs.string(), "--export", "alice", "bob"}).exitCode, 0);
+        ASSERT_EQ(InDansHome({"--import", theirs.string()}).exitCode, 0);
+        dansFingerprint_ = Fingerprint("dan@example.org");
+        ASSERT_EQ(dansFingerprint_.size(), 40u);
+        PutWorkFile("letter.txt", "Dear Dan,\n");
+    }
+
+    void TearDown() override {
+        RunBounded({"gpgconf", "--homedir", dan_->path().string(), "--kill", "gpg-agent"},
+                   dan_->path(), 30s);
+        PgpEndToEnd::TearDown();
+    }
+
+    Finished InDansHome(std::vector<std::string> words) {
+        words.insert(words.begin(), {"gpg", "--batch", "--homedir", dan_->path().string()});
+        return RunBounded(words, Work(), 60s);
+    }
+
+    std::unique_ptr<PtySession> Encrypt(const EncryptRequest& request) {
+        return TarnOnTerminal(BuildEncryptCommand(request, Context()));
+    }
+    EncryptRequest To(const std::string& userIds) const {
+        return {(Work() / "letter.txt").string(), userIds};
+    }
+
+    // What gpg keeps about trust: the ownertrust list, every key's and user ID's validity and
+    // the trust database itself.
+    std::string TrustState() {
+        std::string state;
+        for (const std::string& line : Lines(Gpg({"--export-ownertrust"}).output)) {
+            if (!line.starts_with("#")) {
+                state += line + "\n";
+            }
+        }
+        for (const std::string& line : Lines(Gpg({"--with-colons", "--list-keys"}).output)) {
+            if (line.starts_with("pub:") || line.starts_with("uid:")) {
+                state += line + "\n";
+            }
+        }
+        return state + ReadFile(Home() / "trustdb.gpg");
+    }
+
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const auto end = text.find('\n', at);
+            lines.push_back(text.substr(at, end - at));
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return lines;
+    }
+
+    std::size_t FilesInWork() const {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(Work()), fs::directory_iterator()));
+    }
+
+    std::unique_ptr<TempDir> dan_;
+    std::string dansFingerprint_;
+};
+
+TEST_F(UncertifiedRecipient, AsksOncePerKeyAndYesEncryptsToItForThisRunOnly) {
+    const struct {
+        const char* name;
+        EncryptRequest request;
+        const char* output;
+    } cases[] = {
+        {"named twice", To("dan dan"), "letter.txt.pgp"},
+        {"named by both user IDs", To("dan@example.org dan@work.example"), "letter.txt.pgp"},
+        {"signed, with a certified recipient too",
+         {(Work() / "letter.txt").string(), "bob dan", true, false, true},
+         "letter.txt.asc"},
+        {"original wiped",
+         {(Work() / "letter.txt").string(), "dan", false, true},
+         "letter.txt.pgp"},
+    };
+    const std::string trust = TrustState();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutWorkFile("letter.txt", "Dear Dan,\n");
+        fs::remove(Work() / c.output);
+
+        auto session = Encrypt(c.request);
+        ASSERT_TRUE(session->Expect(kQuestion)) << session->Transcript();
+        session->Send("y\r");
+        ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+
+        const std::string& said = session->Transcript();
+        EXPECT_EQ(Count(said, kQuestion), 1u) << said;
+        for (const std::string& line :
+             {std::string("Key for user ID: Dan"),
+              "-bit key, Key ID " + dansFingerprint_.substr(24) + ", created ",
+              std::string("WARNING:  Because this public key is not certified with a trusted"),
+              std::string("actually belongs to: \"Dan")}) {
+            EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
+        }
+        EXPECT_EQ(said.find("Use this key anyway"), std::string::npos) << said;
+        const Finished back = InDansHome(
+            {"--status-fd", "1", "--yes", "--output", "back.txt", "--decrypt", c.output});
+        ASSERT_EQ(back.exitCode, 0) << back.output;
+        EXPECT_EQ(WorkFile("back.txt"), "Dear Dan,\n");
+        EXPECT_EQ(back.output.find("GOODSIG") != std::string::npos, c.request.sign) << back.output;
+        EXPECT_EQ(InWork("letter.txt"), !c.request.wipe);
+        EXPECT_EQ(TrustState(), trust) << "trust changed";
+    }
+}
+
+TEST_F(UncertifiedRecipient, AnythingButYesWritesNothingAndEndsWithPgpsCode) {
+    const struct {
+        const char* name;
+        const char* answer;
+        bool wipe;
+    } cases[] = {
+        {"n", "n\r", false},
+        {"Enter", "\r", false},
+        {"another word", "sure\r", false},
+        {"end of input", "\x04", false},
+        {"n, original to be wiped", "n\r", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto session = Encrypt({(Work() / "letter.txt").string(), "dan", false, c.wipe});
+        ASSERT_TRUE(session->Expect(kQuestion)) << session->Transcript();
+        session->Send(c.answer);
+        EXPECT_EQ(CloseWindow(*session), 21) << session->Transcript();
+        EXPECT_NE(session->Transcript().find("pgp: exit code 21 (public-key encryption error)."),
+                  std::string::npos)
+            << session->Transcript();
+        EXPECT_EQ(WorkFile("letter.txt"), "Dear Dan,\n");
+        EXPECT_EQ(FilesInWork(), 1u);  // no output and no private folder
+    }
+}
+
+TEST_F(UncertifiedRecipient, AKeyCertifiedByTheUsersOwnKeyIsNotAskedAbout) {
+    ASSERT_EQ(
+        Gpg({"--yes", "--local-user", "alice", "--quick-sign-key", dansFingerprint_}).exitCode, 0);
+    // No terminal: a question would read end of input and refuse.
+    const Finished run = Tarn(BuildEncryptCommand(To("dan"), Context()));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find(kQuestion), std::string::npos) << run.output;
+    EXPECT_EQ(InDansHome({"--output", "back.txt", "--decrypt", "letter.txt.pgp"}).exitCode, 0);
+    EXPECT_EQ(WorkFile("back.txt"), "Dear Dan,\n");
+}
+
+TEST_F(UncertifiedRecipient, WhenARecipientHasNoKeyNothingIsAsked) {
+    auto session = Encrypt(To("dan nobody"));
+    EXPECT_EQ(CloseWindow(*session), 21) << session->Transcript();
+    const std::string& said = session->Transcript();
+    EXPECT_NE(said.find("nobody: skipped: No public key"), std::string::npos) << said;
+    EXPECT_EQ(said.find("(y/N)"), std::string::npos) << said;
+    EXPECT_EQ(FilesInWork(), 1u);
+}
+
+TEST_F(UncertifiedRecipient, WithoutAUserIdPgpAsksForOneAndThenAboutItsKey) {
+    // The window never sends -e without user IDs; PGP itself asked for one.
+    auto composed = BuildEncryptCommand(To("dan"), Context());
+    ASSERT_TRUE(composed.value->text.ends_with(" dan")) << composed.value->text;
+    composed.value->text.resize(composed.value->text.size() - 4);
+    auto session = TarnOnTerminal(composed);
+    ASSERT_TRUE(session->Expect("Enter the recipient's user ID:")) << session->Transcript();
+    session->Send("dan\r");
+    ASSERT_TRUE(session->Expect(kQuestion)) << session->Transcript();
+    session->Send("y\r");
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+    EXPECT_EQ(InDansHome({"--output", "back.txt", "--decrypt", "letter.txt.pgp"}).exitCode, 0);
+    EXPECT_EQ(WorkFile("back.txt"), "Dear Dan,\n");
+}
+
+TEST_F(UncertifiedRecipient, AUserIdFromOutsideIsShownEscaped) {
+    ASSERT_EQ(
+        InDansHome({"--quick-add-uid", "dan@example.org", "Dan \x1b[2J\x1b]0;owned\x07"}).exitCode,
+        0);
+    const fs::path key = Work() / "dan-again.asc";
+    ASSERT_EQ(InDansHome({"--armor", "--output", key.string(), "--export", "dan"}).exitCode, 0);
+    ASSERT_EQ(Gpg({"--import", key.string()}).exitCode, 0);
+    auto session = Encrypt(To("owned"));
+    ASSERT_TRUE(session->Expect(kQuestion)) << session->Transcript();
+    session->Send("\r");
+    EXPECT_EQ(CloseWindow(*session), 21) << session->Transcript();
+    const std::string& said = session->Transcript();
+    EXPECT_NE(said.find("actually belongs to: \"Dan \\x1b[2J\\x1b]0;owned\\x07\"."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("\x1b[2J"), std::string::npos) << said;
+}
+
+// A key of the user's own with a pass phrase, the one -s signs with; a message made for it.
+class PassPhraseDialog : public PgpEndToEnd {
+  protected:
+    void SetUp() override {
+        PgpEndToEnd::SetUp();
+        ASSERT_EQ(
+            Gpg({"--pinentry-mode", "loopback", "--passphrase", "Eleven-quiet-7-lanterns?",
+                 "--quick-gen-key", "Pat <pat@example.org>", "future-default", "default", "never"})
+                .exitCode,
+            0);
+        WriteFile(Home() / "gpg.conf", "default-key pat@example.org\n");
+        PutWorkFile("note.txt", "For Pat\n");
+        ASSERT_EQ(
+            Gpg({"--recipient", "pat", "--output", "sealed.pgp", "--encrypt", "note.txt"}).exitCode,
+            0);
+        ASSERT_EQ(Gpg({"--pinentry-mode", "loopback", "--passphrase", "Eleven-quiet-7-lanterns?",
+                       "--output", "conventional.pgp", "--symmetric", "note.txt"})
+                      .exitCode,
+                  0);
+        // The agent must not remember the pass phrases from making the key and the message.
+        RunBounded({"gpgconf", "--kill", "gpg-agent"}, Work(), 30s);
+    }
+};
+
+TEST_F(PassPhraseDialog, CancellingItSaysSoWithPgpsCode) {
+    const std::string sealed = (Work() / "sealed.pgp").string();
+    const std::string note = (Work() / "note.txt").string();
+    const std::string conventional = (Work() / "conventional.pgp").string();
+    const struct {
+        const char* name;
+        Outcome<CommandLine> composed;
+        const char* keys;  // pinentry-curses reads Escape as the start of an Alt key, not Cancel
+        const char* line;
+        const char* exitLine;
+        const char* notWritten;
+    } cases[] = {
+        {"decrypt, Tab to Cancel and Enter", BuildDecryptCommand({sealed}, Context()), "\t\t\r",
+         "pgp: the pass phrase prompt was cancelled; nothing was decrypted.",
+         "pgp: exit code 31 (public-key decryption error).", "sealed"},
+        {"decrypt, Ctrl-E", BuildDecryptCommand({sealed}, Context()), "\x05",
+         "pgp: the pass phrase prompt was cancelled; nothing was decrypted.",
+         "pgp: exit code 31 (public-key decryption error).", "sealed"},
+        {"decrypt leaving the signature", BuildDecryptCommand({sealed, true}, Context()), "\t\t\r",
+         "pgp: the pass phrase prompt was cancelled; nothing was decrypted.",
+         "pgp: exit code 31 (public-key decryption error).", "sealed"},
+        {"conventional message", BuildDecryptCommand({conventional}, Context()), "\t\t\r",
+         "pgp: the pass phrase prompt was cancelled; nothing was decrypted.",
+         "pgp: exit code 32 (decryption error).", "conventional"},
+        {"sign", BuildSignCommand({note}, Context()), "\t\t\r",
+         "pgp: the pass phrase prompt was cancelled; nothing was signed.",
+         "pgp: exit code 20 (signature error).", "note.txt.pgp"},
+        {"separate signature, Ctrl-E", BuildSignCommand({note, true}, Context()), "\x05",
+         "pgp: the pass phrase prompt was cancelled; nothing was signed.",
+         "pgp: exit code 20 (signature error).", "note.txt.sig"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto session = TarnOnTerminal(c.composed);
+        ASSERT_TRUE(session->Expect("<Cancel>", 60s)) << session->Transcript();
+        session->Send(c.keys);
+        ASSERT_TRUE(CloseWindow(*session).has_value()) << session->Transcript();
+        const std::string& said = session->Transcript();
+        EXPECT_NE(said.find(c.line), std::string::npos) << said;
+        EXPECT_NE(said.find(c.exitLine), std::string::npos) << said;
+        EXPECT_EQ(said.find("you have no secret key at all"), std::string::npos) << said;
+        EXPECT_FALSE(InWork(c.notWritten));
+    }
+}
+
+}  // namespace
+}  // namespace tarn::testing
