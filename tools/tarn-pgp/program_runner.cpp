@@ -113,11 +113,18 @@ class Spawner {
             return -1;
         }
         const pid_t parent = ::getpid();
-        const pid_t pid = ::fork();
+        // vfork: the child borrows this process's memory until exec instead of copying its page
+        // tables. No handler of ours may run in the child meanwhile, where it would write into
+        // that memory, so every signal waits until the child has put the defaults back.
+        sigset_t all;
+        sigset_t before;
+        sigfillset(&all);
+        ::sigprocmask(SIG_SETMASK, &all, &before);
+        const pid_t pid = ::vfork();
         if (pid == 0) {
-            ::close(report[0]);
             RunChild(program, pointers.data(), parent, nothing, report[1]);
         }
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
         ::close(report[1]);
         CloseIfOpen(nothing);
         if (pid < 0) {
