@@ -98,7 +98,7 @@ class Reaper {
             // looked at again.
             ::poll(polled.data(), polled.size(), looking ? 100 : -1);
             std::uint64_t count = 0;
-            [[maybe_unused]] const ssize_t read = ::read(wake_, &count, sizeof count);
+            [[maybe_unused]] const ssize_t drained = ::read(wake_, &count, sizeof count);
             TakeHandedOver(children);
             std::erase_if(children, [](Child& child) { return Collected(child); });
         }
@@ -123,6 +123,12 @@ class Reaper {
             return false;
         }
         if (waited < 0 && errno == EINTR) {
+            return false;
+        }
+        if (waited < 0 && errno == EINVAL && child.pidfd >= 0) {
+            // A kernel with pidfd_open but not yet waitid on one: looked at by pid instead.
+            ::close(child.pidfd);
+            child.pidfd = -1;
             return false;
         }
         if (child.pidfd >= 0) {
