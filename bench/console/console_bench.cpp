@@ -329,9 +329,13 @@ int main(int argc, char** argv) {
                     *std::max_element(row.samples.begin(), row.samples.end()), row.samples.size(),
                     runs);
     }
-    if (!rows.front().samples.empty() && !rows.back().samples.empty()) {
-        std::printf("%-52s %10.1f   (goal: within 20 ms)\n", "OK to program less bare xterm",
-                    Median(rows.back().samples) - Median(rows.front().samples));
+    // The goal holds against the terminal the starter really runs (xterm as UXTerm here).
+    for (const std::size_t bare : {std::size_t{0}, std::size_t{1}}) {
+        if (!rows[bare].samples.empty() && !rows.back().samples.empty()) {
+            std::printf("%-52s %10.1f   (goal: within 10 ms)\n",
+                        (std::string("OK to program less ") + rows[bare].key).c_str(),
+                        Median(rows.back().samples) - Median(rows[bare].samples));
+        }
     }
     if (argc > 2) {
         std::ofstream summary(argv[2]);

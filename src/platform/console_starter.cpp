@@ -1,22 +1,17 @@
 #include "platform/console_starter.h"
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include "invocation/words.h"
+#include "platform/detached_process.h"
 #include "platform/program_folder.h"
-
-extern char** environ;
+#include "platform/program_search.h"
 
 namespace tarn {
 
@@ -29,35 +24,16 @@ bool IsDirectory(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool IsExecutableFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           ::access(path.c_str(), X_OK) == 0;
+// A program file that may be run: an absolute path, or a name found on the absolute PATH entries.
+std::optional<std::string> FindTerminal(const std::string& name) {
+    ProgramLocation found = LocateProgram(name, SearchPathVariable());
+    return found ? std::optional(std::move(found.path)) : std::nullopt;
 }
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
-}
-
-// The terminal's program file: a name is looked up on the absolute entries of PATH.
-std::optional<std::string> FindTerminal(const std::string& name) {
-    if (name.find('/') != std::string::npos) {
-        return IsExecutableFile(name) ? std::optional(name) : std::nullopt;
-    }
-    const char* variable = std::getenv("PATH");
-    const std::string path = variable != nullptr ? variable : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find(':', start), path.size());
-        const std::string folder = path.substr(start, end - start);
-        start = end + 1;
-        if (!folder.empty() && folder.front() == '/' && IsExecutableFile(folder + "/" + name)) {
-            return folder + "/" + name;
-        }
-    }
-    return std::nullopt;
 }
 
 // The character set of the locale the environment names, as `locale charmap` prints it.
@@ -100,89 +76,6 @@ std::optional<TerminalProgram> ResolveTerminal(const std::string& name) {
     return TerminalProgram{*found, {}};
 }
 
-// What the intermediate and the final child tell the starter through the pipe.
-struct ChildNews {
-    char kind;  // 'P': the terminal's pid; 'E': errno of a failed chdir or exec
-    int value;
-};
-
-void Tell(int fd, char kind, int value) {
-    const ChildNews news{kind, value};
-    [[maybe_unused]] const ssize_t written = ::write(fd, &news, sizeof news);
-}
-
-// In the new process: a clean signal state, since ignored signals and the mask survive exec.
-void ResetSignals() {
-    struct sigaction defaults {};
-    defaults.sa_handler = SIG_DFL;
-    for (const int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGCHLD}) {
-        ::sigaction(signal, &defaults, nullptr);
-    }
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-}
-
-// Starts program in folder as the grandchild of this process, so it is never our zombie;
-// only async-signal-safe calls happen after fork. Gives its pid, or nothing when it failed.
-std::optional<pid_t> StartDetached(const std::string& program, const std::vector<std::string>& args,
-                                   const std::string& folder) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) {
-        return std::nullopt;
-    }
-    const pid_t middle = ::fork();
-    if (middle == 0) {
-        ::close(pipe[0]);
-        ::setsid();  // the window outlives this program and its terminal
-        const pid_t terminal = ::fork();
-        if (terminal == 0) {
-            ResetSignals();
-            if (::chdir(folder.c_str()) == 0) {
-                ::execve(program.c_str(), argv.data(), environ);
-            }
-            Tell(pipe[1], 'E', errno);
-            ::_exit(127);
-        }
-        Tell(pipe[1], terminal > 0 ? 'P' : 'E', terminal > 0 ? terminal : errno);
-        ::_exit(0);
-    }
-    ::close(pipe[1]);
-    if (middle < 0) {
-        ::close(pipe[0]);
-        return std::nullopt;
-    }
-    int status = 0;
-    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-    }
-    // The write end closes when the terminal's exec succeeds or its process ends.
-    std::optional<pid_t> terminal;
-    bool failed = false;
-    ChildNews news{};
-    for (;;) {
-        const ssize_t got = ::read(pipe[0], &news, sizeof news);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got != static_cast<ssize_t>(sizeof news)) {
-            break;
-        }
-        if (news.kind == 'P') {
-            terminal = news.value;
-        } else {
-            failed = true;
-        }
-    }
-    ::close(pipe[0]);
-    return failed ? std::nullopt : terminal;
-}
-
 }  // namespace
 
 ConsoleStarter::ConsoleStarter(ConsoleStarterOptions options) : options_(std::move(options)) {
@@ -194,7 +87,7 @@ ConsoleStarter::ConsoleStarter(ConsoleStarterOptions options) : options_(std::mo
 bool ConsoleStarter::Start(const CommandLine& command) {
     const std::vector<std::string> words = NonEmptyWords(command.text);
     if (words.empty() || !IsDirectory(command.workingDirectory) || !HasDisplay() ||
-        !IsExecutableFile(options_.consoleProgram.string())) {
+        !LocateProgramIn(options_.consoleProgram.string(), {})) {
         return false;
     }
     const std::string title = ConsoleTitle(command.text);
@@ -205,8 +98,8 @@ bool ConsoleStarter::Start(const CommandLine& command) {
         }
         const auto args =
             TerminalArguments(*terminal, title, options_.consoleProgram.string(), words);
-        if (const auto pid = StartDetached(terminal->program, args, command.workingDirectory)) {
-            lastTerminal_ = *pid;
+        if (const DetachedStart started = StartDetached(args, command.workingDirectory)) {
+            lastTerminal_ = started.pid;
             return true;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "platform/detached_process.h"
 #include "platform/program_folder.h"
+#include "platform/program_search.h"
 
 namespace tarn {
 
@@ -21,7 +22,7 @@ constexpr const char* kTerminal = "xterm";
 constexpr const char* kOpener = "xdg-open";
 
 fs::path Find(const char* name, const DesktopLookup& lookup) {
-    return FindProgram(name, lookup.searchPath);
+    return LocateProgramIn(name, lookup.searchPath).path;
 }
 
 template <std::size_t N>
@@ -109,7 +110,7 @@ fs::path HelpFolder() {
 
 DesktopLookup SystemDesktopLookup() {
     return {
-        SearchPathFolders(),
+        AbsoluteFolders(SearchPathVariable()),
         HelpFolder(),
         {"/usr/share/doc/gnupg/gnupg.html/index.html", "/usr/share/doc/gnupg-doc/index.html"},
         "/usr/share/man/man1/gpg.1.gz",
@@ -141,9 +142,10 @@ bool SystemDesktopStarter::Start(DesktopProgram program) {
         return false;
     }
     if (!ended_ || fs::path(argv.front()).filename() != kOpener) {
-        return StartDetached(argv);
+        return static_cast<bool>(StartDetached(argv));
     }
-    return StartWatched(argv, [ended = ended_, program](int status) { ended(program, status); });
+    return static_cast<bool>(
+        StartWatched(argv, [ended = ended_, program](int status) { ended(program, status); }));
 }
 
 }  // namespace tarn

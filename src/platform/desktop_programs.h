@@ -35,7 +35,7 @@ class DesktopStarter {
 
 // Starts the programs of this machine. A page opener (xdg-open) starts even when nothing can
 // show the page (no browser) and says so only by its exit status, so its end is watched and
-// reported, from a thread of its own, to `ended` with that status.
+// reported, from the thread that reaps started programs, to `ended` with that status.
 class SystemDesktopStarter final : public DesktopStarter {
   public:
     using EndHandler = std::function<void(DesktopProgram program, int exitStatus)>;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -7,20 +9,25 @@
 
 namespace tarn {
 
-// Starts argv[0] (a path) with the remaining words as its arguments, in its own session, without
-// a shell and without waiting; false when it could not be started.
-bool StartDetached(const std::vector<std::string>& argv);
+// A program started on its own, or the step at which starting it failed.
+struct DetachedStart {
+    pid_t pid = 0;           // 0 when nothing started
+    std::string failedStep;  // what could not be done, when nothing started
+    int error = 0;           // errno of that step
+
+    explicit operator bool() const { return pid > 0; }
+};
+
+// Starts argv[0] (a path) with the remaining words as its arguments, in a session of its own,
+// in `folder` (empty: ours), with every signal at its default and none blocked; without a
+// shell and without waiting. A failure is also written to standard error. The program is
+// reaped when it ends, so it never lingers as a zombie.
+DetachedStart StartDetached(const std::vector<std::string>& argv,
+                            const std::filesystem::path& folder = {});
 
 // As StartDetached, and calls `ended` with the program's exit status (or -1 when a signal ended
-// it) from the thread that waits for it.
-bool StartWatched(const std::vector<std::string>& argv, std::function<void(int)> ended);
-
-// The first file called name in the absolute folders of searchPath that may be run (a name
-// with a slash: itself, when absolute); empty when none.
-std::filesystem::path FindProgram(const std::string& name,
-                                  const std::vector<std::filesystem::path>& searchPath);
-
-// The absolute folders of the PATH variable.
-std::vector<std::filesystem::path> SearchPathFolders();
+// it) from the one thread that reaps started programs.
+DetachedStart StartWatched(const std::vector<std::string>& argv, std::function<void(int)> ended,
+                           const std::filesystem::path& folder = {});
 
 }  // namespace tarn

@@ -10,8 +10,8 @@
 #include "invocation/launcher_script.h"
 #include "invocation/words.h"
 #include "recording.h"
-#include "run_program.h"
 #include "support/printers.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace tarn {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "recording.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace tarn {
@@ -79,9 +80,13 @@ TEST(ConsoleStarter, StartsTheTerminalDetachedInTheCommandsFolder) {
                    "",
                    {"-T", text, "-e", kConsole, "/own/SRUN.BAT", "-E", "my file.txt", "Bob"}}}));
     EXPECT_EQ(fs::current_path(), before);
-    // The terminal is not this process's child, so it can never be left as its zombie.
-    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
-    EXPECT_EQ(errno, ECHILD);
+    // The terminal has ended after writing its record; it must not be left as a zombie.
+    bool reaped = false;
+    for (int i = 0; i < 200 && !reaped; ++i) {
+        reaped = !testing::ReadProcessStatus(starter.lastTerminal());
+        ::usleep(25'000);
+    }
+    EXPECT_TRUE(reaped) << "the terminal was left as a zombie";
 }
 
 TEST(ConsoleStarter, StartsXtermItselfInsteadOfItsWrapperScripts) {

@@ -14,7 +14,6 @@
 #include "invocation/launcher_script.h"
 #include "platform/console_starter.h"
 #include "recording.h"
-#include "run_program.h"
 #include "support/processes.h"
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
@@ -30,27 +29,6 @@ using testing::TempDir;
 
 const std::string kConsole = TARN_CONSOLE_PATH;
 const std::string kRecorder = TARN_RECORDER_PATH;
-
-// Waits for pid, a child of this process, for at most `limit`; true when it has ended.
-bool Reap(pid_t pid, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
-        if (done == pid || (done < 0 && errno == ECHILD)) {
-            return true;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
-
-void Stop(pid_t pid) {
-    ::kill(pid, SIGTERM);
-    if (!Reap(pid, 5s)) {
-        ::kill(pid, SIGKILL);
-        Reap(pid, 5s);
-    }
-}
 
 // An X server of our own on a display number it picks itself; every process the test starts
 // is reparented to this one, so all of them can be reaped.
@@ -157,7 +135,7 @@ TEST_F(XvfbFixture, FileOperationRunsInARealTerminalWindowInTheFilesFolder) {
     EXPECT_EQ(::waitpid(terminal, nullptr, WNOHANG), 0) << "the window closed by itself";
 
     // Closing the window ends the console host too: nothing is left running.
-    Stop(terminal);
+    testing::Stop(terminal);
     EXPECT_TRUE(ReapAllButXvfb(5s));
 }
 

@@ -9,7 +9,6 @@
 #include <sstream>
 #include <thread>
 
-#include "run_program.h"
 #include "support/processes.h"
 
 extern char** environ;
@@ -33,11 +32,6 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 
 namespace {
 
-bool Reaped(pid_t pid) {
-    const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
-    return done == pid || (done < 0 && errno == ECHILD);
-}
-
 // Each running process and its parent.
 std::map<pid_t, std::pair<pid_t, std::string>> ProcessTable() {
     std::map<pid_t, std::pair<pid_t, std::string>> table;
@@ -48,21 +42,6 @@ std::map<pid_t, std::pair<pid_t, std::string>> ProcessTable() {
     }
     return table;
 }
-
-}  // namespace
-
-void Stop(pid_t pid) {
-    if (pid <= 0) {
-        return;
-    }
-    ::kill(pid, SIGTERM);
-    if (!WaitUntil([pid] { return Reaped(pid); }, 5s)) {
-        ::kill(pid, SIGKILL);
-        WaitUntil([pid] { return Reaped(pid); }, 5s);
-    }
-}
-
-namespace {
 
 bool Answers(const std::string& display) {
     const ProgramRun run =

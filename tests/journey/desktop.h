@@ -68,7 +68,5 @@ void End(pid_t pid);
 std::string ProcessList();
 // Asks every child but `spare` to end, kills the stubborn ones, and reaps them all.
 void EndChildrenExcept(pid_t spare);
-// Ends one child: SIGTERM, then SIGKILL if it lingers.
-void Stop(pid_t pid);
 
 }  // namespace tarn::testing

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "desktop.h"
-#include "run_program.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace tarn::testing {

@@ -83,7 +83,7 @@ TEST_F(ConsoleConversation, EveryFileWrittenIsNamedFromTheRoot) {
                       .exitCode,
                   0);
 
-        const Finished run = Tarn(c.compose());
+        const ProgramRun run = Tarn(c.compose());
 
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const std::string expected = c.line + Where(c.inOwnFolder ? Own() : Work(), c.written);
@@ -108,11 +108,11 @@ TEST_F(ConsoleConversation, AFailedRunEndsWithPgpsExitCodeAndItsMeaning) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Finished run = Tarn(c.composed);
+        const ProgramRun run = Tarn(c.composed);
         EXPECT_NE(run.exitCode, 0) << run.output;
         EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
     }
-    const Finished good = Tarn(BuildEncryptCommand({Full("notes.txt"), "bob"}, Context()));
+    const ProgramRun good = Tarn(BuildEncryptCommand({Full("notes.txt"), "bob"}, Context()));
     ASSERT_EQ(good.exitCode, 0) << good.output;
     EXPECT_EQ(good.output.find("exit code"), std::string::npos) << good.output;
 }
@@ -124,7 +124,7 @@ TEST_F(ConsoleConversation, DecryptingAGpgFileTakesItsEndingAway) {
                   .exitCode,
               0);
     fs::remove(Work() / "report.txt");
-    const Finished run = Tarn(BuildDecryptCommand({Full("report.txt.gpg")}, Context()));
+    const ProgramRun run = Tarn(BuildDecryptCommand({Full("report.txt.gpg")}, Context()));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(WorkFile("report.txt"), "the report\n");
     EXPECT_EQ(run.output.find("already exists"), std::string::npos) << run.output;
@@ -152,7 +152,7 @@ TEST_F(ConsoleConversation, AFileOfSignaturesAloneIsASeparateSignatureHoweverMan
                          {"--output", "contract.txt.sig", "--detach-sign", "contract.txt"});
             ASSERT_EQ(Gpg(words).exitCode, 0);
 
-            const Finished run = Tarn(BuildDecryptCommand({Full("contract.txt.sig")}, Context()));
+            const ProgramRun run = Tarn(BuildDecryptCommand({Full("contract.txt.sig")}, Context()));
 
             EXPECT_EQ(run.exitCode, 0) << run.output;
             EXPECT_EQ(Count(run.output, "Good signature"), who.size()) << run.output;
@@ -167,7 +167,7 @@ TEST_F(ConsoleConversation, AddKeySaysWhichKeysAreNewWhichKnownAndWhichRing) {
     PutWorkFile("two.asc", WorkFile("bob.asc") + ReadFile(CarolKeyFile()));
     const std::string bob = Fingerprint("bob");
 
-    const Finished run = Tarn(BuildAddKeyCommand({Full("two.asc"), ""}, Context()));
+    const ProgramRun run = Tarn(BuildAddKeyCommand({Full("two.asc"), ""}, Context()));
 
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string carol = Fingerprint("carol");
@@ -204,7 +204,7 @@ TEST_F(ConsoleConversation, WithoutASecretKeyTheConsoleSaysHowToMakeOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Finished run = Tarn(c.composed);
+        const ProgramRun run = Tarn(c.composed);
         EXPECT_NE(run.exitCode, 0) << run.output;
         EXPECT_NE(run.output.find(hint), std::string::npos) << run.output;
     }
@@ -212,13 +212,13 @@ TEST_F(ConsoleConversation, WithoutASecretKeyTheConsoleSaysHowToMakeOne) {
 
 TEST_F(ConsoleConversation, ViewKeysOnAnEmptyRingSaysWhichRingIsEmpty) {
     WriteFile(Own() / "empty.pgp", "");
-    const Finished run =
+    const ProgramRun run =
         Tarn(BuildKeyCommand(KeyOperation::View, {"", "", "", "empty.pgp", false}, Context()));
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("pgp: the key ring '" + Where(Own(), "empty.pgp") + "' is empty."),
               std::string::npos)
         << run.output;
-    const Finished full =
+    const ProgramRun full =
         Tarn(BuildKeyCommand(KeyOperation::View, {"", "", "", "", false}, Context()));
     EXPECT_EQ(full.output.find("is empty"), std::string::npos) << full.output;
 }
@@ -229,7 +229,7 @@ TEST_F(ConsoleConversation, AKeyGpgCannotEncryptToIsNamedWithTheReason) {
                   .exitCode,
               0);
     PutWorkFile("letter.txt", "Dear Sid,\n");
-    const Finished run = Tarn(BuildEncryptCommand({Full("letter.txt"), "sid"}, Context()));
+    const ProgramRun run = Tarn(BuildEncryptCommand({Full("letter.txt"), "sid"}, Context()));
     EXPECT_EQ(run.exitCode, 21) << run.output;
     EXPECT_NE(run.output.find("pgp: the key for 'sid' cannot be used: it has no key for "
                               "encryption (it can only sign)."),

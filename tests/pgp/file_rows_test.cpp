@@ -10,6 +10,7 @@ namespace tarn::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 const std::string kLetter = "Dear Bob,\nthe key is under the mat.\n\0binary\xff tail\n"s;
@@ -18,13 +19,13 @@ class FileRows : public PgpEndToEnd {
   protected:
     std::string Full(const std::string& name) const { return (Work() / name).string(); }
 
-    Finished Encrypt(const std::string& name, const std::string& userIds, bool ascii = false,
-                     bool wipe = false, bool sign = false) {
+    ProgramRun Encrypt(const std::string& name, const std::string& userIds, bool ascii = false,
+                       bool wipe = false, bool sign = false) {
         return Tarn(
             BuildEncryptCommand({Full(name), userIds, ascii, wipe, sign, false}, Context()));
     }
-    Finished Decrypt(const std::string& name, bool leave = false, bool separate = false,
-                     bool originalName = false) {
+    ProgramRun Decrypt(const std::string& name, bool leave = false, bool separate = false,
+                       bool originalName = false) {
         return Tarn(
             BuildDecryptCommand({Full(name), leave, separate, false, originalName}, Context()));
     }
@@ -37,14 +38,14 @@ class FileRows : public PgpEndToEnd {
 
 TEST_F(FileRows, EncryptsToOneUserIdAndDecryptsBackByteIdentical) {
     PutWorkFile("letter.txt", kLetter);
-    const Finished encrypted = Encrypt("letter.txt", "bob@example.org");
+    const ProgramRun encrypted = Encrypt("letter.txt", "bob@example.org");
     ASSERT_EQ(encrypted.exitCode, 0) << encrypted.output;
     ASSERT_TRUE(InWork("letter.txt.pgp"));
     EXPECT_EQ(fs::status(Work() / "letter.txt.pgp").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 
     fs::rename(Work() / "letter.txt", Work() / "original.txt");
-    const Finished decrypted = Decrypt("letter.txt.pgp");
+    const ProgramRun decrypted = Decrypt("letter.txt.pgp");
     ASSERT_EQ(decrypted.exitCode, 0) << decrypted.output;
     EXPECT_EQ(WorkFile("letter.txt"), WorkFile("original.txt"));
     // Nothing of the private folder is left behind.
@@ -55,7 +56,7 @@ TEST_F(FileRows, EncryptsToOneUserIdAndDecryptsBackByteIdentical) {
 
 TEST_F(FileRows, EncryptsToTwoUserIdsEachWordOneRecipient) {
     PutWorkFile("letter.txt", kLetter);
-    const Finished encrypted = Encrypt("letter.txt", "alice@example.org bob@example.org");
+    const ProgramRun encrypted = Encrypt("letter.txt", "alice@example.org bob@example.org");
     ASSERT_EQ(encrypted.exitCode, 0) << encrypted.output;
     const std::string recipients = GpgStatus({"--list-only", "--decrypt", "letter.txt.pgp"});
     std::size_t count = 0;
@@ -71,7 +72,7 @@ TEST_F(FileRows, EncryptsToTwoUserIdsEachWordOneRecipient) {
 
 TEST_F(FileRows, ArmoursWipesAndSignsTheOutput) {
     PutWorkFile("letter.txt", kLetter);
-    const Finished encrypted = Encrypt("letter.txt", "bob", true, true, true);
+    const ProgramRun encrypted = Encrypt("letter.txt", "bob", true, true, true);
     ASSERT_EQ(encrypted.exitCode, 0) << encrypted.output;
     EXPECT_FALSE(InWork("letter.txt"));
     ASSERT_TRUE(WorkFile("letter.txt.asc").starts_with("-----BEGIN PGP MESSAGE-----"));
@@ -82,7 +83,7 @@ TEST_F(FileRows, ArmoursWipesAndSignsTheOutput) {
 
 TEST_F(FileRows, KeepsTheOriginalWhenTheRecipientIsUnknown) {
     PutWorkFile("letter.txt", kLetter);
-    const Finished encrypted = Encrypt("letter.txt", "nobody@example.org", false, true);
+    const ProgramRun encrypted = Encrypt("letter.txt", "nobody@example.org", false, true);
     EXPECT_EQ(encrypted.exitCode, 21) << encrypted.output;
     EXPECT_EQ(WorkFile("letter.txt"), kLetter);
     EXPECT_FALSE(InWork("letter.txt.pgp"));
@@ -93,7 +94,7 @@ TEST_F(FileRows, LeavesTheSignatureInPlace) {
     PutWorkFile("letter.txt", kLetter);
     ASSERT_EQ(Encrypt("letter.txt", "bob", false, false, true).exitCode, 0);
     fs::remove(Work() / "letter.txt");
-    const Finished unwrapped = Decrypt("letter.txt.pgp", true);
+    const ProgramRun unwrapped = Decrypt("letter.txt.pgp", true);
     ASSERT_EQ(unwrapped.exitCode, 0) << unwrapped.output;
     const std::string packets = Gpg({"--list-packets", "letter.txt"}).output;
     EXPECT_EQ(packets.find("pubkey enc packet"), std::string::npos) << packets;
@@ -106,7 +107,7 @@ TEST_F(FileRows, BreaksTheSignatureOffIntoASigFile) {
     PutWorkFile("letter.txt", kLetter);
     ASSERT_EQ(Encrypt("letter.txt", "bob", true, false, true).exitCode, 0);
     fs::remove(Work() / "letter.txt");
-    const Finished split = Decrypt("letter.txt.asc", false, true);
+    const ProgramRun split = Decrypt("letter.txt.asc", false, true);
     ASSERT_EQ(split.exitCode, 0) << split.output;
     EXPECT_EQ(WorkFile("letter.txt"), kLetter);
     const std::string status = GpgStatus({"--verify", "letter.txt.sig", "letter.txt"});
@@ -119,7 +120,7 @@ TEST_F(FileRows, BreaksTheSignatureOffAClearSignedText) {
                   .exitCode,
               0);
     fs::remove(Work() / "note.txt");
-    const Finished split = Decrypt("note.txt.asc", false, true);
+    const ProgramRun split = Decrypt("note.txt.asc", false, true);
     ASSERT_EQ(split.exitCode, 0) << split.output;
     EXPECT_EQ(WorkFile("note.txt"), "line one\nline two");
     const std::string status = GpgStatus({"--verify", "note.txt.sig", "note.txt"});
@@ -132,7 +133,7 @@ TEST_F(FileRows, TheStoredNameStaysInTheFolder) {
                    "message.pgp", "plain"})
                   .exitCode,
               0);
-    const Finished decrypted = Decrypt("message.pgp", false, false, true);
+    const ProgramRun decrypted = Decrypt("message.pgp", false, false, true);
     ASSERT_EQ(decrypted.exitCode, 0) << decrypted.output;
     EXPECT_EQ(WorkFile("escape.txt"), "escaped?\n");
     EXPECT_FALSE(fs::exists(Work().parent_path() / "escape.txt"));
@@ -140,13 +141,13 @@ TEST_F(FileRows, TheStoredNameStaysInTheFolder) {
 
 TEST_F(FileRows, SignsAndSignsSeparately) {
     PutWorkFile("letter.txt", kLetter);
-    const Finished signedFile = Tarn(BuildSignCommand({Full("letter.txt"), false}, Context()));
+    const ProgramRun signedFile = Tarn(BuildSignCommand({Full("letter.txt"), false}, Context()));
     ASSERT_EQ(signedFile.exitCode, 0) << signedFile.output;
     const std::string status = GpgStatus({"--output", "back.txt", "--decrypt", "letter.txt.pgp"});
     EXPECT_NE(status.find("GOODSIG"), std::string::npos) << status;
     EXPECT_EQ(WorkFile("back.txt"), kLetter);
 
-    const Finished separate = Tarn(BuildSignCommand({Full("letter.txt"), true}, Context()));
+    const ProgramRun separate = Tarn(BuildSignCommand({Full("letter.txt"), true}, Context()));
     ASSERT_EQ(separate.exitCode, 0) << separate.output;
     const std::string verified = GpgStatus({"--verify", "letter.txt.sig", "letter.txt"});
     EXPECT_NE(verified.find("GOODSIG"), std::string::npos) << verified;
@@ -159,7 +160,7 @@ TEST_F(FileRows, SignsAndSignsSeparately) {
 TEST_F(FileRows, ShowsAKeyFileAndAddsItOnlyWhenTheUserSaysSo) {
     fs::copy_file(CarolKeyFile(), Work() / "carol.asc");
     // With no one to answer, the question takes PGP's default: no.
-    const Finished offered = Decrypt("carol.asc");
+    const ProgramRun offered = Decrypt("carol.asc");
     EXPECT_EQ(offered.exitCode, 0) << offered.output;
     EXPECT_NE(offered.output.find("File contains key(s).  Contents follow..."), std::string::npos);
     EXPECT_NE(offered.output.find("Carol <carol@example.org>"), std::string::npos);
@@ -172,12 +173,12 @@ TEST_F(FileRows, ShowsAKeyFileAndAddsItOnlyWhenTheUserSaysSo) {
 
 TEST_F(FileRows, RefusesWhatItCannotRead) {
     PutWorkFile("notes.txt", "just text\n");
-    const Finished plain = Decrypt("notes.txt");
+    const ProgramRun plain = Decrypt("notes.txt");
     EXPECT_EQ(plain.exitCode, 1);
     EXPECT_NE(plain.output.find("is not a ciphertext, signature, or key file"), std::string::npos);
     EXPECT_EQ(Decrypt("missing.pgp").exitCode, 2);
-    const Finished letters =
-        RunBounded({TARN_PGP_PATH, "+VERBOSE=0", "-et", "notes.txt", "bob"}, Work());
+    const ProgramRun letters =
+        RunProgram({TARN_PGP_PATH, "+VERBOSE=0", "-et", "notes.txt", "bob"}, Work(), {}, 60s);
     EXPECT_EQ(letters.exitCode, 5);
     EXPECT_NE(letters.output.find("Invalid arguments."), std::string::npos);
 }
@@ -191,7 +192,7 @@ TEST_F(FileRows, NamesAMessageMadeWithAPgp2Key) {
     message += std::string("\xa4\x08", 2);  // symmetrically encrypted data, tag 9
     message += std::string(8, '\x55');
     PutWorkFile("old.pgp", message);
-    const Finished decrypted = Decrypt("old.pgp");
+    const ProgramRun decrypted = Decrypt("old.pgp");
     EXPECT_EQ(decrypted.exitCode, 32);
     EXPECT_NE(decrypted.output.find("this file was made by PGP 2.x"), std::string::npos)
         << decrypted.output;

@@ -32,9 +32,9 @@ constexpr const char* kEscape = "\x1b";
 class HostileInput : public PgpEndToEnd {
   protected:
     // tarn-pgp started by its own words in the work folder, with no one to answer.
-    Finished Pgp(std::vector<std::string> words) {
+    ProgramRun Pgp(std::vector<std::string> words) {
         words.insert(words.begin(), {TARN_PGP_PATH, "+VERBOSE=0"});
-        return RunBounded(words, Work(), 120s);
+        return RunProgram(words, Work(), {}, 120s);
     }
     void EncryptTo(const std::string& recipient, const std::string& plain,
                    const std::string& output, std::vector<std::string> extra = {}) {
@@ -42,11 +42,11 @@ class HostileInput : public PgpEndToEnd {
                                           recipient, "--output",  output};
         words.insert(words.end(), extra.begin(), extra.end());
         words.push_back(plain);
-        const Finished made = Gpg(words);
+        const ProgramRun made = Gpg(words);
         ASSERT_EQ(made.exitCode, 0) << made.output;
     }
     std::string Decrypted(const std::string& file) {
-        const Finished plain = Gpg({"--yes", "--output", "back", "--decrypt", "./" + file});
+        const ProgramRun plain = Gpg({"--yes", "--output", "back", "--decrypt", "./" + file});
         EXPECT_EQ(plain.exitCode, 0) << plain.output;
         return WorkFile("back");
     }
@@ -62,9 +62,10 @@ class HostileInput : public PgpEndToEnd {
 };
 
 TEST_F(HostileInput, UserIdsAndStoredNamesAreShownEscapedAndAHiddenNameIsAskedAbout) {
-    const Finished made = Gpg({"--passphrase", "", "--quick-gen-key",
-                               "Mallory\x1b[32m\ngpg: Good signature from \"Bob\" <m@example.org>",
-                               "future-default", "default", "never"});
+    const ProgramRun made =
+        Gpg({"--passphrase", "", "--quick-gen-key",
+             "Mallory\x1b[32m\ngpg: Good signature from \"Bob\" <m@example.org>", "future-default",
+             "default", "never"});
     ASSERT_EQ(made.exitCode, 0) << made.output;
     PutWorkFile("plain", "from mallory\n");
     EncryptTo("bob", "plain", "note.pgp",
@@ -121,7 +122,7 @@ TEST_F(HostileInput, FileNamesGpgRepeatsAreShownEscaped) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Finished run = Pgp(c.words);
+        const ProgramRun run = Pgp(c.words);
         EXPECT_NE(run.exitCode, 0);
         EXPECT_EQ(run.output.find(kEscape), std::string::npos) << run.output;
         EXPECT_NE(run.output.find(c.shown), std::string::npos) << run.output;
@@ -164,19 +165,19 @@ TEST_F(HostileInput, FileWordsThatLookLikeSwitchesAreFiles) {
         const char* what;
         std::function<void()> prepare;
         std::vector<std::string> words;
-        std::function<void(const Finished&)> check;
+        std::function<void(const ProgramRun&)> check;
     } cases[] = {
         {"encrypt and wipe '-'",
          [&] { PutWorkFile("-", text); },
          {"-ew", "-", "bob"},
-         [&](const Finished&) {
+         [&](const ProgramRun&) {
              EXPECT_FALSE(InWork("-"));
              EXPECT_EQ(Decrypted("-.pgp"), text);
          }},
         {"sign '-'",
          [&] { PutWorkFile("-", text); },
          {"-s", "-"},
-         [&](const Finished&) { EXPECT_EQ(Decrypted("-.pgp"), text); }},
+         [&](const ProgramRun&) { EXPECT_EQ(Decrypted("-.pgp"), text); }},
         {"decrypt '-' under its stored name",
          [&] {
              PutWorkFile("plain", text);
@@ -184,11 +185,11 @@ TEST_F(HostileInput, FileWordsThatLookLikeSwitchesAreFiles) {
              fs::remove(Work() / "plain");
          },
          {"-p", "-"},
-         [&](const Finished&) { EXPECT_EQ(WorkFile("stored.txt"), text); }},
+         [&](const ProgramRun&) { EXPECT_EQ(WorkFile("stored.txt"), text); }},
         {"add the keys of '-'",
          [&] { fs::copy_file(CarolKeyFile(), Work() / "-"); },
          {"-ka", "-"},
-         [&](const Finished&) { EXPECT_NE(Fingerprint("carol"), ""); }},
+         [&](const ProgramRun&) { EXPECT_NE(Fingerprint("carol"), ""); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -196,7 +197,7 @@ TEST_F(HostileInput, FileWordsThatLookLikeSwitchesAreFiles) {
             fs::remove_all(entry.path());
         }
         c.prepare();
-        const Finished run = Pgp(c.words);
+        const ProgramRun run = Pgp(c.words);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         c.check(run);
     }
@@ -210,13 +211,13 @@ TEST_F(HostileInput, SeparatesTheRealSignatureOfAClearSignedTextQuotingArmour) {
                   .exitCode,
               0);
     fs::remove(Work() / "note.txt");
-    const Finished split = Pgp({"-b", "note.txt.asc"});
+    const ProgramRun split = Pgp({"-b", "note.txt.asc"});
     ASSERT_EQ(split.exitCode, 0) << split.output;
     EXPECT_NE(split.output.find("Writing signature certificate to '" +
                                 fs::canonical(Work()).string() + "/note.txt.sig'"),
               std::string::npos)
         << split.output;
-    const Finished verified = Gpg({"--status-fd", "1", "--verify", "note.txt.sig", "note.txt"});
+    const ProgramRun verified = Gpg({"--status-fd", "1", "--verify", "note.txt.sig", "note.txt"});
     EXPECT_NE(verified.output.find("GOODSIG"), std::string::npos) << verified.output;
 }
 
@@ -250,17 +251,11 @@ TEST_F(HostileInput, TheOutputIsOnTheDiskBeforeTheOriginalIsWiped) {
     // The sanitizer's leak check cannot run under a tracer; nothing else changes.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     const std::string kept = sanitizer ? sanitizer : "";
-    ::setenv("ASAN_OPTIONS", (kept + (kept.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
-    const Finished traced =
-        RunBounded({"strace", "-f", "-y", "-o", log.string(), "-e",
-                    "trace=fsync,fdatasync,unlink,unlinkat,rename,renameat2,openat", TARN_PGP_PATH,
-                    "-ew", "letter.txt", "bob"},
-                   Work(), 120s);
-    if (sanitizer) {
-        ::setenv("ASAN_OPTIONS", kept.c_str(), 1);
-    } else {
-        ::unsetenv("ASAN_OPTIONS");
-    }
+    const ProgramRun traced = RunProgram(
+        {"strace", "-f", "-y", "-o", log.string(), "-e",
+         "trace=fsync,fdatasync,unlink,unlinkat,rename,renameat2,openat", TARN_PGP_PATH, "-ew",
+         "letter.txt", "bob"},
+        Work(), {{"ASAN_OPTIONS", kept + (kept.empty() ? "" : ":") + "detect_leaks=0"}}, 120s);
     if (traced.output.starts_with("strace: ") &&
         traced.output.find("Operation not permitted") != std::string::npos) {
         GTEST_SKIP() << "strace cannot trace here: " << traced.output;
@@ -379,7 +374,7 @@ TEST_F(HostileInput, KillingARunEndsGpgAndTheNextRunWipesWhatItLeft) {
         << live->Transcript();
     ASSERT_TRUE(live->Expect("Save this file permanently (y/N)?")) << live->Transcript();
     ASSERT_EQ(PrivateFoldersInWork().size(), 1u);
-    const Finished other = Pgp({"-kv", "nobody"});
+    const ProgramRun other = Pgp({"-kv", "nobody"});
     EXPECT_EQ(other.output.find("wiped"), std::string::npos) << other.output;
     EXPECT_EQ(PrivateFoldersInWork().size(), 1u);
     live->Send("n\r");

@@ -14,10 +14,10 @@ using namespace std::string_literals;
 
 class KeyRows : public PgpEndToEnd {
   protected:
-    Finished Key(KeyOperation operation, const KeyFields& fields) {
+    ProgramRun Key(KeyOperation operation, const KeyFields& fields) {
         return Tarn(BuildKeyCommand(operation, fields, Context()));
     }
-    Finished AddKey(const fs::path& file, const std::string& ring) {
+    ProgramRun AddKey(const fs::path& file, const std::string& ring) {
         return Tarn(BuildAddKeyCommand({file.string(), ring}, Context()));
     }
     // The trust the user gave, without the line that dates the listing.
@@ -28,21 +28,21 @@ class KeyRows : public PgpEndToEnd {
 };
 
 TEST_F(KeyRows, ExtractsBinaryAndArmouredKeys) {
-    const Finished binary = Key(KeyOperation::Extract, {"bob", "", "bobkey", "", false});
+    const ProgramRun binary = Key(KeyOperation::Extract, {"bob", "", "bobkey", "", false});
     ASSERT_EQ(binary.exitCode, 0) << binary.output;
-    const Finished armoured = Key(KeyOperation::Extract, {"bob", "", "bobkey", "", true});
+    const ProgramRun armoured = Key(KeyOperation::Extract, {"bob", "", "bobkey", "", true});
     ASSERT_EQ(armoured.exitCode, 0) << armoured.output;
     EXPECT_TRUE(ReadFile(Own() / "bobkey.asc").starts_with("-----BEGIN PGP PUBLIC KEY BLOCK-----"));
     for (const char* file : {"bobkey.pgp", "bobkey.asc"}) {
         SCOPED_TRACE(file);
-        const Finished shown = Gpg({"--with-colons", "--show-keys", (Own() / file).string()});
+        const ProgramRun shown = Gpg({"--with-colons", "--show-keys", (Own() / file).string()});
         EXPECT_NE(shown.output.find("Bob <bob@example.org>"), std::string::npos);
         EXPECT_EQ(shown.output.find("Alice"), std::string::npos);
     }
     // "*" takes the whole ring.
-    const Finished whole = Key(KeyOperation::Extract, {"*", "", "all", "", true});
+    const ProgramRun whole = Key(KeyOperation::Extract, {"*", "", "all", "", true});
     ASSERT_EQ(whole.exitCode, 0) << whole.output;
-    const Finished shown = Gpg({"--show-keys", (Own() / "all.asc").string()});
+    const ProgramRun shown = Gpg({"--show-keys", (Own() / "all.asc").string()});
     EXPECT_NE(shown.output.find("Alice"), std::string::npos);
     EXPECT_NE(shown.output.find("Bob"), std::string::npos);
 }
@@ -50,42 +50,42 @@ TEST_F(KeyRows, ExtractsBinaryAndArmouredKeys) {
 TEST_F(KeyRows, AddsKeysToTheDefaultRingAndToANamedRingKeepingTrust) {
     const std::string trustBefore = Ownertrust();
     fs::copy_file(CarolKeyFile(), Work() / "carol.asc");
-    const Finished named = AddKey(Work() / "carol.asc", "friends");
+    const ProgramRun named = AddKey(Work() / "carol.asc", "friends");
     ASSERT_EQ(named.exitCode, 0) << named.output;
     ASSERT_TRUE(InWork("friends.pgp"));
     EXPECT_EQ(Ownertrust(), trustBefore);
     EXPECT_EQ(Fingerprint("carol"), "") << "the default ring must not get the key";
 
-    const Finished viewed = Tarn(BuildKeyCommand(
+    const ProgramRun viewed = Tarn(BuildKeyCommand(
         KeyOperation::View, {"", "", "", (Work() / "friends.pgp").string()}, Context()));
     EXPECT_EQ(viewed.exitCode, 0) << viewed.output;
     EXPECT_NE(viewed.output.find("Carol <carol@example.org>"), std::string::npos);
     EXPECT_EQ(viewed.output.find("Alice"), std::string::npos);
 
-    const Finished own = AddKey(Work() / "carol.asc", "");
+    const ProgramRun own = AddKey(Work() / "carol.asc", "");
     ASSERT_EQ(own.exitCode, 0) << own.output;
     EXPECT_NE(Fingerprint("carol"), "");
     EXPECT_EQ(Ownertrust(), trustBefore);
 }
 
 TEST_F(KeyRows, ViewsMatchingKeysWithPgpsCodes) {
-    const Finished one = Key(KeyOperation::View, {"bob", "", "", "", false});
+    const ProgramRun one = Key(KeyOperation::View, {"bob", "", "", "", false});
     EXPECT_EQ(one.exitCode, 0);
     EXPECT_NE(one.output.find("Bob <bob@example.org>"), std::string::npos);
     EXPECT_EQ(one.output.find("Alice"), std::string::npos);
     EXPECT_EQ(Key(KeyOperation::View, {"nobody", "", "", "", false}).exitCode, 67);
     EXPECT_EQ(Key(KeyOperation::View, {"example.org", "", "", "", false}).exitCode, 1);
-    const Finished all = Key(KeyOperation::View, {"", "", "", "", false});
+    const ProgramRun all = Key(KeyOperation::View, {"", "", "", "", false});
     EXPECT_EQ(all.exitCode, 0);
     EXPECT_NE(all.output.find("2 matching key(s) found."), std::string::npos) << all.output;
-    const Finished missing = Key(KeyOperation::View, {"bob", "", "", "nosuch", false});
+    const ProgramRun missing = Key(KeyOperation::View, {"bob", "", "", "nosuch", false});
     EXPECT_EQ(missing.exitCode, 15);
     EXPECT_NE(missing.output.find("Can't open key ring file 'nosuch'"), std::string::npos);
     EXPECT_FALSE(fs::exists(Own() / "nosuch"));
 }
 
 TEST_F(KeyRows, ChecksSignaturesThenTheTrustDatabase) {
-    const Finished checked = Key(KeyOperation::CheckSignatures, {});
+    const ProgramRun checked = Key(KeyOperation::CheckSignatures, {});
     EXPECT_EQ(checked.exitCode, 0) << checked.output;
     EXPECT_NE(checked.output.find("sig!"), std::string::npos) << checked.output;
     EXPECT_EQ(checked.output.find("use -krs"), std::string::npos);
@@ -107,15 +107,15 @@ std::string Pgp2Ring() {
 
 TEST_F(KeyRows, ReadsAPgp2RingThroughGpg1ButAddsNoKeyWithoutASelfSignature) {
     WriteFile(Own() / "pubring.pgp", Pgp2Ring());
-    const Finished listed = Gpg({"--list-packets", (Own() / "pubring.pgp").string()});
+    const ProgramRun listed = Gpg({"--list-packets", (Own() / "pubring.pgp").string()});
     ASSERT_NE(listed.output.find(":key packet: [obsolete version 3]"), std::string::npos)
         << listed.output;
-    const Finished viewed = Key(KeyOperation::View, {"", "", "", "pubring.pgp", false});
+    const ProgramRun viewed = Key(KeyOperation::View, {"", "", "", "pubring.pgp", false});
     EXPECT_EQ(viewed.exitCode, 0) << viewed.output;
     EXPECT_NE(viewed.output.find("Old Key <old@example.org>"), std::string::npos) << viewed.output;
 
     // Only reading takes a key whose user ID nobody signed, as PGP 2.x's early keys were.
-    const Finished added = AddKey(Own() / "pubring.pgp", "");
+    const ProgramRun added = AddKey(Own() / "pubring.pgp", "");
     EXPECT_EQ(added.exitCode, 12);
     EXPECT_NE(added.output.find("0 new key(s) added to key ring"), std::string::npos)
         << added.output;

@@ -51,7 +51,7 @@ class OldData : public PgpEndToEnd {
     fs::path UserHome() const { return Root() / "user"; }
 
     // gpg1 in the test, on a copy of the rings, to make what PGP 2.x made.
-    Finished Gpg1(std::vector<std::string> words) {
+    ProgramRun Gpg1(std::vector<std::string> words) {
         const fs::path home = Scratch() / "home";
         fs::create_directories(home);
         fs::permissions(home, fs::perms::owner_all, fs::perm_options::replace);
@@ -59,7 +59,7 @@ class OldData : public PgpEndToEnd {
                      {"gpg1", "--homedir", home.string(), "--batch", "--no-default-keyring",
                       "--keyring", (Scratch() / "pubring.pgp").string(), "--secret-keyring",
                       (Scratch() / "secring.pgp").string(), "--allow-weak-digest-algos"});
-        return RunBounded(words, Work(), 60s);
+        return RunProgram(words, Work(), {}, 60s);
     }
 
     // Reading leaves the old rings and GnuPG's home as they were.
@@ -82,8 +82,8 @@ class OldData : public PgpEndToEnd {
 
     void MakeMessageToOldKey(const std::string& text) {
         PutWorkFile("letter.txt", text);
-        const Finished made = Gpg1({"--pgp2", "--always-trust", "--recipient", kOldUser, "--output",
-                                    "letter.txt.pgp", "--encrypt", "letter.txt"});
+        const ProgramRun made = Gpg1({"--pgp2", "--always-trust", "--recipient", kOldUser,
+                                      "--output", "letter.txt.pgp", "--encrypt", "letter.txt"});
         ASSERT_EQ(made.exitCode, 0) << made.output;
         fs::remove(Work() / "letter.txt");
     }
@@ -128,7 +128,7 @@ TEST_F(OldData, AWrongPassPhraseGivesPgpsCodeAndNoOutput) {
 
 TEST_F(OldData, ShowsAnOldMessageAndSavesItUnderItsStoredName) {
     PutWorkFile("plain", "for the screen, from 1995\n");
-    const Finished made =
+    const ProgramRun made =
         Gpg1({"--pgp2", "--always-trust", "--recipient", kOldUser, "--set-filename", "kept.txt",
               "--output", "note.pgp", "--encrypt", "plain"});
     ASSERT_EQ(made.exitCode, 0) << made.output;
@@ -164,7 +164,7 @@ TEST_F(OldData, DecryptsTheConventionalIdeaSample) {
 
 TEST_F(OldData, ChecksASignatureByTheOldKeyAsGoodAndWeakThenBadAfterAChange) {
     PutWorkFile("note.txt", "signed in 1996\n");
-    const Finished signedNote =
+    const ProgramRun signedNote =
         Gpg1({"--pgp2", "--passphrase", kPassPhrase, "--local-user", kOldUser, "--output",
               "note.txt.sig", "--detach-sign", "note.txt"});
     ASSERT_EQ(signedNote.exitCode, 0) << signedNote.output;
@@ -177,7 +177,7 @@ TEST_F(OldData, ChecksASignatureByTheOldKeyAsGoodAndWeakThenBadAfterAChange) {
                           Case{"signed in 1997\n", 30, "Bad signature from user"}}) {
         SCOPED_TRACE(c.text);
         PutWorkFile("note.txt", c.text);
-        const Finished checked = Tarn(BuildDecryptCommand(
+        const ProgramRun checked = Tarn(BuildDecryptCommand(
             {(Work() / "note.txt.sig").string(), false, false, false, false}, Context()));
         EXPECT_EQ(checked.exitCode, c.exitCode) << checked.output;
         EXPECT_NE(checked.output.find(c.said), std::string::npos) << checked.output;
@@ -210,10 +210,10 @@ TEST_F(OldData, ChecksMessagesSignedByTheOldKeyInEachForm) {
                                           kOldUser,       "--output",  c.name};
         words.insert(words.end(), c.made.begin(), c.made.end());
         words.push_back("note");
-        const Finished made = Gpg1(words);
+        const ProgramRun made = Gpg1(words);
         ASSERT_EQ(made.exitCode, 0) << made.output;
         fs::remove(Work() / "note");
-        const Finished opened = Tarn(BuildDecryptCommand(
+        const ProgramRun opened = Tarn(BuildDecryptCommand(
             {(Work() / c.name).string(), false, false, false, false}, Context()));
         EXPECT_EQ(opened.exitCode, 0) << opened.output;
         EXPECT_NE(opened.output.find("good but weak: MD5"), std::string::npos) << opened.output;
@@ -227,18 +227,18 @@ TEST_F(OldData, ChecksMessagesSignedByTheOldKeyInEachForm) {
 
 TEST_F(OldData, StoresTheSignatureOfAnOldSignedMessageSeparately) {
     PutWorkFile("note", "signed with an old key\n");
-    const Finished made =
+    const ProgramRun made =
         Gpg1({"--passphrase", kPassPhrase, "--local-user", kOldUser, "--force-v3-sigs",
               "--digest-algo", "MD5", "--output", "note.pgp", "--sign", "note"});
     ASSERT_EQ(made.exitCode, 0) << made.output;
     fs::remove(Work() / "note");
-    const Finished opened = Tarn(BuildDecryptCommand(
+    const ProgramRun opened = Tarn(BuildDecryptCommand(
         {(Work() / "note.pgp").string(), false, true, false, false}, Context()));
     ASSERT_EQ(opened.exitCode, 0) << opened.output;
     EXPECT_NE(opened.output.find("Writing signature certificate to 'note.sig'"), std::string::npos)
         << opened.output;
     EXPECT_EQ(WorkFile("note"), "signed with an old key\n");
-    const Finished verified = Gpg1({"--status-fd", "1", "--verify", "note.sig", "note"});
+    const ProgramRun verified = Gpg1({"--status-fd", "1", "--verify", "note.sig", "note"});
     EXPECT_NE(verified.output.find("[GNUPG:] GOODSIG 7D0BC10E933404C9"), std::string::npos)
         << verified.output;
     ExpectNothingChanged();
@@ -250,7 +250,7 @@ TEST_F(OldData, WithoutGpg1SaysWhichPackageBringsIt) {
     fs::create_directories(noPrograms);
     const std::string path = std::getenv("PATH");
     ::setenv("PATH", noPrograms.c_str(), 1);
-    const Finished opened = RunBounded({TARN_PGP_PATH, "plain.txt.asc"}, Work(), 60s);
+    const ProgramRun opened = RunProgram({TARN_PGP_PATH, "plain.txt.asc"}, Work(), {}, 60s);
     ::setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(opened.exitCode, 32) << opened.output;
     EXPECT_EQ(opened.output,
@@ -268,7 +268,7 @@ TEST_F(OldData, ListsTheOldKeysWithTheirUserIdsBesideGnupgs) {
          {Case{{"", "", "", "", false}, true}, Case{{"", "", "", "old.pgp", false}, false},
           Case{{"rsav3", "", "", "", false}, false}}) {
         SCOPED_TRACE(c.fields.userId + "/" + c.fields.keyRing);
-        const Finished listed = Tarn(BuildKeyCommand(KeyOperation::View, c.fields, Context()));
+        const ProgramRun listed = Tarn(BuildKeyCommand(KeyOperation::View, c.fields, Context()));
         EXPECT_EQ(listed.exitCode, 0) << listed.output;
         EXPECT_NE(listed.output.find("1024R/933404C9"), std::string::npos) << listed.output;
         EXPECT_NE(listed.output.find(kOldUser), std::string::npos) << listed.output;
@@ -280,7 +280,7 @@ TEST_F(OldData, ListsTheOldKeysWithTheirUserIdsBesideGnupgs) {
 }
 
 TEST_F(OldData, ChecksTheOldKeysSelfSignatures) {
-    const Finished checked = Tarn(BuildKeyCommand(KeyOperation::CheckSignatures, {}, Context()));
+    const ProgramRun checked = Tarn(BuildKeyCommand(KeyOperation::CheckSignatures, {}, Context()));
     EXPECT_EQ(checked.exitCode, 0) << checked.output;
     EXPECT_NE(checked.output.find("sig!         933404C9"), std::string::npos) << checked.output;
     ExpectNothingChanged();
@@ -290,23 +290,23 @@ TEST_F(OldData, AddsAVersion3KeyToAnOldRingItMakes) {
     const fs::path empty = Root() / "fresh-pgp";
     ::setenv("PGPPATH", empty.c_str(), 1);
     fs::copy_file(Sample("rsav3-p.asc"), Work() / "rsav3-p.asc");
-    const Finished added =
+    const ProgramRun added =
         Tarn(BuildAddKeyCommand({(Work() / "rsav3-p.asc").string(), ""}, Context()));
     EXPECT_EQ(added.exitCode, 0) << added.output;
     const std::string ring = (empty / "pubring.pgp").string();
     EXPECT_NE(added.output.find("1 new key(s) added to key ring '" + ring + "'"), std::string::npos)
         << added.output;
     fs::copy_file(ring, Scratch() / "pubring.pgp", fs::copy_options::overwrite_existing);
-    const Finished listed = Gpg1({"--with-colons", "--list-keys"});
+    const ProgramRun listed = Gpg1({"--with-colons", "--list-keys"});
     EXPECT_NE(listed.output.find(":7D0BC10E933404C9:"), std::string::npos) << listed.output;
     ExpectNothingChanged();
 }
 
 TEST_F(OldData, ExtractsTheVersion3KeyAsItIs) {
-    const Finished extracted = Tarn(
+    const ProgramRun extracted = Tarn(
         BuildKeyCommand(KeyOperation::Extract, {kOldUser, "", "oldkey", "", false}, Context()));
     ASSERT_EQ(extracted.exitCode, 0) << extracted.output;
-    const Finished shown = Gpg({"--list-packets", (Own() / "oldkey.pgp").string()});
+    const ProgramRun shown = Gpg({"--list-packets", (Own() / "oldkey.pgp").string()});
     EXPECT_NE(shown.output.find(":key packet: [obsolete version 3]"), std::string::npos)
         << shown.output;
     EXPECT_NE(shown.output.find("keyid 7D0BC10E933404C9"), std::string::npos) << shown.output;
@@ -316,7 +316,7 @@ TEST_F(OldData, ExtractsTheVersion3KeyAsItIs) {
 TEST_F(OldData, LeavesAnOldRingAloneWhereGnupgWouldChangeIt) {
     fs::copy_file(Sample("pubring.pgp"), Own() / "old.pgp");
     const std::string before = ReadFile(Own() / "old.pgp");
-    const Finished removed =
+    const ProgramRun removed =
         Tarn(BuildKeyCommand(KeyOperation::Remove, {"rsav3", "", "", "old.pgp", false}, Context()));
     EXPECT_EQ(removed.exitCode, 16) << removed.output;
     EXPECT_NE(removed.output.find("'old.pgp' holds 1 PGP 2.x (version 3) key(s); GnuPG 2.2 "
@@ -351,8 +351,8 @@ TEST_F(OldData, EncryptsToTheOldKeyWithGpg1WhenTheUserAgrees) {
     ASSERT_TRUE(session->Expect("Use this key anyway? (y/N)", 60s)) << session->Transcript();
     session->Send("y\r");
     ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
-    const Finished back = Gpg1({"--passphrase", kPassPhrase, "--status-fd", "1", "--output",
-                                "back.txt", "--decrypt", "letter.txt.asc"});
+    const ProgramRun back = Gpg1({"--passphrase", kPassPhrase, "--status-fd", "1", "--output",
+                                  "back.txt", "--decrypt", "letter.txt.asc"});
     ASSERT_EQ(back.exitCode, 0) << back.output;
     EXPECT_EQ(WorkFile("back.txt"), "to an old friend\n");
     // PGP 2.x's form: a public-key packet, then encrypted data with no integrity check.

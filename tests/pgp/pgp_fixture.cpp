@@ -25,18 +25,18 @@ fs::path TemplateHome() {
 
 void StopAgent(const fs::path& home) {
     ::setenv("GNUPGHOME", home.c_str(), 1);
-    RunBounded({"gpgconf", "--kill", "gpg-agent"}, home, 30s);
+    RunProgram({"gpgconf", "--kill", "gpg-agent"}, home, {}, 30s);
 }
 
-Finished GpgIn(const fs::path& home, std::vector<std::string> words) {
+ProgramRun GpgIn(const fs::path& home, std::vector<std::string> words) {
     ::setenv("GNUPGHOME", home.c_str(), 1);
     words.insert(words.begin(), {"gpg", "--batch"});
-    return RunBounded(words, home, 60s);
+    return RunProgram(words, home, {}, 60s);
 }
 
 void MakeKey(const fs::path& home, const std::string& userId) {
-    const Finished made = GpgIn(home, {"--passphrase", "", "--quick-gen-key", userId,
-                                       "future-default", "default", "never"});
+    const ProgramRun made = GpgIn(home, {"--passphrase", "", "--quick-gen-key", userId,
+                                         "future-default", "default", "never"});
     ASSERT_EQ(made.exitCode, 0) << made.output;
 }
 
@@ -71,7 +71,7 @@ void PgpEndToEnd::SetUpTestSuite() {
     const fs::path carolHome = SuiteDir()->path() / "carol";
     MakeHome(carolHome);
     MakeKey(carolHome, "Carol <carol@example.org>");
-    const Finished exported =
+    const ProgramRun exported =
         GpgIn(carolHome, {"--armor", "--output", CarolKeyFile().string(), "--export", "carol"});
     ASSERT_EQ(exported.exitCode, 0) << exported.output;
     StopAgent(carolHome);
@@ -126,14 +126,14 @@ int PgpExitCode(const std::string& transcript) {
 
 }  // namespace
 
-Finished PgpEndToEnd::Tarn(const Outcome<CommandLine>& composed) {
+ProgramRun PgpEndToEnd::Tarn(const Outcome<CommandLine>& composed) {
     if (!composed) {
         ADD_FAILURE() << "not composed: " << composed.message->text;
         return {};
     }
-    Finished finished =
-        RunBounded(ConsoleArgv(*composed.value), composed.value->workingDirectory, 60s);
-    EXPECT_FALSE(finished.timedOut) << finished.output;
+    ProgramRun finished =
+        RunProgram(ConsoleArgv(*composed.value), composed.value->workingDirectory, {}, 60s);
+    EXPECT_TRUE(finished.finished) << finished.output;
     if (finished.exitCode != 0 && finished.exitCode != 1) {
         ADD_FAILURE() << "tarn-console ended with " << finished.exitCode;
     }
@@ -167,13 +167,13 @@ std::optional<int> PgpEndToEnd::CloseWindow(PtySession& session) {
     return code;
 }
 
-Finished PgpEndToEnd::Gpg(std::vector<std::string> words) {
+ProgramRun PgpEndToEnd::Gpg(std::vector<std::string> words) {
     words.insert(words.begin(), {"gpg", "--batch"});
-    return RunBounded(words, Work(), 60s);
+    return RunProgram(words, Work(), {}, 60s);
 }
 
 std::string PgpEndToEnd::Fingerprint(const std::string& userId) {
-    const Finished listing = Gpg({"--with-colons", "--list-keys", userId});
+    const ProgramRun listing = Gpg({"--with-colons", "--list-keys", userId});
     const auto at = listing.output.find("\nfpr:");
     if (at == std::string::npos) {
         return {};

@@ -32,7 +32,7 @@ class PgpEndToEnd : public ::testing::Test {
     // Starts a composed command as the console window does, tarn-console with the command's
     // words in the command's folder, and waits (bounded) for it, with no terminal. The exit
     // code is tarn-pgp's, as tarn-console reports it.
-    Finished Tarn(const Outcome<CommandLine>& composed);
+    ProgramRun Tarn(const Outcome<CommandLine>& composed);
     // The same on a pseudo-terminal, for the rows where gpg or our program asks.
     std::unique_ptr<PtySession> TarnOnTerminal(const Outcome<CommandLine>& composed);
     // Waits for the script's last line, closes the window (end of input) and gives tarn-pgp's
@@ -40,7 +40,7 @@ class PgpEndToEnd : public ::testing::Test {
     static std::optional<int> CloseWindow(PtySession& session);
 
     // Plain gpg in the test's home, in the work folder.
-    Finished Gpg(std::vector<std::string> words);
+    ProgramRun Gpg(std::vector<std::string> words);
     std::string Fingerprint(const std::string& userId);
     std::string WorkFile(const std::string& name) const;
     void PutWorkFile(const std::string& name, const std::string& content) const;

@@ -4,16 +4,12 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <thread>
-
-extern char** environ;
 
 namespace tarn::testing {
 
@@ -30,17 +26,6 @@ std::vector<char*> Pointers(const std::vector<std::string>& argv) {
     return pointers;
 }
 
-int ExitCodeOf(int status) {
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void KillGroup(pid_t pid) {
-    ::kill(-pid, SIGKILL);
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-}
-
 int MillisecondsLeft(Clock::time_point deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -48,64 +33,6 @@ int MillisecondsLeft(Clock::time_point deadline) {
 }
 
 }  // namespace
-
-Finished RunBounded(const std::vector<std::string>& argv, const std::filesystem::path& folder,
-                    std::chrono::seconds limit) {
-    Finished finished;
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        return finished;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // A group of its own, so that a timeout takes its children (gpg) too.
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    const auto pointers = Pointers(argv);
-    pid_t pid = -1;
-    const int spawned =
-        posix_spawnp(&pid, pointers[0], &actions, &attributes, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    ::close(fds[1]);
-    if (spawned != 0) {
-        ::close(fds[0]);
-        return finished;
-    }
-    const auto deadline = Clock::now() + limit;
-    while (true) {
-        pollfd polled{fds[0], POLLIN, 0};
-        const int ready = ::poll(&polled, 1, MillisecondsLeft(deadline));
-        if (ready == 0) {
-            finished.timedOut = true;
-            break;
-        }
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        char buffer[4096];
-        const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
-        if (got <= 0) {
-            break;
-        }
-        finished.output.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fds[0]);
-    if (finished.timedOut) {
-        KillGroup(pid);
-        return finished;
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    finished.exitCode = ExitCodeOf(status);
-    return finished;
-}
 
 PtySession::PtySession(const std::vector<std::string>& argv, const std::filesystem::path& folder) {
     winsize size{};

@@ -2,25 +2,15 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/processes.h"
+
 namespace tarn::testing {
-
-// How a bounded run ended: its exit code (-1 after a signal), everything it wrote.
-struct Finished {
-    bool timedOut = false;
-    int exitCode = -1;
-    std::string output;  // standard output and standard error together
-};
-
-// Runs a program by argv in a folder, with no input, for at most `limit`.
-Finished RunBounded(const std::vector<std::string>& argv, const std::filesystem::path& folder,
-                    std::chrono::seconds limit = std::chrono::seconds(60));
 
 // A program on a pseudo-terminal of its own, driven like a user at a terminal: wait for a text,
 // type an answer. Every wait is bounded; whatever still runs at the end is killed.

@@ -145,7 +145,7 @@ TEST_F(TerminalRows, RemovesAKeyFromANamedRingOnly) {
         << session->Transcript();
     session->Send("y\r");
     ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
-    const Finished ring =
+    const ProgramRun ring =
         Gpg({"--no-default-keyring", "--keyring", (Own() / "friends.pgp").string(), "--list-keys"});
     EXPECT_EQ(ring.output.find("carol"), std::string::npos) << ring.output;
     EXPECT_NE(Fingerprint("carol"), "");
@@ -241,8 +241,8 @@ TEST_F(TerminalRows, EncryptsConventionallyWithThePassPhraseAskedOnTheTerminal) 
     ASSERT_TRUE(session->Expect("Passphrase", 60s)) << session->Transcript();
     session->Send(passPhrase + "\r");
     ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
-    const Finished decrypted = Gpg({"--pinentry-mode", "loopback", "--passphrase", passPhrase,
-                                    "--output", "back.txt", "--decrypt", "letter.txt.pgp"});
+    const ProgramRun decrypted = Gpg({"--pinentry-mode", "loopback", "--passphrase", passPhrase,
+                                      "--output", "back.txt", "--decrypt", "letter.txt.pgp"});
     ASSERT_EQ(decrypted.exitCode, 0) << decrypted.output;
     EXPECT_EQ(WorkFile("back.txt"), "only with the pass phrase\n");
 }
@@ -260,7 +260,7 @@ TEST_F(TerminalRows, WipesTheOriginalEvenWhenTheOutputTakesItsName) {
     ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
     ASSERT_TRUE(WorkFile("x.asc").starts_with("-----BEGIN PGP MESSAGE-----"));
     EXPECT_EQ(std::distance(fs::directory_iterator(Work()), fs::directory_iterator()), 1);
-    const Finished back = Gpg({"--decrypt", "x.asc"});
+    const ProgramRun back = Gpg({"--decrypt", "x.asc"});
     EXPECT_EQ(back.exitCode, 0);
     EXPECT_NE(back.output.find("the original text"), std::string::npos);
 }

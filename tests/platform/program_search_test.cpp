@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -72,6 +73,14 @@ TEST_F(ProgramSearchTest, FindsOnlyInAbsoluteFoldersAndSaysWhyNot) {
 
 TEST(AbsoluteFoldersTest, KeepsOnlyAbsoluteEntriesInOrder) {
     EXPECT_EQ(AbsoluteFolders(":/b:.:rel::/a/:"), (std::vector<fs::path>{"/b", "/a/"}));
+}
+
+TEST(SearchPathVariableTest, TheUsualFoldersWhenPathIsUnset) {
+    const std::string kept = SearchPathVariable();
+    ::unsetenv("PATH");
+    EXPECT_EQ(SearchPathVariable(), "/usr/local/bin:/usr/bin:/bin");
+    ::setenv("PATH", kept.c_str(), 1);
+    EXPECT_EQ(SearchPathVariable(), kept);
 }
 
 }  // namespace

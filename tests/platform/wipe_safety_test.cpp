@@ -17,7 +17,7 @@
 #include <iostream>
 
 #include "platform/wipe.h"
-#include "run_program.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace tarn {

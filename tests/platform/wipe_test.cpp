@@ -1,5 +1,6 @@
 #include "platform/wipe.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -11,7 +12,7 @@
 #include <functional>
 #include <set>
 
-#include "run_program.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace tarn {

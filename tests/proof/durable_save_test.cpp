@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
 #include "saved_file.h"
 #include "support/printers.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace tarn::proof {

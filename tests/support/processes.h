@@ -1,17 +1,54 @@
 #pragma once
 
-#include <fcntl.h>
 #include <sys/types.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace tarn::testing {
+
+// What a helper program left behind: how it ended and everything it printed.
+struct ProgramRun {
+    bool finished = false;  // false when it was killed for taking too long, or never started
+    int exitCode = -1;      // -1 when it ended by a signal
+    int signal = 0;
+    std::string output;  // standard output and standard error together
+};
+
+// Runs argv[0] (a path, or a name looked up on PATH) in folder, in a process group of its own
+// (as in a terminal window: signals to it spare the test), with no input and the given
+// variables set over this process's environment. Waits at most `limit` in all, then kills the
+// whole group.
+ProgramRun RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                      const std::map<std::string, std::string>& extraEnv = {},
+                      std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// Starts argv[0] as RunProgram does but without waiting, its output appended to logFile; gives
+// its pid, or -1 when it could not be started.
+pid_t StartProgram(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                   const std::map<std::string, std::string>& extraEnv,
+                   const std::filesystem::path& logFile);
+
+// Waits at most `limit` for pid, a child of this process, to end and reaps it; its exit code
+// (-1 after a signal), or nothing when it still runs or was reaped elsewhere.
+std::optional<int> WaitBounded(pid_t pid, std::chrono::milliseconds limit);
+
+// True once pid has ended within `limit`, reaped here or already by a test that reaps all its
+// children.
+bool AwaitEnd(pid_t pid, std::chrono::milliseconds limit);
+
+// Asks pid to end (SIGTERM) and kills it (SIGKILL) when it has not within `grace`; reaps it.
+void Stop(pid_t pid, std::chrono::milliseconds grace = std::chrono::seconds(5));
+
+// Kills pid and its process group at once and reaps pid.
+void KillGroup(pid_t pid);
+
+// The exit code of a wait status: -1 when a signal ended the program.
+int ExitCodeOf(int waitStatus);
 
 // What /proc/PID/stat tells of one process: its name, state letter and parent.
 struct ProcessStatus {
@@ -21,54 +58,10 @@ struct ProcessStatus {
     std::string name;
 };
 
-// The status of one process, or nothing when it has ended. A process reaped after its stat file
-// was opened makes the read fail with ESRCH (an ifstream throws there), so the file is read
-// with plain calls and any failure counts as the process having ended.
-inline std::optional<ProcessStatus> ReadProcessStatus(pid_t pid) {
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    std::string stat;
-    char buffer[512];
-    ssize_t got = 0;
-    while ((got = ::read(fd, buffer, sizeof buffer)) != 0) {
-        if (got < 0 && errno != EINTR) {
-            break;
-        }
-        if (got > 0) {
-            stat.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-    ::close(fd);
-    // The name stands in parentheses and may hold spaces and parentheses itself.
-    const auto open = stat.find('(');
-    const auto close = stat.rfind(')');
-    if (got < 0 || open == std::string::npos || close == std::string::npos || close < open) {
-        return std::nullopt;
-    }
-    ProcessStatus status{.pid = pid, .name = stat.substr(open + 1, close - open - 1)};
-    std::istringstream fields(stat.substr(close + 1));
-    if (!(fields >> status.state >> status.parent)) {
-        return std::nullopt;
-    }
-    return status;
-}
+// The status of one process, or nothing when it has ended (and was reaped).
+std::optional<ProcessStatus> ReadProcessStatus(pid_t pid);
 
 // Every process there is; those that end while the list is being made are left out.
-inline std::vector<ProcessStatus> RunningProcesses() {
-    std::vector<ProcessStatus> found;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        if (auto status = ReadProcessStatus(static_cast<pid_t>(std::stol(name)))) {
-            found.push_back(std::move(*status));
-        }
-    }
-    return found;
-}
+std::vector<ProcessStatus> RunningProcesses();
 
 }  // namespace tarn::testing

@@ -2,16 +2,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/processes.h"
 
 namespace tarn::testing {
 
@@ -111,30 +110,9 @@ class Xvfb {
     }
 
     void Stop() {
-        if (pid_ <= 0) {
-            return;
-        }
-        ::kill(pid_, SIGTERM);
-        if (!AwaitEnd(std::chrono::seconds(5))) {
-            ::kill(pid_, SIGKILL);
-            AwaitEnd(std::chrono::seconds(5));
-        }
+        // Reaped here, or already by a test that reaps all its children.
+        testing::Stop(pid_);
         pid_ = 0;
-    }
-
-    // True once the server is reaped, here or by a test that reaps all its children.
-    bool AwaitEnd(std::chrono::milliseconds limit) const {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            const pid_t done = ::waitpid(pid_, nullptr, WNOHANG);
-            if (done == pid_ || (done < 0 && errno == ECHILD)) {
-                return true;
-            }
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
     }
 
     pid_t pid_ = 0;

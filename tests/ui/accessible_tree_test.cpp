@@ -13,7 +13,6 @@
 #include <sstream>
 
 #include "invocation/launcher_script.h"
-#include "run_program.h"
 #include "support/processes.h"
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
@@ -165,17 +164,6 @@ const std::set<std::string> kControlRoles = {"text",      "list",        "tree",
                                              "check box", "push button", "menu bar",   "menu item",
                                              "list item", "tree item",   "table cell", "menu"};
 
-void Stop(pid_t pid) {
-    ::kill(pid, SIGTERM);
-    for (int i = 0; i < 250 && ::waitpid(pid, nullptr, WNOHANG) == 0; ++i) {
-        std::this_thread::sleep_for(20ms);
-    }
-    if (::waitpid(pid, nullptr, WNOHANG) == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-}
-
 class AccessibleTreeTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -188,7 +176,7 @@ class AccessibleTreeTest : public ::testing::Test {
     void TearDown() override {
         for (const auto& process : testing::RunningProcesses()) {
             if (process.parent == ::getpid() && process.pid != xvfb_->pid()) {
-                Stop(process.pid);
+                testing::Stop(process.pid);
             }
         }
         while (::waitpid(-1, nullptr, WNOHANG) > 0) {

@@ -3,12 +3,6 @@
 #include <QLineEdit>
 
 #include "support/ui_test.h"
-#include "ui/about_window.h"
-#include "ui/browse_window.h"
-#include "ui/file_dialogs.h"
-#include "ui/key_dialogs.h"
-#include "ui/key_panel_window.h"
-#include "ui/settings_window.h"
 #include "ui/windows.h"
 
 namespace tarn {
@@ -18,25 +12,7 @@ class CaptionsFitTest : public testing::WindowTest {};
 
 // Every caption of every window shows whole in the box the window tables give it.
 TEST_F(CaptionsFitTest, EveryCaptionFitsItsBox) {
-    const struct {
-        const char* name;
-        ui::WindowFactory make;
-    } windows[] = {{"Signed", &ui::MakeEncryptWindow},
-                   {"Form3", &ui::MakeDecryptWindow},
-                   {"Form4", &ui::MakeSignWindow},
-                   {"Form6", &ui::MakeWipeWindow},
-                   {"Pkluc", &ui::MakeAddKeyWindow},
-                   {"Form2", &ui::MakeAboutWindow},
-                   {"Form5", &ui::MakeKeyPanelWindow},
-                   {"Okluc", &ui::MakeRemoveKeyWindow},
-                   {"Zmeno", &ui::MakeEditKeyWindow},
-                   {"PZvazok", &ui::MakeViewKeysWindow},
-                   {"OSKluc", &ui::MakeRemoveSignatureWindow},
-                   {"PodpisK", &ui::MakeSignKeyWindow},
-                   {"Kkluc", &ui::MakeExtractKeyWindow},
-                   {"Form1", &ui::MakeSettingsWindow},
-                   {"Form7", &ui::MakeBrowseWindow}};
-    for (const auto& w : windows) {
+    for (const ui::WindowKind& w : ui::WindowTable()) {
         QWidget& window = testing::Open(w.make, context);
         for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
             SCOPED_TRACE(std::string(w.name) + "." + button->objectName().toStdString());

@@ -15,7 +15,6 @@
 
 #include "console/recording.h"
 #include "invocation/launcher_script.h"
-#include "run_program.h"
 #include "support/processes.h"
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
@@ -31,21 +30,6 @@ using namespace std::chrono_literals;
 const std::string kTarn = TARN_PROGRAM_PATH;
 const std::string kRecorder = TARN_RECORDER_PATH;
 
-void Stop(pid_t pid) {
-    if (pid <= 0) {
-        return;
-    }
-    ::kill(pid, SIGTERM);
-    for (int i = 0; i < 250; ++i) {
-        if (::waitpid(pid, nullptr, WNOHANG) != 0) {
-            return;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-}
-
 class EndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -57,7 +41,7 @@ class EndToEndTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        Stop(tarn_);
+        testing::Stop(tarn_);
         // Whatever else is left (the console window) is ended too, then the X server.
         KillOrphans();
         while (::waitpid(-1, nullptr, WNOHANG) > 0) {
@@ -71,7 +55,7 @@ class EndToEndTest : public ::testing::Test {
         const pid_t server = xvfb_ ? xvfb_->pid() : 0;
         for (const auto& process : testing::RunningProcesses()) {
             if (process.parent == self && process.pid != server) {
-                Stop(process.pid);
+                testing::Stop(process.pid);
             }
         }
     }

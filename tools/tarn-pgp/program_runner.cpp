@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,8 +11,8 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 
+#include "platform/program_search.h"
 #include "tarn-pgp/console.h"
 #include "tarn-pgp/shown_text.h"
 
@@ -268,28 +267,9 @@ int WaitFor(pid_t pid, const TerminalModes& modes, bool reaped, int status) {
 }  // namespace
 
 std::string FindProgram(const std::string& name) {
-    if (name.find('/') != std::string::npos) {
-        return name;
-    }
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t at = 0;
-    while (at <= folders.size()) {
-        const auto end = std::min(folders.find(':', at), folders.size());
-        const std::string folder = folders.substr(at, end - at);
-        at = end + 1;
-        // An empty or relative entry would mean the target folder, where anyone may leave a file.
-        if (folder.empty() || folder.front() != '/') {
-            continue;
-        }
-        std::string candidate = folder + "/" + name;
-        struct stat info {};
-        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            ::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return {};
+    const ProgramLocation found = LocateProgram(name, SearchPathVariable());
+    // A relative path (a PAGER of the user's own) is taken as it is, as a shell would.
+    return found.problem == ProgramProblem::RelativePath ? name : found.path;
 }
 
 void CatchInterrupts() {
