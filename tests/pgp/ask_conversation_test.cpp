@@ -53,14 +53,14 @@ class UncertifiedRecipient : public PgpEndToEnd {
     }
 
     void TearDown() override {
-        RunBounded({"gpgconf", "--homedir", dan_->path().string(), "--kill", "gpg-agent"},
-                   dan_->path(), 30s);
+        RunProgram({"gpgconf", "--homedir", dan_->path().string(), "--kill", "gpg-agent"},
+                   dan_->path(), {}, 30s);
         PgpEndToEnd::TearDown();
     }
 
-    Finished InDansHome(std::vector<std::string> words) {
+    ProgramRun InDansHome(std::vector<std::string> words) {
         words.insert(words.begin(), {"gpg", "--batch", "--homedir", dan_->path().string()});
-        return RunBounded(words, Work(), 60s);
+        return RunProgram(words, Work(), {}, 60s);
     }
 
     std::unique_ptr<PtySession> Encrypt(const EncryptRequest& request) {
@@ -143,7 +143,7 @@ TEST_F(UncertifiedRecipient, AsksOncePerKeyAndYesEncryptsToItForThisRunOnly) {
             EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
         }
         EXPECT_EQ(said.find("Use this key anyway"), std::string::npos) << said;
-        const Finished back = InDansHome(
+        const ProgramRun back = InDansHome(
             {"--status-fd", "1", "--yes", "--output", "back.txt", "--decrypt", c.output});
         ASSERT_EQ(back.exitCode, 0) << back.output;
         EXPECT_EQ(WorkFile("back.txt"), "Dear Dan,\n");
@@ -183,7 +183,7 @@ TEST_F(UncertifiedRecipient, AKeyCertifiedByTheUsersOwnKeyIsNotAskedAbout) {
     ASSERT_EQ(
         Gpg({"--yes", "--local-user", "alice", "--quick-sign-key", dansFingerprint_}).exitCode, 0);
     // No terminal: a question would read end of input and refuse.
-    const Finished run = Tarn(BuildEncryptCommand(To("dan"), Context()));
+    const ProgramRun run = Tarn(BuildEncryptCommand(To("dan"), Context()));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find(kQuestion), std::string::npos) << run.output;
     EXPECT_EQ(InDansHome({"--output", "back.txt", "--decrypt", "letter.txt.pgp"}).exitCode, 0);
@@ -252,7 +252,7 @@ class PassPhraseDialog : public PgpEndToEnd {
                       .exitCode,
                   0);
         // The agent must not remember the pass phrases from making the key and the message.
-        RunBounded({"gpgconf", "--kill", "gpg-agent"}, Work(), 30s);
+        RunProgram({"gpgconf", "--kill", "gpg-agent"}, Work(), {}, 30s);
     }
 };
 
