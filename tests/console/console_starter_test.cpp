@@ -111,7 +111,7 @@ TEST(ConsoleStarter, StartsTheTerminalDetachedInTheCommandsFolder) {
     EXPECT_EQ(errno, ECHILD);
 }
 
-TEST(ConsoleStarter, StartsXtermItselfInsteadOfItsWrapperScripts) {
+TEST(ConsoleStarter, StartsEachDebianTerminalInItsOwnFormAndXtermForItsWrappers) {
     // x-terminal-emulator leads to a wrapper; the recorder stands in for the terminal the
     // wrapper would start, and a wrapper that runs puts "wrapper" before the arguments it passes
     // on.
