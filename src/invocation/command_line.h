@@ -12,12 +12,17 @@ namespace tarn {
 // DOS keeps the old examples testable.
 enum class PathStyle { Dos, Posix };
 
-// A command text (the program and its words) and the working directory it starts in.
+// A command text (the program and its words), the working directory it starts in, and the
+// title of its console window.
 struct CommandLine {
     std::string text;
     std::string workingDirectory;
+    std::string title;  // empty: the window is named by the text
 
-    friend bool operator==(const CommandLine&, const CommandLine&) = default;
+    // Two commands are the same when they run the same; the title only names the window.
+    friend bool operator==(const CommandLine& a, const CommandLine& b) {
+        return a.text == b.text && a.workingDirectory == b.workingDirectory;
+    }
 };
 
 // Where commands are composed from: the program's own working directory and its path style.

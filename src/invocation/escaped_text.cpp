@@ -81,9 +81,10 @@ void AppendControl(std::string& out, unsigned char c) {
     }
 }
 
-}  // namespace
+// What happens to a byte that is no part of valid UTF-8 and no C1 control.
+enum class StrayBytes { Keep, Escape };
 
-std::string EscapeControls(std::string_view text) {
+std::string Escape(std::string_view text, StrayBytes stray) {
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
@@ -100,7 +101,7 @@ std::string EscapeControls(std::string_view text) {
         }
         const std::size_t length = Utf8SequenceLength(text, i);
         if (length == 0) {
-            if (c <= 0x9F) {
+            if (c <= 0x9F || stray == StrayBytes::Escape) {
                 AppendEscape(out, c, "\\x");
             } else {
                 out += static_cast<char>(c);
@@ -115,6 +116,16 @@ std::string EscapeControls(std::string_view text) {
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string EscapeControls(std::string_view text) {
+    return Escape(text, StrayBytes::Keep);
+}
+
+std::string EscapeForTitle(std::string_view text) {
+    return Escape(text, StrayBytes::Escape);
 }
 
 }  // namespace tarn

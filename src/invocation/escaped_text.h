@@ -12,4 +12,8 @@ namespace tarn {
 // \x80 to \x9f. Everything else, valid UTF-8 or not, stays as it is.
 std::string EscapeControls(std::string_view text);
 
+// As EscapeControls, and every other byte that is no part of valid UTF-8 as \xNN too, so the
+// text is valid UTF-8: window systems and terminals refuse or garble a title that is not.
+std::string EscapeForTitle(std::string_view text);
+
 }  // namespace tarn

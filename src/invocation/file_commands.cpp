@@ -1,5 +1,6 @@
 #include "invocation/file_commands.h"
 
+#include "invocation/console_title.h"
 #include "invocation/launcher_script.h"
 #include "invocation/launcher_tail.h"
 #include "invocation/words.h"
@@ -32,21 +33,29 @@ std::string OwnProgram(const CommandContext& own, const char* name) {
 struct Target {
     std::string bareWord;
     std::string workingDirectory;
+    std::string shownName;  // as the window title names the file
 };
 
 Target SplitTarget(const std::string& fileName, PathStyle style) {
     const TargetPath split = SplitTargetPath(fileName, style);
-    return {BareNameWord(split.bareName, style), WorkingDirectoryFor(split.directory, style)};
+    return {BareNameWord(split.bareName, style), WorkingDirectoryFor(split.directory, style),
+            std::string(ShownFileName(fileName, style))};
+}
+
+// " JOINER TEXT" for a box's text, or nothing when the box holds only blanks.
+std::string TitlePart(std::string_view joiner, std::string_view text) {
+    const std::string_view trimmed = TrimmedBlanks(text);
+    return trimmed.empty() ? std::string() : std::string(joiner) + std::string(trimmed);
 }
 
 // A command through the launcher script: refused when PGP would not see all its words.
 Outcome<CommandLine> ThroughLauncher(const CommandContext& own, const std::string& tail,
-                                     std::string workingDirectory) {
+                                     const Target& target, std::string_view request) {
     if (auto refusal = CheckLauncherTail(tail)) {
         return Outcome<CommandLine>::Failure(*refusal);
     }
-    return Outcome<CommandLine>::Success(
-        {OwnProgram(own, kLauncherScriptName) + " " + tail, std::move(workingDirectory)});
+    return Outcome<CommandLine>::Success({OwnProgram(own, kLauncherScriptName) + " " + tail,
+                                          target.workingDirectory, ConsoleWindowTitle(request)});
 }
 
 }  // namespace
@@ -73,7 +82,10 @@ Outcome<CommandLine> BuildEncryptCommand(const EncryptRequest& request, const Co
     const std::string tail = request.idea
                                  ? "-C" + letters + " " + target.bareWord
                                  : "-E" + letters + " " + target.bareWord + " " + request.userIds;
-    return ThroughLauncher(own, tail, target.workingDirectory);
+    const std::string title =
+        (request.sign ? "Encrypt and sign " : "Encrypt ") + target.shownName +
+        (request.idea ? " with a pass phrase" : TitlePart(" for ", request.userIds));
+    return ThroughLauncher(own, tail, target, title);
 }
 
 Outcome<CommandLine> BuildDecryptCommand(const DecryptRequest& request, const CommandContext& own) {
@@ -87,13 +99,13 @@ Outcome<CommandLine> BuildDecryptCommand(const DecryptRequest& request, const Co
                                          {request.originalName, 'P'}});
     const std::string tail =
         letters.empty() ? target.bareWord : "-" + letters + " " + target.bareWord;
-    return ThroughLauncher(own, tail, target.workingDirectory);
+    return ThroughLauncher(own, tail, target, "Decrypt " + target.shownName);
 }
 
 Outcome<CommandLine> BuildSignCommand(const SignRequest& request, const CommandContext& own) {
     const Target target = SplitTarget(request.fileName, own.style);
     const std::string tail = (request.separate ? "-SB " : "-S ") + target.bareWord + " ";
-    return ThroughLauncher(own, tail, target.workingDirectory);
+    return ThroughLauncher(own, tail, target, "Sign " + target.shownName);
 }
 
 Outcome<CommandLine> BuildAddKeyCommand(const AddKeyRequest& request, const CommandContext& own) {
@@ -101,8 +113,9 @@ Outcome<CommandLine> BuildAddKeyCommand(const AddKeyRequest& request, const Comm
         return Outcome<CommandLine>::Failure(messages::MissingFileName());
     }
     const Target target = SplitTarget(request.fileName, own.style);
-    return ThroughLauncher(own, "-KA " + target.bareWord + " " + request.keyRing,
-                           target.workingDirectory);
+    return ThroughLauncher(own, "-KA " + target.bareWord + " " + request.keyRing, target,
+                           "Add Key from " + target.shownName +
+                               TitlePart(" to ", ShownFileName(request.keyRing, own.style)));
 }
 
 Outcome<CommandLine> BuildWipeCommand(const WipeRequest& request, const CommandContext& own) {
@@ -110,8 +123,9 @@ Outcome<CommandLine> BuildWipeCommand(const WipeRequest& request, const CommandC
         return Outcome<CommandLine>::Failure(messages::MissingFileName());
     }
     const Target target = SplitTarget(request.fileName, own.style);
-    return Outcome<CommandLine>::Success(
-        {OwnProgram(own, kWipeUtilityName) + " " + target.bareWord, target.workingDirectory});
+    return Outcome<CommandLine>::Success({OwnProgram(own, kWipeUtilityName) + " " + target.bareWord,
+                                          target.workingDirectory,
+                                          ConsoleWindowTitle("Wipe " + target.shownName)});
 }
 
 }  // namespace tarn

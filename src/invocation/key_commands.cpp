@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "invocation/console_title.h"
 #include "invocation/launcher_script.h"
 #include "invocation/launcher_tail.h"
 
@@ -13,28 +14,92 @@ namespace {
 
 enum class Field { UserId, OwnUserIdOption, KeyFile, KeyRing };
 
+// A box's text in the window title, after the joiner; left out when the box holds only blanks.
+struct TitleBox {
+    const char* joiner;
+    std::string KeyFields::*text;
+};
+
 struct KeyCommandRow {
     KeyOperation operation;
     const char* pgpSwitch;
     const char* asciiSwitch;  // the switch when the Ascii box is ticked, if the row has one
     std::vector<Field> fields;
+    const char* titleVerb;
+    std::vector<TitleBox> titleBoxes;
 };
 
-const std::array<KeyCommandRow, 8>& KeyCommandTable() {
-    static const std::array<KeyCommandRow, 8> table = {{
-        {KeyOperation::Generate, "-kg +nomanual", nullptr, {}},
-        {KeyOperation::CheckSignatures, "-kc", nullptr, {}},
-        {KeyOperation::Remove, "-KR", nullptr, {Field::UserId, Field::KeyRing}},
-        {KeyOperation::Edit, "-KE", nullptr, {Field::UserId, Field::KeyRing}},
-        {KeyOperation::View, "-KV", nullptr, {Field::UserId, Field::KeyRing}},
-        {KeyOperation::RemoveSignature, "-KRS", nullptr, {Field::UserId, Field::KeyRing}},
+constexpr TitleBox kInRing{" in ", &KeyFields::keyRing};
+
+const std::array<KeyCommandRow, 9>& KeyCommandTable() {
+    static const std::array<KeyCommandRow, 9> table = {{
+        {KeyOperation::Generate, "-kg +nomanual", nullptr, {}, "Generate New Key", {}},
+        {KeyOperation::CheckSignatures, "-kc", nullptr, {}, "Check Signatures", {}},
+        {KeyOperation::Remove,
+         "-KR",
+         nullptr,
+         {Field::UserId, Field::KeyRing},
+         "Remove Key",
+         {{" ", &KeyFields::userId}, {" from ", &KeyFields::keyRing}}},
+        {KeyOperation::Edit,
+         "-KE",
+         nullptr,
+         {Field::UserId, Field::KeyRing},
+         "Change User ID or Password",
+         {{" of ", &KeyFields::userId}, kInRing}},
+        {KeyOperation::EditTrust,
+         "-KE",
+         nullptr,
+         {Field::UserId, Field::KeyRing},
+         "Edit Trust",
+         {{" of ", &KeyFields::userId}, kInRing}},
+        {KeyOperation::View,
+         "-KV",
+         nullptr,
+         {Field::UserId, Field::KeyRing},
+         "View Keys",
+         {{" of ", &KeyFields::userId}, kInRing}},
+        {KeyOperation::RemoveSignature,
+         "-KRS",
+         nullptr,
+         {Field::UserId, Field::KeyRing},
+         "Remove Signature",
+         {{" on ", &KeyFields::userId}, kInRing}},
         {KeyOperation::Sign,
          "-KS",
          nullptr,
-         {Field::UserId, Field::OwnUserIdOption, Field::KeyRing}},
-        {KeyOperation::Extract, "-KX", "-KXA", {Field::UserId, Field::KeyFile, Field::KeyRing}},
+         {Field::UserId, Field::OwnUserIdOption, Field::KeyRing},
+         "Sign the Key",
+         {{" of ", &KeyFields::userId}, {" as ", &KeyFields::ownUserId}, kInRing}},
+        {KeyOperation::Extract,
+         "-KX",
+         "-KXA",
+         {Field::UserId, Field::KeyFile, Field::KeyRing},
+         "Extract Key",
+         {{" ", &KeyFields::userId},
+          {" to ", &KeyFields::keyFile},
+          {" from ", &KeyFields::keyRing}}},
     }};
     return table;
+}
+
+bool NamesAFile(std::string KeyFields::*text) {
+    return text == &KeyFields::keyFile || text == &KeyFields::keyRing;
+}
+
+std::string KeyTitle(const KeyCommandRow& row, const KeyFields& fields, PathStyle style) {
+    std::string request = row.titleVerb;
+    for (const TitleBox& box : row.titleBoxes) {
+        std::string_view text = TrimmedBlanks(fields.*box.text);
+        if (NamesAFile(box.text)) {
+            text = ShownFileName(text, style);
+        }
+        if (!text.empty()) {
+            request += box.joiner;
+            request += text;
+        }
+    }
+    return ConsoleWindowTitle(request);
 }
 
 std::string FieldText(Field field, const KeyFields& fields) {
@@ -66,8 +131,8 @@ Outcome<CommandLine> BuildKeyCommand(KeyOperation operation, const KeyFields& fi
     if (auto refusal = CheckLauncherTail(tail)) {
         return Outcome<CommandLine>::Failure(*refusal);
     }
-    return Outcome<CommandLine>::Success(
-        {std::string(kLauncherScriptName) + " " + tail, own.ownDirectory});
+    return Outcome<CommandLine>::Success({std::string(kLauncherScriptName) + " " + tail,
+                                          own.ownDirectory, KeyTitle(*row, fields, own.style)});
 }
 
 }  // namespace tarn

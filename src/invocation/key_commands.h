@@ -11,6 +11,7 @@ enum class KeyOperation {
     CheckSignatures,
     Remove,
     Edit,
+    EditTrust,  // the same command as Edit, asked for through the trust editor
     View,
     RemoveSignature,
     Sign,

@@ -4,6 +4,7 @@
 #include <locale.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -54,6 +55,34 @@ std::string RealFileName(const std::string& path) {
     return real ? std::filesystem::path(real.get()).filename().string() : std::string();
 }
 
+// How the terminals Debian offers as x-terminal-emulator differ from its -T TITLE -e PROGRAM
+// convention, by the name of the file the terminal's name leads to. Each is kept to one window
+// per process, which lives as long as the window's program: gnome-terminal would return at
+// once, xfce4-terminal and konsole would hand the window to a running instance. A Debian
+// wrapper script is passed over for the program it would start.
+struct TerminalRow {
+    const char* file;
+    const char* program;  // found on PATH; nullptr: the file itself
+    TerminalProgram form;
+};
+
+const std::array<TerminalRow, 5>& TerminalTable() {
+    static const std::array<TerminalRow, 5> table = {{
+        // Cuts its title at ";".
+        {"gnome-terminal.wrapper", "gnome-terminal", {{}, {"--wait"}, "--title", "", ";", "--"}},
+        {"gnome-terminal", nullptr, {{}, {"--wait"}, "--title", "", ";", "--"}},
+        // Reads %d in its title as the folder.
+        {"xfce4-terminal.wrapper",
+         "xfce4-terminal",
+         {{}, {"--disable-server"}, "--title", "", "%", "-x"}},
+        {"xfce4-terminal", nullptr, {{}, {"--disable-server"}, "--title", "", "%", "-x"}},
+        // Takes no -T; a profile's tab title names the window, with ";" between properties and
+        // %d, %n ... for the session's folder, program ...; -e takes every word after it.
+        {"konsole", nullptr, {{}, {"--separate"}, "-p", "tabtitle=", ";%", "-e"}},
+    }};
+    return table;
+}
+
 // Debian's x-terminal-emulator is often lxterm or uxterm: shell scripts in front of xterm that
 // pick its options from the locale and cost about a tenth of a second for every window. For
 // those, xterm itself is started with the options the scripts would give it.
@@ -63,6 +92,14 @@ std::optional<TerminalProgram> ResolveTerminal(const std::string& name) {
         return std::nullopt;
     }
     const std::string wrapper = RealFileName(*found);
+    for (const TerminalRow& row : TerminalTable()) {
+        if (wrapper == row.file) {
+            const auto program = row.program ? FindTerminal(row.program) : found;
+            TerminalProgram terminal = row.form;
+            terminal.program = program ? *program : *found;
+            return terminal;
+        }
+    }
     if (wrapper == "lxterm" || wrapper == "uxterm") {
         const std::string charmap = EnvironmentCharmap();
         const auto xterm = FindTerminal("xterm");
@@ -90,7 +127,7 @@ bool ConsoleStarter::Start(const CommandLine& command) {
         !LocateProgramIn(options_.consoleProgram.string(), {})) {
         return false;
     }
-    const std::string title = ConsoleTitle(command.text);
+    const std::string title = ConsoleTitle(command);
     for (const std::string& candidate : options_.terminals) {
         const auto terminal = ResolveTerminal(candidate);
         if (!terminal) {
@@ -106,8 +143,11 @@ bool ConsoleStarter::Start(const CommandLine& command) {
     return false;
 }
 
-std::string ConsoleTitle(const std::string& commandText) {
-    std::string title = commandText;
+std::string ConsoleTitle(const CommandLine& command) {
+    if (!command.title.empty()) {
+        return command.title;
+    }
+    std::string title = command.text;
     for (char& c : title) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7f) {
@@ -117,15 +157,38 @@ std::string ConsoleTitle(const std::string& commandText) {
     return title;
 }
 
+namespace {
+
+// The title with each of the given ASCII characters as its full-width form (U+FF01 to U+FF5E),
+// which looks alike and means nothing to the terminal.
+std::string TitleWithout(const std::string& title, const std::string& specials) {
+    std::string shown;
+    for (const char c : title) {
+        if (specials.find(c) == std::string::npos) {
+            shown += c;
+            continue;
+        }
+        const unsigned code = 0xFF01 + static_cast<unsigned>(c - '!');
+        shown += static_cast<char>(0xE0 | (code >> 12));
+        shown += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        shown += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return shown;
+}
+
+}  // namespace
+
 std::vector<std::string> TerminalArguments(const TerminalProgram& terminal,
                                            const std::string& title,
                                            const std::string& consoleProgram,
                                            const std::vector<std::string>& words) {
-    // Debian's terminals all take -T and -e; the host and at least one word follow -e, so no
-    // terminal hands a lone word to a shell.
+    // The host and at least one word follow the run option, so no terminal hands a lone word
+    // to a shell.
     std::vector<std::string> args = {terminal.program};
     args.insert(args.end(), terminal.options.begin(), terminal.options.end());
-    args.insert(args.end(), {"-T", title, "-e", consoleProgram});
+    args.insert(args.end(), {terminal.titleOption,
+                             terminal.titlePrefix + TitleWithout(title, terminal.titleSpecials),
+                             terminal.runOption, consoleProgram});
     args.insert(args.end(), words.begin(), words.end());
     return args;
 }

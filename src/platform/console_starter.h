@@ -34,14 +34,20 @@ class ConsoleStarter : public ProcessStarter {
     pid_t lastTerminal_ = 0;
 };
 
-// A terminal's program file and the options it is started with before its title.
+// A terminal's program file, the options it is started with before its title, and how it is
+// given the title and the program it runs.
 struct TerminalProgram {
     std::string program;
     std::vector<std::string> options;
+    std::string titleOption = "-T";
+    std::string titlePrefix;       // put before the title in its argument
+    std::string titleSpecials;     // characters the terminal reads in a title as its own codes
+    std::string runOption = "-e";  // the host and its words follow it, each word an argument
 };
 
-// The window title for a command: its text with control characters shown as blanks.
-std::string ConsoleTitle(const std::string& commandText);
+// The window title for a command: the title it was composed with, else its text with control
+// characters shown as blanks.
+std::string ConsoleTitle(const CommandLine& command);
 
 // The argument vector that starts a terminal running the host with the given words.
 std::vector<std::string> TerminalArguments(const TerminalProgram& terminal,

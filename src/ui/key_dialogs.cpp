@@ -136,7 +136,10 @@ const KeyDialog& DialogNamed(std::string_view name) {
 class KeyDialogWindow final : public QWidget {
   public:
     KeyDialogWindow(AppContext& context, const KeyDialog& dialog, Opening opening)
-        : context_(context), dialog_(dialog) {
+        : context_(context),
+          dialog_(dialog),
+          operation_(opening == Opening::AsTrustEditor ? KeyOperation::EditTrust
+                                                       : dialog.operation) {
         DialogBuilder build(*this, {dialog.name, dialog.caption, 5580, dialog.heightTwips,
                                     Border::FixedToolWindow, IconOf(Picture::Key)});
         AddBoxes(build);
@@ -189,7 +192,7 @@ class KeyDialogWindow final : public QWidget {
         }
         fields.asciiOutput = ascii_ != nullptr && ascii_->isChecked();
         if (StartOperation(context_,
-                           BuildKeyCommand(dialog_.operation, fields, context_.commandContext()))) {
+                           BuildKeyCommand(operation_, fields, context_.commandContext()))) {
             close();
         }
     }
@@ -205,6 +208,7 @@ class KeyDialogWindow final : public QWidget {
 
     AppContext& context_;
     const KeyDialog& dialog_;
+    const KeyOperation operation_;  // the trust editor's command is named apart in its title
     std::vector<QLineEdit*> boxes_;
     QCheckBox* ascii_ = nullptr;
 };

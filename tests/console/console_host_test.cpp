@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "files/text_file.h"
+#include "invocation/escaped_text.h"
 #include "invocation/file_commands.h"
 #include "invocation/key_commands.h"
 #include "invocation/launcher_script.h"
@@ -35,6 +36,16 @@ testing::ProgramRun RunConsole(const std::vector<std::string>& words, const fs::
     argv.insert(argv.end(), words.begin(), words.end());
     env["TARN_RECORD"] = record.string();
     return testing::RunProgram(argv, folder, env);
+}
+
+// The console's first line shows the command; the tests of what comes after it skip it.
+std::string FirstLine(const std::string& output) {
+    return output.substr(0, output.find('\n'));
+}
+
+std::string AfterFirstLine(const std::string& output) {
+    const auto end = output.find('\n');
+    return end == std::string::npos ? std::string() : output.substr(end + 1);
 }
 
 bool AnyFileNamedX(const std::vector<fs::path>& folders) {
@@ -101,6 +112,11 @@ TEST_F(LauncherFixture, HostileFileNamesReachPgpAsOneWordEach) {
             EXPECT_EQ(ReadRecords(record),
                       (std::vector<Recorded>{{files.path().string(), "", c.args}}))
                 << c.command.value->text;
+            // The whole command comes first, after the folder as a prompt: nothing of it is
+            // lost when the window's title is cut. The sign command's last blank is no word.
+            std::string text = c.command.value->text;
+            text.erase(text.find_last_not_of(' ') + 1);
+            EXPECT_EQ(FirstLine(run.output), EscapeControls(files.path().string() + ">" + text));
         }
         EXPECT_FALSE(AnyFileNamedX({files.path(), own.path(), fs::current_path()}));
         EXPECT_TRUE(fs::exists(full));  // the recorder stood in for the wipe utility
@@ -120,8 +136,11 @@ TEST_F(LauncherFixture, KeyCommandRunsTheScriptInTheOwnFolder) {
                                                            "",
                                                            {"+VERBOSE=0", "-KS", "Ann Lee", "-u",
                                                             "me", "ring$(touch;x)&|`x`"}}}));
-    // The script's closing lines show, its first line does not.
-    EXPECT_EQ(run.output, ".\nClick on the 'X' button or press ALT+F4 to close this window.\n");
+    // The command comes first; then the script's closing lines show, its first line does not.
+    EXPECT_EQ(FirstLine(run.output),
+              own.path().string() + ">SRUN.BAT -KS \"Ann Lee\" -u me ring$(touch;x)&|`x`");
+    EXPECT_EQ(AfterFirstLine(run.output),
+              ".\nClick on the 'X' button or press ALT+F4 to close this window.\n");
     EXPECT_FALSE(AnyFileNamedX({own.path()}));
 }
 
@@ -177,7 +196,7 @@ TEST_F(ScriptFixture, EchoesAndReportsLineByLine) {
     WriteFile(dir / "plain.txt", "not a program");
     const auto run = Run({"TEST.BAT", "one", "two words", ""});
     const std::string prompt = dir.path().string() + ">";
-    EXPECT_EQ(run.output,
+    EXPECT_EQ(AfterFirstLine(run.output),
               prompt +
                   "echo first one %1 TEST.BAT\n"
                   "first one %1 TEST.BAT\n"
@@ -206,7 +225,7 @@ TEST_F(ScriptFixture, AnInterruptEndsTheProgramNotTheWindow) {
     // Ctrl+C reaches the whole foreground group: the program and the host.
     Script("@echo off\r\n/bin/sh -c \"kill -INT 0; sleep 5\"\r\necho still here\r\n");
     const auto run = Run({"TEST.BAT"});
-    EXPECT_EQ(run.output,
+    EXPECT_EQ(AfterFirstLine(run.output),
               "tarn-console: \"/bin/sh\" was killed by signal 2 (Interrupt).\nstill here\n");
     EXPECT_EQ(run.exitCode, 1);
 }
@@ -219,20 +238,21 @@ TEST_F(ScriptFixture, BareNamesInAScriptComeFromPathOnly) {
     const std::string path = ".::" + bin.path().string();
     // A relative PATH entry would mean the working directory: it is passed over.
     const auto run = Run({"TEST.BAT", "arg"}, {{"PATH", path}});
-    EXPECT_EQ(run.output, "tarn-console: cannot start \"planted\": not found on PATH.\n");
+    EXPECT_EQ(AfterFirstLine(run.output),
+              "tarn-console: cannot start \"planted\": not found on PATH.\n");
     EXPECT_EQ(Records(), (std::vector<Recorded>{{dir.path().string(), "", {"arg"}}}));
 }
 
 TEST_F(ScriptFixture, RunsAProgramGivenFirstFromTheWorkingDirectory) {
     Executable("SDEL.COM", kRecorder);
     const auto run = Run({"SDEL.COM", "-x", "\"quoted\""}, {{"TARN_RECORDER_STATUS", "3"}});
-    EXPECT_EQ(run.output, "tarn-console: \"SDEL.COM\" ended with status 3.\n");
+    EXPECT_EQ(AfterFirstLine(run.output), "tarn-console: \"SDEL.COM\" ended with status 3.\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(Records(), (std::vector<Recorded>{{dir.path().string(), "", {"-x", "\"quoted\""}}}));
 
-    EXPECT_EQ(Run({"NOSUCH.COM"}).output,
+    EXPECT_EQ(AfterFirstLine(Run({"NOSUCH.COM"}).output),
               "tarn-console: cannot start \"NOSUCH.COM\": not found.\n");
-    EXPECT_EQ(Run({"NOSUCH.BAT"}).output,
+    EXPECT_EQ(AfterFirstLine(Run({"NOSUCH.BAT"}).output),
               "tarn-console: cannot read the script \"NOSUCH.BAT\": not found.\n");
 }
 
@@ -287,7 +307,7 @@ TEST_F(ScriptFixture, RelativePathsWithAFolderRunNothing) {
         fs::remove(records / "record");
         Script(c.script);
         const auto run = Run(c.words);
-        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(AfterFirstLine(run.output), c.output);
         EXPECT_EQ(run.exitCode, c.runs ? 0 : 1);
         const std::vector<Recorded> ran = {{dir.path().string(), "", {"a"}}};
         EXPECT_EQ(Records(), c.runs ? ran : std::vector<Recorded>{});
@@ -335,7 +355,7 @@ TEST_F(ScriptFixture, ScriptsTooLargeOrNotRegularAreNotRead) {
         c.plant(dir / "TEST.BAT");
         const auto run = Run({"TEST.BAT"});
         EXPECT_TRUE(run.finished);
-        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(AfterFirstLine(run.output), c.output);
     }
 }
 
@@ -387,7 +407,7 @@ TEST_F(ScriptFixture, OutsideTextIsShownEscaped) {
         const fs::path folder = dir / c.folder;
         WriteFile(folder / "TEST.BAT", c.script);
         const auto run = RunConsole(c.words, folder, records / "record");
-        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(AfterFirstLine(run.output), c.output);
     }
 }
 

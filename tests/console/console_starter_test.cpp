@@ -51,13 +51,40 @@ std::vector<Recorded> AwaitRecords(const fs::path& record) {
     return {};
 }
 
-TEST(TerminalArguments, HostAndWordsFollowDashE) {
-    EXPECT_EQ(TerminalArguments({"/usr/bin/xterm", {"-u8"}}, "SRUN.BAT -kc", "/bin/tarn-console",
-                                {"SRUN.BAT", "-kc"}),
-              (std::vector<std::string>{"/usr/bin/xterm", "-u8", "-T", "SRUN.BAT -kc", "-e",
-                                        "/bin/tarn-console", "SRUN.BAT", "-kc"}));
-    EXPECT_EQ(ConsoleTitle("a\nb\tc\x7f"
-                           "d"),
+TEST(TerminalArguments, HostAndWordsFollowTheRunOption) {
+    // A title with the characters some terminals read as their own codes.
+    const std::string title = "Tarn: Sign 100% a;b";
+    const struct {
+        const char* name;
+        TerminalProgram terminal;
+        std::vector<std::string> before;  // the arguments before the host
+    } cases[] = {
+        {"Debian's convention",
+         {"/usr/bin/xterm", {"-u8"}},
+         {"/usr/bin/xterm", "-u8", "-T", title, "-e"}},
+        {"title and run options of their own, and a title without ; or %",
+         {"/t/konsole", {"--separate"}, "-p", "tabtitle=", ";%", "-e"},
+         {"/t/konsole", "--separate", "-p", "tabtitle=Tarn: Sign 100\uFF05 a\uFF1Bb", "-e"}},
+        {"only one character replaced",
+         {"/t/gnome-terminal", {"--wait"}, "--title", "", ";", "--"},
+         {"/t/gnome-terminal", "--wait", "--title", "Tarn: Sign 100% a\uFF1Bb", "--"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> expected = c.before;
+        expected.insert(expected.end(), {"/bin/tarn-console", "SRUN.BAT", "-kc", ""});
+        EXPECT_EQ(
+            TerminalArguments(c.terminal, title, "/bin/tarn-console", {"SRUN.BAT", "-kc", ""}),
+            expected);
+    }
+}
+
+TEST(ConsoleTitle, TheComposedTitleElseTheTextWithoutControls) {
+    EXPECT_EQ(ConsoleTitle({"SRUN.BAT -kc", "/own", "Tarn: Check Signatures"}),
+              "Tarn: Check Signatures");
+    EXPECT_EQ(ConsoleTitle({"a\nb\tc\x7f"
+                            "d",
+                            "/own"}),
               "a b c d");
 }
 
@@ -89,19 +116,34 @@ TEST(ConsoleStarter, StartsTheTerminalDetachedInTheCommandsFolder) {
     EXPECT_TRUE(reaped) << "the terminal was left as a zombie";
 }
 
-TEST(ConsoleStarter, StartsXtermItselfInsteadOfItsWrapperScripts) {
-    // x-terminal-emulator leads to a wrapper; the recorder stands in for xterm, and a wrapper
-    // that runs puts "wrapper" before the arguments it passes on.
+TEST(ConsoleStarter, StartsEachDebianTerminalInItsOwnFormAndXtermForItsWrappers) {
+    // x-terminal-emulator leads to a wrapper; the recorder stands in for the terminal the
+    // wrapper would start, and a wrapper that runs puts "wrapper" before the arguments it passes
+    // on.
+    const std::vector<std::string> xterm = {"-T", "SRUN.BAT -kc", "-e"};
     const struct {
         const char* wrapper;
+        const char* terminal;
         const char* locale;
-        std::vector<std::string> options;
+        std::vector<std::string> before;  // the arguments before the host
     } cases[] = {
-        {"lxterm", "C.UTF-8", {"-class", "UXTerm", "-u8"}},
-        {"uxterm", "C.UTF-8", {"-class", "UXTerm", "-u8"}},
-        {"lxterm", "C", {}},
-        {"uxterm", "C", {"wrapper"}},
-        {"konsole", "C.UTF-8", {"wrapper"}},
+        {"lxterm", "xterm", "C.UTF-8", {"-class", "UXTerm", "-u8", "-T", "SRUN.BAT -kc", "-e"}},
+        {"uxterm", "xterm", "C.UTF-8", {"-class", "UXTerm", "-u8", "-T", "SRUN.BAT -kc", "-e"}},
+        {"lxterm", "xterm", "C", xterm},
+        {"uxterm", "xterm", "C", {"wrapper", "-T", "SRUN.BAT -kc", "-e"}},
+        {"gnome-terminal.wrapper",
+         "gnome-terminal",
+         "C.UTF-8",
+         {"--wait", "--title", "SRUN.BAT -kc", "--"}},
+        {"xfce4-terminal.wrapper",
+         "xfce4-terminal",
+         "C.UTF-8",
+         {"--disable-server", "--title", "SRUN.BAT -kc", "-x"}},
+        {"konsole",
+         "xterm",
+         "C.UTF-8",
+         {"wrapper", "--separate", "-p", "tabtitle=SRUN.BAT -kc", "-e"}},
+        {"unknown-terminal", "xterm", "C.UTF-8", {"wrapper", "-T", "SRUN.BAT -kc", "-e"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.wrapper) + " in " + c.locale);
@@ -111,7 +153,7 @@ TEST(ConsoleStarter, StartsXtermItselfInsteadOfItsWrapperScripts) {
         testing::WriteFile(bin / c.wrapper, "#!/bin/sh\nexec " + kRecorder + " wrapper \"$@\"\n");
         fs::permissions(bin / c.wrapper, fs::perms::owner_all);
         fs::create_symlink(bin / c.wrapper, bin / "x-terminal-emulator");
-        fs::create_symlink(kRecorder, bin / "xterm");
+        fs::create_symlink(kRecorder, bin / c.terminal);
         const ScopedEnv path("PATH", bin.path().c_str());
         const ScopedEnv locale("LC_ALL", c.locale);
         const ScopedEnv display("DISPLAY", ":0");
@@ -119,8 +161,8 @@ TEST(ConsoleStarter, StartsXtermItselfInsteadOfItsWrapperScripts) {
 
         ConsoleStarter starter({kConsole, {"x-terminal-emulator"}});
         ASSERT_TRUE(starter.Start({"SRUN.BAT -kc", folder.path().string()}));
-        std::vector<std::string> args = c.options;
-        args.insert(args.end(), {"-T", "SRUN.BAT -kc", "-e", kConsole, "SRUN.BAT", "-kc"});
+        std::vector<std::string> args = c.before;
+        args.insert(args.end(), {kConsole, "SRUN.BAT", "-kc"});
         EXPECT_EQ(AwaitRecords(records / "record"),
                   (std::vector<Recorded>{{folder.path().string(), "", args}}));
     }

@@ -8,9 +8,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <thread>
 
 #include "invocation/file_commands.h"
+#include "invocation/key_commands.h"
 #include "invocation/launcher_script.h"
 #include "platform/console_starter.h"
 #include "recording.h"
@@ -56,7 +59,22 @@ class XvfbFixture : public ::testing::Test {
         ::setenv("TARN_RECORD", (records / "record").c_str(), 1);
     }
 
-    void TearDown() override { ReapAllButXvfb(5s); }
+    void TearDown() override { EndChildrenButXvfb(); }
+
+    // Ends what a terminal left running beside its window (a session bus, a terminal server)
+    // and reaps it.
+    static void EndChildrenButXvfb() {
+        for (const int signal : {SIGTERM, SIGKILL}) {
+            for (const auto& process : testing::RunningProcesses()) {
+                if (process.parent == ::getpid() && process.pid != xvfb_->pid()) {
+                    ::kill(process.pid, signal);
+                }
+            }
+            if (ReapAllButXvfb(5s)) {
+                return;
+            }
+        }
+    }
 
     // Reaps every process left to this one except the X server; false when some are still
     // running after `limit`.
@@ -104,39 +122,118 @@ class XvfbFixture : public ::testing::Test {
     static inline TempDir* log_ = nullptr;
 };
 
-TEST_F(XvfbFixture, FileOperationRunsInARealTerminalWindowInTheFilesFolder) {
+// The windows whose name begins with "Tarn: ", by id and name.
+std::vector<std::pair<std::string, std::string>> TarnWindows(const std::string& display,
+                                                             const fs::path& folder) {
+    const auto found =
+        testing::RunProgram({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^Tarn: "},
+                            folder, {{"DISPLAY", display}}, 10s);
+    std::vector<std::pair<std::string, std::string>> windows;
+    std::istringstream ids(found.output);
+    for (std::string id; ids >> id;) {
+        const auto name = testing::RunProgram({"/usr/bin/xdotool", "getwindowname", id}, folder,
+                                              {{"DISPLAY", display}}, 10s);
+        std::string title = name.output.substr(0, name.output.find_last_not_of('\n') + 1);
+        windows.emplace_back(id, title);
+    }
+    return windows;
+}
+
+// Whether a console host started by this test runs: one whose parents lead to this process.
+bool HostRuns() {
+    std::map<pid_t, testing::ProcessStatus> table;
+    for (const auto& process : testing::RunningProcesses()) {
+        table[process.pid] = process;
+    }
+    for (const auto& [pid, process] : table) {
+        if (process.name != "tarn-console" || process.state == 'Z') {
+            continue;
+        }
+        for (auto up = table.find(process.parent); up != table.end();
+             up = table.find(up->second.parent)) {
+            if (up->first == ::getpid()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A title as a terminal shows it, with the look-alikes of ";" and "%" read back.
+std::string ReadBack(std::string shown) {
+    for (const auto& [alike, plain] : {std::pair{"\uFF1B", ";"}, std::pair{"\uFF05", "%"}}) {
+        for (auto at = shown.find(alike); at != std::string::npos; at = shown.find(alike, at)) {
+            shown.replace(at, std::string_view(alike).size(), plain);
+        }
+    }
+    return shown;
+}
+
+TEST_F(XvfbFixture, CommandsRunInRealTerminalWindowsNamedByWhatTheyDo) {
     ASSERT_EQ(WriteLauncherScript(kRecorder, own.path()), std::nullopt);
     const std::string name = "my $(touch x).txt";
     testing::WriteFile(files / name, "content");
-    const auto command =
-        BuildEncryptCommand({.fileName = (files / name).string(), .userIds = "Bob"},
-                            {own.path().string(), PathStyle::Posix});
-    ASSERT_TRUE(command);
-    const auto before = fs::current_path();
+    const CommandContext context{own.path().string(), PathStyle::Posix};
+    const struct {
+        const char* what;
+        Outcome<CommandLine> command;
+        fs::path folder;
+        std::vector<std::string> args;
+        std::string title;
+    } cases[] = {
+        {"a file operation runs in the file's folder",
+         BuildEncryptCommand({.fileName = (files / name).string(), .userIds = "Bob"}, context),
+         files.path(),
+         {"+VERBOSE=0", "-E", name, "Bob"},
+         "Tarn: Encrypt " + name + " for Bob"},
+        {"a key operation runs in the own folder",
+         BuildKeyCommand(KeyOperation::View, {.userId = "Bob", .keyRing = "ring;100%.pgp"},
+                         context),
+         own.path(),
+         {"+VERBOSE=0", "-KV", "Bob", "ring;100%.pgp"},
+         "Tarn: View Keys of Bob in ring;100%.pgp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.command);
+        fs::remove(records / "record");
+        const auto before = fs::current_path();
 
-    ConsoleStarter starter(ConsoleStarterOptions{.consoleProgram = kConsole});
-    ASSERT_TRUE(starter.Start(*command.value));
-    const pid_t terminal = starter.lastTerminal();
-    ASSERT_GT(terminal, 0);
+        ConsoleStarter starter(ConsoleStarterOptions{.consoleProgram = kConsole});
+        ASSERT_TRUE(starter.Start(*c.command.value));
+        const pid_t terminal = starter.lastTerminal();
+        ASSERT_GT(terminal, 0);
 
-    const auto runs = AwaitRecords();
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].cwd, files.path().string());
-    EXPECT_EQ(runs[0].args, (std::vector<std::string>{"+VERBOSE=0", "-E", name, "Bob"}));
-    EXPECT_TRUE(runs[0].gpgTty.starts_with("/dev/pts/")) << runs[0].gpgTty;
-    EXPECT_FALSE(fs::exists(files / "x"));
-    EXPECT_EQ(fs::current_path(), before);
+        const auto runs = AwaitRecords();
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].cwd, c.folder.string());
+        EXPECT_EQ(runs[0].args, c.args);
+        EXPECT_TRUE(runs[0].gpgTty.starts_with("/dev/pts/")) << runs[0].gpgTty;
+        EXPECT_FALSE(fs::exists(files / "x"));
+        EXPECT_EQ(fs::current_path(), before);
 
-    // The window carries the command text as its title, and stays open after the command.
-    const auto tree = testing::RunProgram({"/usr/bin/xwininfo", "-root", "-tree"}, files.path(),
-                                          {{"DISPLAY", display_}}, 10s);
-    EXPECT_NE(tree.output.find("SRUN.BAT -E \"" + name + "\" Bob"), std::string::npos)
-        << tree.output;
-    EXPECT_EQ(::waitpid(terminal, nullptr, WNOHANG), 0) << "the window closed by itself";
+        // The window is named by the operation and what it acts on; a terminal that reads ";"
+        // or "%" in a title shows look-alikes, and some add their own name after a dash.
+        std::vector<std::pair<std::string, std::string>> windows;
+        for (int i = 0; i < 100 && windows.empty(); ++i) {
+            windows = TarnWindows(display_, files.path());
+            std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_EQ(windows.size(), 1u);
+        const std::string shown = ReadBack(windows[0].second);
+        EXPECT_TRUE(shown == c.title || shown.starts_with(c.title + " \u2014 ")) << shown;
+        // The window stays open after the command.
+        EXPECT_EQ(::waitpid(terminal, nullptr, WNOHANG), 0) << "the window closed by itself";
 
-    // Closing the window ends the console host too: nothing is left running.
-    testing::Stop(terminal);
-    EXPECT_TRUE(ReapAllButXvfb(5s));
+        // Closing the window ends the console host too.
+        testing::RunProgram({"/usr/bin/xdotool", "windowkill", windows[0].first}, files.path(),
+                            {{"DISPLAY", display_}}, 10s);
+        for (int i = 0; i < 100 && HostRuns(); ++i) {
+            std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_FALSE(HostRuns());
+        EndChildrenButXvfb();
+    }
 }
 
 }  // namespace

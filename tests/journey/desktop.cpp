@@ -5,7 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/syscall.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -150,6 +154,35 @@ std::vector<pid_t> DescendantsNamed(const std::vector<std::string>& names) {
 
 bool HasDescendantNamed(const std::vector<std::string>& names) {
     return !DescendantsNamed(names).empty();
+}
+
+bool WaitsToBeClosed(pid_t host) {
+    for (const auto& process : RunningProcesses()) {
+        if (process.parent == host && process.state != 'Z') {
+            return false;
+        }
+    }
+    // "NR FIRST-ARGUMENT ...": the call it is blocked in, on descriptor 0.
+    std::ifstream call("/proc/" + std::to_string(host) + "/syscall");
+    long number = -1;
+    std::string descriptor;
+    return call >> number >> descriptor && number == SYS_read && descriptor == "0x0";
+}
+
+bool ConsolesAreXterm() {
+    // As the starter finds it: x-terminal-emulator on PATH, else xterm, and the wrappers lxterm
+    // and uxterm stand for xterm.
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "/usr/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const fs::path terminal = fs::path(folder) / "x-terminal-emulator";
+        std::error_code error;
+        if (folder.starts_with('/') && fs::exists(terminal, error)) {
+            const std::string file = fs::canonical(terminal, error).filename().string();
+            return file == "xterm" || file == "lxterm" || file == "uxterm";
+        }
+    }
+    return true;
 }
 
 void End(pid_t pid) {

@@ -62,6 +62,12 @@ class Hands {
 bool HasDescendantNamed(const std::vector<std::string>& names);
 // The running descendants of this process with one of these names.
 std::vector<pid_t> DescendantsNamed(const std::vector<std::string>& names);
+// Whether a console host has run its command and waits for its window to close: it has no
+// process of its own left and sits in read() on its terminal. Any terminal shows this alike.
+bool WaitsToBeClosed(pid_t host);
+// Whether the terminal a console opens in is xterm, whose log holds the text it showed; other
+// terminals keep no log.
+bool ConsolesAreXterm();
 // Ends a process that need not be a child: SIGTERM, then SIGKILL if it lingers.
 void End(pid_t pid);
 // Every running process, as "pid parent name" lines, for failure messages.

@@ -29,6 +29,7 @@ const std::string kEncrypt = "^Encrypt a File $";
 const std::string kDecrypt = "^Decrypt a File$";
 const std::string kSign = "^Sign a File$";
 const std::string kAddKey = "^Add a Key to a KeyRing$";
+const std::string kViewKeys = "^View the Contents of a KeyRing$";
 
 std::size_t Count(const std::string& text, const std::string& what) {
     std::size_t count = 0;
@@ -141,24 +142,44 @@ class Journey : public ::testing::Test {
     }
 
     // Presses OK (or the key given), sees the dialog close (its command has started), waits for
-    // the console to finish the script, and closes the console window.
-    void PressOkAndFinish(const std::string& caption, const std::string& key = "alt+o") {
+    // the console to finish the script, sees the console window's title, and closes it.
+    void PressOkAndFinish(const std::string& caption, const std::string& consoleTitle,
+                          const std::string& key = "alt+o") {
         const std::size_t before = Count(Transcript(), kConsoleEnd);
         ASSERT_TRUE(hands_->Keys({key}));
         ASSERT_TRUE(hands_->AwaitNoWindow(caption)) << "the dialog stayed open; windows:\n"
                                                     << hands_->WindowTree();
-        ASSERT_TRUE(WaitUntil([&] { return Count(Transcript(), kConsoleEnd) > before; }, 90s))
-            << "the console did not finish; it showed:\n"
-            << Transcript() << "\nwindows:\n"
-            << hands_->WindowTree();
-        ASSERT_FALSE(HasDescendantNamed({"tarn-pgp", "gpg"})) << Transcript();
         // A console is known by the host it runs, whatever terminal shows it and whatever else
         // the desktop starts beside it (a session bus, a terminal server).
-        const auto consoles = DescendantsNamed({"tarn-console"});
+        std::vector<pid_t> consoles;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                consoles = DescendantsNamed({"tarn-console"});
+                return !consoles.empty() && WaitsToBeClosed(consoles.front());
+            },
+            90s))
+            << "the console did not finish; it showed:\n"
+            << Transcript() << "\nwindows:\n"
+            << hands_->WindowTree() << "\nprocesses:\n"
+            << ProcessList();
         ASSERT_EQ(consoles.size(), 1u) << "one console window per command:\n" << ProcessList();
+        ASSERT_FALSE(HasDescendantNamed({"tarn-pgp", "gpg"})) << ProcessList();
+        if (readsText_) {
+            ASSERT_TRUE(WaitUntil([&] { return Count(Transcript(), kConsoleEnd) > before; }, 30s))
+                << "the console's last line did not show:\n"
+                << Transcript();
+        }
+        // The window says what runs in it; a terminal may add its own name after the title.
+        EXPECT_TRUE(hands_->AwaitWindow(consoleTitle, 10s))
+            << "no console titled " << consoleTitle << "; windows:\n"
+            << hands_->WindowTree();
         // Its terminal closes once the host has ended.
         End(consoles.front());
     }
+
+    // What the consoles showed can be read from xterm's log only; with another terminal the
+    // tests check what the consoles did.
+    const bool readsText_ = ConsolesAreXterm();
 
     std::string FullName(const std::string& name) const { return (Documents() / name).string(); }
 
@@ -199,7 +220,8 @@ TEST_F(Journey, EncryptsToAKeyThenDecryptsByteIdentical) {
     ASSERT_TRUE(hands().Keys({"shift+Tab", "shift+Tab", "shift+Tab"}));
     ASSERT_TRUE(hands().Type("journey@example.org"));
     // Enter in the user-ID box presses OK.
-    ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kEncrypt, "Return"));
+    ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(
+        kEncrypt, "^Tarn: Encrypt letter\\.txt for journey@example\\.org", "Return"));
     ASSERT_TRUE(fs::exists(Documents() / "letter.txt.pgp")) << Transcript();
     const ProgramRun listed = Gpg({"--list-packets", FullName("letter.txt.pgp")});
     EXPECT_NE(listed.output.find("pubkey enc packet"), std::string::npos) << listed.output;
@@ -207,9 +229,16 @@ TEST_F(Journey, EncryptsToAKeyThenDecryptsByteIdentical) {
     fs::remove(Documents() / "letter.txt");
     ASSERT_TRUE(OpenFromMenu("d", kDecrypt)) << hands().WindowTree();
     ASSERT_TRUE(hands().Type(FullName("letter.txt.pgp")));
-    ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kDecrypt));
+    ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kDecrypt, "^Tarn: Decrypt letter\\.txt\\.pgp"));
     EXPECT_EQ(ReadFile(Documents() / "letter.txt"), letter) << Transcript();
-    EXPECT_EQ(Count(Transcript(), " ended with status "), 0u) << Transcript();
+    if (readsText_) {
+        EXPECT_EQ(Count(Transcript(), " ended with status "), 0u) << Transcript();
+        // Each console's first line is its whole command, after its folder.
+        EXPECT_EQ(Count(Transcript(), Documents().string() + ">" + WorkingFolder().string() +
+                                          "/SRUN.BAT -E letter.txt journey@example.org"),
+                  1u)
+            << Transcript();
+    }
 }
 
 TEST_F(Journey, SignsSeparatelyAndChecksTheSignature) {
@@ -219,7 +248,7 @@ TEST_F(Journey, SignsSeparatelyAndChecksTheSignature) {
     ASSERT_TRUE(OpenFromMenu("s", kSign)) << hands().WindowTree();
     ASSERT_TRUE(hands().Type(FullName("report.txt")));
     ASSERT_TRUE(hands().Keys({"alt+s"}));  // Separate Signature from Message
-    ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kSign));
+    ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kSign, "^Tarn: Sign report\\.txt"));
     ASSERT_TRUE(fs::exists(Documents() / "report.txt.sig")) << Transcript();
     EXPECT_FALSE(fs::exists(Documents() / "report.txt.pgp"));
     const ProgramRun verified =
@@ -230,16 +259,44 @@ TEST_F(Journey, SignsSeparatelyAndChecksTheSignature) {
     // tarn-pgp's own check, through the Decrypt dialog: good, then bad once the text changed.
     ASSERT_TRUE(OpenFromMenu("d", kDecrypt)) << hands().WindowTree();
     ASSERT_TRUE(hands().Type(FullName("report.txt.sig")));
-    ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kDecrypt));
-    EXPECT_EQ(Count(Transcript(), "Good signature from"), 1u) << Transcript();
-    EXPECT_EQ(Count(Transcript(), " ended with status "), 0u) << Transcript();
+    ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kDecrypt, "^Tarn: Decrypt report\\.txt\\.sig"));
+    if (readsText_) {
+        EXPECT_EQ(Count(Transcript(), "Good signature from"), 1u) << Transcript();
+        EXPECT_EQ(Count(Transcript(), " ended with status "), 0u) << Transcript();
+    }
 
     WriteFile(Documents() / "report.txt", report + "4\n");
     ASSERT_TRUE(OpenFromMenu("d", kDecrypt)) << hands().WindowTree();
     ASSERT_TRUE(hands().Type(FullName("report.txt.sig")));
-    ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kDecrypt));
-    EXPECT_EQ(Count(Transcript(), "Good signature from"), 1u) << Transcript();
-    EXPECT_EQ(Count(Transcript(), " ended with status 30."), 1u) << Transcript();
+    ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kDecrypt, "^Tarn: Decrypt report\\.txt\\.sig"));
+    if (readsText_) {
+        EXPECT_EQ(Count(Transcript(), "Good signature from"), 1u) << Transcript();
+        EXPECT_EQ(Count(Transcript(), " ended with status 30."), 1u) << Transcript();
+    }
+}
+
+// A key-ring command from the Key Management panel runs in Tarn's own folder.
+TEST_F(Journey, ViewsTheKeysOfAUserId) {
+    ASSERT_TRUE(hands().Focus(*mainWindow()));
+    ASSERT_TRUE(hands().Keys({"alt+k"}));
+    const auto panel = hands().AwaitWindow("^Key Management$", 60s);
+    ASSERT_TRUE(panel) << hands().WindowTree();
+    ASSERT_TRUE(hands().Focus(*panel));
+    ASSERT_TRUE(hands().Keys({"alt+v"}));
+    const auto dialog = hands().AwaitWindow(kViewKeys, 60s);
+    ASSERT_TRUE(dialog) << hands().WindowTree();
+    ASSERT_TRUE(hands().Focus(*dialog));
+    ASSERT_TRUE(hands().Type("journey@example.org"));
+    ASSERT_NO_FATAL_FAILURE(
+        PressOkAndFinish(kViewKeys, "^Tarn: View Keys of journey@example\\.org"));
+    if (readsText_) {
+        EXPECT_EQ(Count(Transcript(),
+                        WorkingFolder().string() + ">SRUN.BAT -KV " + "journey@example.org"),
+                  1u)
+            << Transcript();
+        EXPECT_NE(Transcript().find(kUserId), std::string::npos) << Transcript();
+        EXPECT_EQ(Count(Transcript(), " ended with status "), 0u) << Transcript();
+    }
 }
 
 // Files handed over as the desktop hands them: the contents choose the window unless the
@@ -302,9 +359,11 @@ TEST_F(JourneyWithFile, OpensDecryptWithTheFileChosenAndOkDecryptsItInItsFolder)
     const auto dialog = hands().AwaitWindow(kDecrypt, 60s);
     ASSERT_TRUE(dialog) << hands().WindowTree();
     ASSERT_TRUE(hands().Focus(*dialog));
-    ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kDecrypt));
+    ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kDecrypt, "^Tarn: Decrypt x\\.pgp"));
     EXPECT_EQ(ReadFile(Documents() / "DIR WITH BLANKS" / "x"), "within blanks\n") << Transcript();
-    EXPECT_EQ(Count(Transcript(), " ended with status "), 0u) << Transcript();
+    if (readsText_) {
+        EXPECT_EQ(Count(Transcript(), " ended with status "), 0u) << Transcript();
+    }
 }
 
 }  // namespace

@@ -183,6 +183,10 @@ void ConsoleHost::Report(const std::string& line) {
     report_ << "tarn-console: " << EscapeControls(line) << std::endl;
 }
 
+void ConsoleHost::ShowCommandLine(const std::vector<std::string>& words) {
+    out_ << Prompt() << EscapeControls(ShownCommand(words)) << std::endl;
+}
+
 bool ConsoleHost::RunProgram(const std::vector<std::string>& words, ProgramLookup lookup) {
     const std::string& name = words.front();
     const ResolvedProgram program = Resolve(name, lookup);

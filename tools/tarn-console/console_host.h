@@ -20,6 +20,10 @@ class ConsoleHost {
   public:
     ConsoleHost(std::ostream& out, std::ostream& report) : out_(out), report_(report) {}
 
+    // Shows the command line as the window's first line, after the folder it runs in as a
+    // prompt, so the whole of it can be read whatever the window's title says.
+    void ShowCommandLine(const std::vector<std::string>& words);
+
     // Runs the program words[0] with the words after it and waits for it; false when it could
     // not start or did not end with status 0.
     bool RunProgram(const std::vector<std::string>& words, ProgramLookup lookup);

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     SetGpgTty();
     const std::vector<std::string> words(argv + 1, argv + argc);
     tarn::ConsoleHost host(std::cout, std::cerr);
+    host.ShowCommandLine(words);
     const bool allWell = tarn::IsBatchScriptName(words.front())
                              ? host.RunBatchScript(words.front(), {words.begin() + 1, words.end()})
                              : host.RunProgram(words, tarn::ProgramLookup::WorkingDirectory);
