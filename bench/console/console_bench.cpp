@@ -85,6 +85,43 @@ bool Xdotool(std::vector<std::string> words) {
     return Finish(Spawn(words), 30s);
 }
 
+// The children of `parent`, read from /proc.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    const std::string wanted = std::to_string(parent);
+    std::vector<pid_t> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream in(entry.path() / "stat");
+        const std::string stat{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) {
+            continue;  // it ended while being read
+        }
+        std::string state, ppid;
+        std::istringstream(stat.substr(close + 2)) >> state >> ppid;
+        if (ppid == wanted && state != "Z") {
+            children.push_back(std::stoi(pid));
+        }
+    }
+    return children;
+}
+
+// Tarn's own terminals are its children, which tarn reaps; they are ended so that windows do
+// not pile up over tarn's from run to run.
+void EndTerminalsOf(pid_t tarn) {
+    for (const pid_t terminal : ChildrenOf(tarn)) {
+        ::kill(terminal, SIGTERM);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!ChildrenOf(tarn).empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
 // Every child of this process (the terminals are reparented to it) but `keep` is ended.
 void EndChildrenExcept(pid_t keep) {
     const std::string self = std::to_string(::getpid());
@@ -224,8 +261,10 @@ class Bench {
         // The pointer goes to the middle of OK (2220,3510 twips, 1515x375, at 15 twips a pixel)
         // and the button is pressed untimed; a click happens on the release, which is timed. A
         // mnemonic (Alt+O) would add the 100 ms that Qt shows a button pressed before clicking.
+        // Without --sync: a pointer already there from the last run never "moves", and --sync
+        // would wait for that; the pause below lets the move land.
         if (!Xdotool({"search", "--onlyvisible", "--name", dialog, "mousemove", "--window", "%1",
-                      "--sync", "198", "246"})) {
+                      "198", "246"})) {
             return std::nullopt;
         }
         std::this_thread::sleep_for(300ms);
@@ -243,6 +282,7 @@ class Bench {
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(20ms);
         }
+        EndTerminalsOf(tarn_);
         EndChildrenExcept(tarn_);
         return result;
     }
