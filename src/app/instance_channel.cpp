@@ -5,9 +5,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
-#include <memory>
+#include <algorithm>
 
 namespace tarn {
 
@@ -16,8 +16,8 @@ namespace {
 constexpr int kConnectMs = 1000;
 constexpr int kAnswerMs = 3000;
 // Far more than a file name and an operation take.
-constexpr qint64 kLargestMessage = 64 * 1024;
-const QByteArray kTaken = QByteArrayLiteral("taken\n");
+constexpr std::size_t kLargestMessage = 64 * 1024;
+constexpr std::string_view kTaken = "taken\n";
 
 // The user's runtime folder is private to the user; the temporary folder is the fallback, and
 // the socket itself is made accessible to the user alone.
@@ -40,65 +40,71 @@ QString InstanceChannel::SocketFor(const std::filesystem::path& workingFolder) {
 }
 
 InstanceChannel::InstanceChannel(QString socket, QObject* parent)
-    : QObject(parent), socket_(std::move(socket)) {}
+    : QObject(parent), socket_(QFile::encodeName(socket).toStdString()) {}
+
+InstanceChannel::~InstanceChannel() = default;
 
 bool InstanceChannel::HandOver(const StartRequest& request) {
-    QLocalSocket client;
-    client.connectToServer(socket_);
-    if (!client.waitForConnected(kConnectMs)) {
-        return false;
-    }
-    client.write(QByteArray::fromStdString(EncodeRequest(request)));
-    if (!client.waitForBytesWritten(kConnectMs)) {
-        return false;
-    }
-    QByteArray answer;
-    while (!answer.contains('\n') && client.waitForReadyRead(kAnswerMs)) {
-        answer += client.readAll();
-    }
-    return answer == kTaken;
+    const LocalSocket running = ConnectLocal(socket_, kConnectMs);
+    std::string answer;
+    return running && SendAll(running, EncodeRequest(request), kConnectMs) &&
+           ReceiveUntil(running, '\n', kTaken.size(), kAnswerMs, answer) && answer == kTaken;
 }
 
 bool InstanceChannel::Listen(RequestHandler handler) {
     handler_ = std::move(handler);
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server_, &QLocalServer::newConnection, this, &InstanceChannel::Accept);
-    if (server_.listen(socket_)) {
-        return true;
+    listener_ = LocalListener::Listen(socket_);
+    // A socket nobody answers on (HandOver came first) is a leftover; one that answers now
+    // belongs to a Tarn that started at the same moment, and stays its own.
+    if (listener_.problem() == LocalListener::Problem::InUse &&
+        !ConnectLocal(socket_, kConnectMs) && RemoveLocalSocket(socket_)) {
+        listener_ = LocalListener::Listen(socket_);
     }
-    if (server_.serverError() != QAbstractSocket::AddressInUseError) {
+    if (!listener_) {
         return false;
     }
-    // Nobody answered on it (HandOver came first), so the socket is a leftover.
-    QLocalServer::removeServer(socket_);
-    return server_.listen(socket_);
+    auto* waiting = new QSocketNotifier(listener_.fd(), QSocketNotifier::Read, this);
+    connect(waiting, &QSocketNotifier::activated, this, &InstanceChannel::Accept);
+    return true;
 }
 
 void InstanceChannel::Accept() {
-    while (QLocalSocket* client = server_.nextPendingConnection()) {
-        connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-        auto buffer = std::make_shared<QByteArray>();
-        connect(client, &QLocalSocket::readyRead, this, [this, client, buffer] {
-            *buffer += client->readAll();
-            if (buffer->size() > kLargestMessage) {
-                client->abort();
-                return;
-            }
-            if (buffer->count('\0') < 2) {
-                return;
-            }
-            const auto request = DecodeRequest(buffer->toStdString());
-            if (!request) {
-                client->abort();
-                return;
-            }
-            client->write(kTaken);
-            client->flush();
-            client->disconnectFromServer();
-            // Answered first, so the later start ends at once even if a message box opens.
-            QTimer::singleShot(0, this, [this, taken = *request] { handler_(taken); });
-        });
+    while (LocalSocket taken = listener_.AcceptWaiting()) {
+        const int fd = taken.fd();
+        auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        callers_[fd] = Caller{std::move(taken), {}, notifier};
+        connect(notifier, &QSocketNotifier::activated, this, [this, fd] { Read(fd); });
     }
+}
+
+void InstanceChannel::Read(int fd) {
+    Caller& caller = callers_.at(fd);
+    const Arrival arrival = ReadArrived(caller.socket, caller.received);
+    if (caller.received.size() > kLargestMessage || arrival == Arrival::Failed) {
+        Drop(fd);
+        return;
+    }
+    if (std::count(caller.received.begin(), caller.received.end(), '\0') < 2) {
+        if (arrival == Arrival::Ended) {
+            Drop(fd);
+        }
+        return;
+    }
+    const auto request = DecodeRequest(caller.received);
+    if (request) {
+        SendAll(caller.socket, kTaken, kConnectMs);
+        // Answered first, so the later start ends at once even if a message box opens.
+        QTimer::singleShot(0, this, [this, taken = *request] { handler_(taken); });
+    }
+    Drop(fd);
+}
+
+void InstanceChannel::Drop(int fd) {
+    const auto found = callers_.find(fd);
+    // The notifier may be the one whose signal is being handled.
+    found->second.notifier->setEnabled(false);
+    found->second.notifier->deleteLater();
+    callers_.erase(found);
 }
 
 }  // namespace tarn

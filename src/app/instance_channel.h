@@ -1,12 +1,16 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "app/arguments.h"
+#include "platform/local_socket.h"
+
+class QSocketNotifier;
 
 namespace tarn {
 
@@ -21,6 +25,7 @@ class InstanceChannel final : public QObject {
     static QString SocketFor(const std::filesystem::path& workingFolder);
 
     explicit InstanceChannel(QString socket, QObject* parent = nullptr);
+    ~InstanceChannel() override;
 
     // Gives the request to the Tarn that listens on the socket; true once it has taken it.
     bool HandOver(const StartRequest& request);
@@ -29,10 +34,19 @@ class InstanceChannel final : public QObject {
     bool Listen(RequestHandler handler);
 
   private:
-    void Accept();
+    struct Caller {
+        LocalSocket socket;
+        std::string received;
+        QSocketNotifier* notifier = nullptr;
+    };
 
-    QString socket_;
-    QLocalServer server_;
+    void Accept();
+    void Read(int fd);
+    void Drop(int fd);
+
+    std::filesystem::path socket_;
+    LocalListener listener_;
+    std::map<int, Caller> callers_;
     RequestHandler handler_;
 };
 

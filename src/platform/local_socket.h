@@ -1,0 +1,82 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tarn {
+
+// A socket of this computer's own (AF_UNIX), closed when dropped.
+class LocalSocket {
+  public:
+    LocalSocket() = default;
+    explicit LocalSocket(int fd) : fd_(fd) {}
+    ~LocalSocket();
+    LocalSocket(LocalSocket&& other) noexcept;
+    LocalSocket& operator=(LocalSocket&& other) noexcept;
+    LocalSocket(const LocalSocket&) = delete;
+    LocalSocket& operator=(const LocalSocket&) = delete;
+
+    int fd() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+};
+
+// A socket file listened on, removed again when this is dropped if it is still ours.
+class LocalListener {
+  public:
+    enum class Problem { None, InUse, Failed };
+
+    LocalListener() = default;
+    ~LocalListener();
+    LocalListener(LocalListener&& other) noexcept;
+    LocalListener& operator=(LocalListener&& other) noexcept;
+
+    // Listens at `path`. The file is the user's alone from the moment it appears there, even
+    // in a folder others can read, and a file already at `path` is never replaced (InUse).
+    static LocalListener Listen(const std::filesystem::path& path);
+
+    Problem problem() const { return problem_; }
+    int error() const { return error_; }
+    int fd() const { return socket_.fd(); }
+    explicit operator bool() const { return problem_ == Problem::None; }
+
+    // A connection that waits, without waiting for one; empty when none does, or when the
+    // program on the other side runs as another user.
+    LocalSocket AcceptWaiting() const;
+
+  private:
+    LocalSocket socket_;
+    std::filesystem::path path_;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    Problem problem_ = Problem::Failed;
+    int error_ = 0;
+};
+
+// Removes the socket file at `path` when it is a socket of this user's; false otherwise.
+bool RemoveLocalSocket(const std::filesystem::path& path);
+
+// Connects to the socket at `path`, waiting at most `timeoutMs`; empty when nothing listens
+// there or when what listens runs as another user, who must not learn what is handed over.
+LocalSocket ConnectLocal(const std::filesystem::path& path, int timeoutMs);
+
+// Sends all of `data`, waiting at most `timeoutMs` in all.
+bool SendAll(const LocalSocket& socket, std::string_view data, int timeoutMs);
+
+// What reading without waiting found.
+enum class Arrival { More, Ended, Failed };
+
+// Appends what has arrived to `into`, without waiting for more.
+Arrival ReadArrived(const LocalSocket& socket, std::string& into);
+
+// Reads until `into` holds `end` or the other side closes, waiting at most `timeoutMs` in all
+// and keeping at most `limit` bytes; true when `end` came.
+bool ReceiveUntil(const LocalSocket& socket, char end, std::size_t limit, int timeoutMs,
+                  std::string& into);
+
+}  // namespace tarn

@@ -1,0 +1,175 @@
+#include "platform/local_socket.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "support/processes.h"
+#include "support/temp_dir.h"
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat found {};
+    return ::lstat(path.c_str(), &found) == 0 ? found.st_mode : 0;
+}
+
+// Waits until the listener has a caller and takes it.
+LocalSocket AcceptedBy(const LocalListener& listener) {
+    for (int tries = 0; tries < 500; ++tries) {
+        if (LocalSocket taken = listener.AcceptWaiting()) {
+            return taken;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {};
+}
+
+TEST(LocalSocket, ListensPrivatelyAndNeverReplacesAFileThere) {
+    TempDir dir;
+    const fs::path path = dir / "tarn-1000-socket";
+    const mode_t was = ::umask(0);  // the mode must not come from the umask
+    LocalListener first = LocalListener::Listen(path);
+    ::umask(was);
+    ASSERT_TRUE(first) << std::strerror(first.error());
+    EXPECT_TRUE(S_ISSOCK(ModeOf(path)));
+    EXPECT_EQ(ModeOf(path) & 0777, 0600u);
+
+    const LocalListener second = LocalListener::Listen(path);
+    EXPECT_EQ(second.problem(), LocalListener::Problem::InUse);
+    EXPECT_TRUE(ConnectLocal(path, 1000)) << "the first one still listens";
+
+    testing::WriteFile(dir / "a-file", "kept");
+    EXPECT_EQ(LocalListener::Listen(dir / "a-file").problem(), LocalListener::Problem::InUse);
+    EXPECT_FALSE(RemoveLocalSocket(dir / "a-file")) << "only a socket is ever removed";
+    EXPECT_EQ(testing::ReadFile(dir / "a-file"), "kept");
+
+    first = LocalListener();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << "dropped, its file goes";
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        EXPECT_EQ(entry.path().filename(), "a-file") << "nothing else is left behind";
+    }
+}
+
+TEST(LocalSocket, ALeftoverSocketIsRemovedAndListenedOnAgain) {
+    TempDir dir;
+    const fs::path path = dir / "left";
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.native().copy(address.sun_path, sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    EXPECT_FALSE(ConnectLocal(path, 1000)) << "nobody listens on a leftover";
+    EXPECT_EQ(LocalListener::Listen(path).problem(), LocalListener::Problem::InUse);
+    ASSERT_TRUE(RemoveLocalSocket(path));
+    EXPECT_TRUE(LocalListener::Listen(path));
+}
+
+TEST(LocalSocket, CarriesAMessageBothWaysWithinItsBounds) {
+    TempDir dir;
+    const LocalListener listener = LocalListener::Listen(dir / "s");
+    ASSERT_TRUE(listener);
+    EXPECT_FALSE(listener.AcceptWaiting()) << "nobody waits yet, and nothing blocks";
+
+    const LocalSocket caller = ConnectLocal(dir / "s", 1000);
+    ASSERT_TRUE(caller);
+    const LocalSocket taken = AcceptedBy(listener);
+    ASSERT_TRUE(taken);
+
+    const std::string big(1 << 20, 'x');  // more than the socket's buffer holds at once
+    std::thread reader([&] {
+        std::string got;
+        EXPECT_TRUE(ReceiveUntil(taken, '\n', big.size() + 1, 5000, got));
+        EXPECT_EQ(got, big + "\n");
+        EXPECT_TRUE(SendAll(taken, "taken\n", 1000));
+    });
+    EXPECT_TRUE(SendAll(caller, big + "\n", 5000));
+    reader.join();
+    std::string answer;
+    EXPECT_TRUE(ReceiveUntil(caller, '\n', 6, 1000, answer));
+    EXPECT_EQ(answer, "taken\n");
+
+    struct Case {
+        const char* what;
+        std::string sent;
+        std::size_t limit;
+    } const cases[] = {
+        {"nothing comes in time", "", 100},
+        {"more than the limit without the end", std::string(200, 'y'), 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.sent.empty()) {
+            ASSERT_TRUE(SendAll(taken, c.sent, 1000));
+        }
+        std::string got;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(ReceiveUntil(caller, '\n', c.limit, 200, got));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    }
+}
+
+// A socket another user listens on, in a folder everybody may write to, as /tmp is.
+TEST(LocalSocket, NeverTalksToAnotherUsersSocket) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to listen as another user";
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+    const fs::path planted = dir / "tarn-0-planted";
+    const pid_t other = testing::StartProgram(
+        {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+         "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "/usr/bin/python3", "-c",
+         "import socket, sys, time\n"
+         "s = socket.socket(socket.AF_UNIX)\n"
+         "s.bind(sys.argv[1])\n"
+         "s.listen()\n"
+         "time.sleep(60)\n",
+         planted.string()},
+        dir.path(), {}, dir / "log");
+    ASSERT_GT(other, 0);
+    for (int tries = 0; tries < 1000 && !S_ISSOCK(ModeOf(planted)); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(S_ISSOCK(ModeOf(planted))) << testing::ReadFile(dir / "log");
+
+    EXPECT_FALSE(ConnectLocal(planted, 1000)) << "it would learn what is handed over";
+    EXPECT_FALSE(RemoveLocalSocket(planted));
+    EXPECT_TRUE(S_ISSOCK(ModeOf(planted)));
+    testing::KillGroup(other);
+
+    // And the other way: another user cannot reach a Tarn's socket.
+    const LocalListener ours = LocalListener::Listen(dir / "ours");
+    ASSERT_TRUE(ours);
+    const testing::ProgramRun reach = testing::RunProgram(
+        {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+         "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "/usr/bin/python3", "-c",
+         "import socket, sys\n"
+         "try:\n"
+         "    socket.socket(socket.AF_UNIX).connect(sys.argv[1])\n"
+         "    print('connected')\n"
+         "except PermissionError:\n"
+         "    print('refused')\n",
+         (dir / "ours").string()},
+        dir.path());
+    EXPECT_EQ(reach.output, "refused\n");
+}
+
+}  // namespace
+}  // namespace tarn
