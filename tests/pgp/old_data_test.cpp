@@ -344,13 +344,16 @@ TEST_F(OldData, EncryptsToTheOldKeyWithGpg1WhenTheUserAgrees) {
     PutWorkFile("letter.txt", "to an old friend\n");
     auto session = TarnOnTerminal(BuildEncryptCommand(
         {(Work() / "letter.txt").string(), kOldUser, true, false, false, false}, Context()));
+    // PGP's warning about the key's certification comes with the one question; gpg1 does not
+    // ask its own.
+    ASSERT_TRUE(session->Expect("it is not known with high confidence that this public key"))
+        << session->Transcript();
     ASSERT_TRUE(session->Expect("Are you sure you want to use this PGP 2.x key (y/N)?"))
         << session->Transcript();
     session->Send("y\r");
-    // gpg1 knows nothing of the key's certification and asks as PGP did.
-    ASSERT_TRUE(session->Expect("Use this key anyway? (y/N)", 60s)) << session->Transcript();
-    session->Send("y\r");
     ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+    EXPECT_EQ(session->Transcript().find("Use this key anyway"), std::string::npos)
+        << session->Transcript();
     const ProgramRun back = Gpg1({"--passphrase", kPassPhrase, "--status-fd", "1", "--output",
                                   "back.txt", "--decrypt", "letter.txt.asc"});
     ASSERT_EQ(back.exitCode, 0) << back.output;

@@ -19,6 +19,7 @@
 #include "tarn-pgp/output_names.h"
 #include "tarn-pgp/private_folder.h"
 #include "tarn-pgp/questions.h"
+#include "tarn-pgp/recipients.h"
 #include "tarn-pgp/rings.h"
 
 namespace tarn::pgp {
@@ -354,14 +355,52 @@ std::vector<std::uint64_t> ClearSigners(const std::string& input) {
     return SignersOfSignature(std::string_view(tail).substr(begin));
 }
 
-bool AskToMakeOldData(Console& console, const std::string& what, const OldKey& key) {
+// Asked once for each key. gpg1, in its private home, cannot know whether a key encrypted to
+// is certified, so PGP's warning about that comes with this question instead of gpg1 asking a
+// second one.
+bool AskToMakeOldData(Console& console, const OldKey& key, bool encryptingTo) {
     console.Say("Key for user ID \"" + ShownUserId(key) + "\" is a PGP 2.x key (" +
                 std::to_string(key.bits) + "-bit RSA, version " + std::to_string(key.version) +
                 ").");
-    console.Say("What is " + what +
+    console.Say(std::string("What is ") + (encryptingTo ? "encrypted" : "signed") +
                 " with it has no integrity protection, uses MD5 and IDEA, and a key this small "
                 "can be broken today.");
+    if (encryptingTo) {
+        for (const std::string& line : TrustWarning('-', ShownUserId(key))) {
+            console.Say(line);
+        }
+    }
     return AskYesNo(console, "Are you sure you want to use this PGP 2.x key (y/N)? ");
+}
+
+// The PGP 2.x keys that gpg1 would encrypt to, each once, in the order named; none when every
+// name is GnuPG's to handle.
+std::vector<const OldKey*> OldRecipients(Session& session, const OldRings& rings) {
+    const std::vector<std::string>& names = session.command.arguments;
+    const bool anyOnlyOld = std::any_of(
+        names.begin() + (names.empty() ? 0 : 1), names.end(), [&](const std::string& name) {
+            return rings.Match(name) && MatchingKeys(session.gpg, {}, name).empty();
+        });
+    std::vector<const OldKey*> keys;
+    for (std::size_t i = 1; anyOnlyOld && i < names.size(); ++i) {
+        const OldKey* key = rings.Match(names[i]);
+        if (key && std::find(keys.begin(), keys.end(), key) == keys.end()) {
+            keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
+// gpg1's words for the recipients: each name becomes the key ID of the key the user was asked
+// about, so gpg1 takes that very key, without its own trust question.
+std::vector<std::string> Gpg1RecipientWords(const std::vector<std::string>& names,
+                                            const OldRings& rings) {
+    std::vector<std::string> words = {"--trust-model", "always"};
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        const OldKey* key = rings.Match(names[i]);
+        words.insert(words.end(), {"--recipient", key ? "0x" + LongKeyId(key->keyId) : names[i]});
+    }
+    return words;
 }
 
 }  // namespace
@@ -451,28 +490,26 @@ std::optional<ExitCode> MakeOldData(Session& session) {
     if (rings.Empty()) {
         return std::nullopt;
     }
-    const OldKey* oldKey = nullptr;
+    std::vector<const OldKey*> asked;
     if (encrypting) {
-        for (std::size_t i = 1; i < command.arguments.size() && !oldKey; ++i) {
-            const std::string& recipient = command.arguments[i];
-            if (rings.Match(recipient) && MatchingKeys(session.gpg, {}, recipient).empty()) {
-                oldKey = rings.Match(recipient);
-            }
-        }
+        asked = OldRecipients(session, rings);
     }
-    if (!oldKey && signing && command.signer && rings.MatchSecret(*command.signer) &&
+    const bool toOldKeys = !asked.empty();
+    if (!toOldKeys && signing && command.signer && rings.MatchSecret(*command.signer) &&
         MatchingKeys(session.gpg, {}, *command.signer, true).empty()) {
-        oldKey = rings.MatchSecret(*command.signer);
+        asked.push_back(rings.MatchSecret(*command.signer));
     }
-    if (!oldKey) {
+    if (asked.empty()) {
         return std::nullopt;
     }
     const ExitCode failure = command.operation == Operation::Sign ? ExitCode::Signature
                              : encrypting                         ? ExitCode::RsaEncryption
                                                                   : ExitCode::Encryption;
-    if (!AskToMakeOldData(session.console, encrypting ? "encrypted" : "signed", *oldKey)) {
-        session.console.Say("pgp: nothing was made.");
-        return failure;
+    for (const OldKey* key : asked) {
+        if (!AskToMakeOldData(session.console, *key, toOldKeys)) {
+            session.console.Say("pgp: nothing was made.");
+            return failure;
+        }
     }
     std::vector<std::string> words = {"--pgp2"};
     if (command.armor) {
@@ -488,8 +525,9 @@ std::optional<ExitCode> MakeOldData(Session& session) {
         if (signing) {
             words.push_back("--sign");
         }
-        for (std::size_t i = 1; encrypting && i < command.arguments.size(); ++i) {
-            words.insert(words.end(), {"--recipient", command.arguments[i]});
+        if (encrypting) {
+            const auto recipients = Gpg1RecipientWords(command.arguments, rings);
+            words.insert(words.end(), recipients.begin(), recipients.end());
         }
     }
     const Gpg1 gpg1(rings, command.quiet, failure);
@@ -528,7 +566,8 @@ std::string OldDataHelp() {
            "conventional IDEA messages, -kv, -kvv, -kc, -kx, and -ka into the old public ring.\n"
            "gpg1 asks for the pass phrase on the terminal. Reading never changes a ring. New PGP\n"
            "2.x data (-e to, -s with a version 3 key) is made with gpg1 --pgp2, only after a\n"
-           "question: it has no integrity protection, uses MD5, and its keys are small.\n";
+           "question for each key: it has no integrity protection, uses MD5, and its keys are\n"
+           "small.\n";
 }
 
 }  // namespace tarn::pgp

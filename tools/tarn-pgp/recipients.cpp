@@ -65,8 +65,9 @@ std::string CreationDate(const std::string& created) {
     return text;
 }
 
-// PGP's warning for the three ways a key falls short of "certified with a trusted signature".
-std::vector<std::string> Warning(char validity, const std::string& userId) {
+}  // namespace
+
+std::vector<std::string> TrustWarning(char validity, const std::string& userId) {
     const std::string quoted = "\"" + userId + "\".";
     if (validity == 'n') {
         return {"WARNING:  This public key is not trusted to actually belong to:", quoted};
@@ -80,6 +81,8 @@ std::vector<std::string> Warning(char validity, const std::string& userId) {
             "signature, it is not known with high confidence that this public key",
             "actually belongs to: " + quoted};
 }
+
+namespace {
 
 struct Resolved {
     std::string name;
@@ -177,7 +180,7 @@ std::vector<std::string> UncertifiedKeyLines(const Recipient& recipient) {
         "Key for user ID: " + (key.userIds.empty() ? recipient.userId : key.userIds.front().text),
         key.bits + "-bit key, Key ID " + key.KeyId() + ", created " + CreationDate(key.created),
         ""};
-    for (std::string& line : Warning(recipient.validity, recipient.userId)) {
+    for (std::string& line : TrustWarning(recipient.validity, recipient.userId)) {
         lines.push_back(std::move(line));
     }
     lines.push_back("");

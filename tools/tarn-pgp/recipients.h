@@ -47,6 +47,10 @@ std::optional<Recipient> ChooseRecipient(const std::vector<ColonKey>& listed,
 // Full or ultimate validity: PGP's "certified with a trusted signature".
 bool Certified(char validity);
 
+// PGP's warning for the three ways a key falls short of "certified with a trusted signature":
+// validity 'n' (not trusted), 'm' (not enough trusted signatures), anything else (none).
+std::vector<std::string> TrustWarning(char validity, const std::string& userId);
+
 // PGP's lines about a key that is not certified well enough, up to its question.
 std::vector<std::string> UncertifiedKeyLines(const Recipient& recipient);
 
