@@ -123,6 +123,18 @@ TEST(LocalSocket, CarriesAMessageBothWaysWithinItsBounds) {
     }
 }
 
+// A Python script run as the user "nobody", with `path` as its argument.
+std::vector<std::string> AsNobody(const passwd& nobody, const char* script, const fs::path& path) {
+    return {"/usr/bin/setpriv",
+            "--reuid=" + std::to_string(nobody.pw_uid),
+            "--regid=" + std::to_string(nobody.pw_gid),
+            "--clear-groups",
+            "/usr/bin/python3",
+            "-c",
+            script,
+            path.string()};
+}
+
 // A socket another user listens on, in a folder everybody may write to, as /tmp is.
 TEST(LocalSocket, NeverTalksToAnotherUsersSocket) {
     if (::geteuid() != 0) {
@@ -133,16 +145,14 @@ TEST(LocalSocket, NeverTalksToAnotherUsersSocket) {
     TempDir dir;
     fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
     const fs::path planted = dir / "tarn-0-planted";
-    const pid_t other = testing::StartProgram(
-        {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
-         "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "/usr/bin/python3", "-c",
-         "import socket, sys, time\n"
-         "s = socket.socket(socket.AF_UNIX)\n"
-         "s.bind(sys.argv[1])\n"
-         "s.listen()\n"
-         "time.sleep(60)\n",
-         planted.string()},
-        dir.path(), {}, dir / "log");
+    const pid_t other = testing::StartProgram(AsNobody(*nobody,
+                                                       "import socket, sys, time\n"
+                                                       "s = socket.socket(socket.AF_UNIX)\n"
+                                                       "s.bind(sys.argv[1])\n"
+                                                       "s.listen()\n"
+                                                       "time.sleep(60)\n",
+                                                       planted),
+                                              dir.path(), {}, dir / "log");
     ASSERT_GT(other, 0);
     for (int tries = 0; tries < 1000 && !S_ISSOCK(ModeOf(planted)); ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -157,17 +167,16 @@ TEST(LocalSocket, NeverTalksToAnotherUsersSocket) {
     // And the other way: another user cannot reach a Tarn's socket.
     const LocalListener ours = LocalListener::Listen(dir / "ours");
     ASSERT_TRUE(ours);
-    const testing::ProgramRun reach = testing::RunProgram(
-        {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
-         "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "/usr/bin/python3", "-c",
-         "import socket, sys\n"
-         "try:\n"
-         "    socket.socket(socket.AF_UNIX).connect(sys.argv[1])\n"
-         "    print('connected')\n"
-         "except PermissionError:\n"
-         "    print('refused')\n",
-         (dir / "ours").string()},
-        dir.path());
+    const testing::ProgramRun reach =
+        testing::RunProgram(AsNobody(*nobody,
+                                     "import socket, sys\n"
+                                     "try:\n"
+                                     "    socket.socket(socket.AF_UNIX).connect(sys.argv[1])\n"
+                                     "    print('connected')\n"
+                                     "except PermissionError:\n"
+                                     "    print('refused')\n",
+                                     dir / "ours"),
+                            dir.path());
     EXPECT_EQ(reach.output, "refused\n");
 }
 
