@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -65,17 +64,13 @@ struct TerminalRow {
     const char* file;
     const char* program;  // found on PATH; nullptr: the file itself
     TerminalProgram form;
-    bool needsUtf8 = false;  // refuses to open any window in another locale
 };
 
 const std::array<TerminalRow, 5>& TerminalTable() {
     static const std::array<TerminalRow, 5> table = {{
         // Cuts its title at ";".
-        {"gnome-terminal.wrapper",
-         "gnome-terminal",
-         {{}, {"--wait"}, "--title", "", ";", "--"},
-         true},
-        {"gnome-terminal", nullptr, {{}, {"--wait"}, "--title", "", ";", "--"}, true},
+        {"gnome-terminal.wrapper", "gnome-terminal", {{}, {"--wait"}, "--title", "", ";", "--"}},
+        {"gnome-terminal", nullptr, {{}, {"--wait"}, "--title", "", ";", "--"}},
         // Reads %d in its title as the folder.
         {"xfce4-terminal.wrapper",
          "xfce4-terminal",
@@ -98,12 +93,6 @@ std::optional<TerminalProgram> ResolveTerminal(const std::string& name) {
     }
     const std::string wrapper = RealFileName(*found);
     for (const TerminalRow& row : TerminalTable()) {
-        if (wrapper == row.file && row.needsUtf8 && EnvironmentCharmap() != "UTF-8") {
-            // It would end at once with no window, and the user would see nothing happen.
-            std::cerr << "tarn: " << row.file << " opens no window in a locale that is not "
-                      << "UTF-8; trying the next terminal.\n";
-            return std::nullopt;
-        }
         if (wrapper == row.file) {
             const auto program = row.program ? FindTerminal(row.program) : found;
             TerminalProgram terminal = row.form;
