@@ -94,12 +94,16 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
         if (pid.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        std::ifstream in(entry.path() / "stat");
-        const std::string stat{std::istreambuf_iterator<char>(in),
-                               std::istreambuf_iterator<char>()};
+        std::string stat;
+        try {
+            std::ifstream in(entry.path() / "stat");
+            stat.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        } catch (const std::ios_base::failure&) {
+            continue;  // it ended while being read (ESRCH)
+        }
         const auto close = stat.rfind(')');
         if (close == std::string::npos) {
-            continue;  // it ended while being read
+            continue;  // it ended before it was read
         }
         std::string state, ppid;
         std::istringstream(stat.substr(close + 2)) >> state >> ppid;
@@ -124,27 +128,9 @@ void EndTerminalsOf(pid_t tarn) {
 
 // Every child of this process (the terminals are reparented to it) but `keep` is ended.
 void EndChildrenExcept(pid_t keep) {
-    const std::string self = std::to_string(::getpid());
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string pid = entry.path().filename().string();
-        if (pid.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        std::string stat;
-        try {
-            std::ifstream in(entry.path() / "stat");
-            stat.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        } catch (const std::ios_base::failure&) {
-            continue;  // it ended while being read (ESRCH)
-        }
-        const auto close = stat.rfind(')');
-        if (close == std::string::npos) {
-            continue;
-        }
-        std::string state, parent;
-        std::istringstream(stat.substr(close + 2)) >> state >> parent;
-        if (parent == self && std::stoi(pid) != keep) {
-            ::kill(std::stoi(pid), SIGTERM);
+    for (const pid_t child : ChildrenOf(::getpid())) {
+        if (child != keep) {
+            ::kill(child, SIGTERM);
         }
     }
     const auto deadline = std::chrono::steady_clock::now() + 5s;
