@@ -377,28 +377,36 @@ bool AskToMakeOldData(Console& console, const OldKey& key, bool encryptingTo) {
 // name is GnuPG's to handle.
 std::vector<const OldKey*> OldRecipients(Session& session, const OldRings& rings) {
     const std::vector<std::string>& names = session.command.arguments;
-    const bool anyOnlyOld = std::any_of(
-        names.begin() + (names.empty() ? 0 : 1), names.end(), [&](const std::string& name) {
-            return rings.Match(name) && MatchingKeys(session.gpg, {}, name).empty();
-        });
     std::vector<const OldKey*> keys;
-    for (std::size_t i = 1; anyOnlyOld && i < names.size(); ++i) {
+    bool anyOnlyOld = false;
+    for (std::size_t i = 1; i < names.size(); ++i) {
         const OldKey* key = rings.Match(names[i]);
-        if (key && std::find(keys.begin(), keys.end(), key) == keys.end()) {
+        if (!key) {
+            continue;
+        }
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
             keys.push_back(key);
         }
+        anyOnlyOld = anyOnlyOld || MatchingKeys(session.gpg, {}, names[i]).empty();
     }
-    return keys;
+    return anyOnlyOld ? keys : std::vector<const OldKey*>{};
 }
 
 // gpg1's words for the recipients: each name becomes the key ID of the key the user was asked
-// about, so gpg1 takes that very key, without its own trust question.
+// about, so gpg1 takes that very key, without its own trust question. A name the old rings do
+// not match as PGP did (gpg1 may still find it by its own rules) was not asked about, so then
+// gpg1 keeps its question for every key.
 std::vector<std::string> Gpg1RecipientWords(const std::vector<std::string>& names,
                                             const OldRings& rings) {
-    std::vector<std::string> words = {"--trust-model", "always"};
+    std::vector<std::string> words;
+    bool allAsked = true;
     for (std::size_t i = 1; i < names.size(); ++i) {
         const OldKey* key = rings.Match(names[i]);
+        allAsked = allAsked && key != nullptr;
         words.insert(words.end(), {"--recipient", key ? "0x" + LongKeyId(key->keyId) : names[i]});
+    }
+    if (allAsked) {
+        words.insert(words.begin(), {"--trust-model", "always"});
     }
     return words;
 }
