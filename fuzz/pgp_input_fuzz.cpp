@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "tarn-pgp/gpg_output.h"
-#include "tarn-pgp/message_kinds.h"
-#include "tarn-pgp/old_packets.h"
-#include "tarn-pgp/private_folder.h"
-#include "tarn-pgp/shown_text.h"
+#include "tarn-pgp/gnupg/gpg_output.h"
+#include "tarn-pgp/gnupg/message_kinds.h"
+#include "tarn-pgp/output/private_folder.h"
+#include "tarn-pgp/pgp2/old_packets.h"
+#include "tarn-pgp/terminal/shown_text.h"
 
 namespace {
 

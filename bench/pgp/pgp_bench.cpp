@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "support/median.h"
-#include "tarn-pgp/program_runner.h"
+#include "tarn-pgp/terminal/program_runner.h"
 
 namespace fs = std::filesystem;
 using tarn::pgp::RunProgram;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tarn-pgp/add_key_report.h"
+#include "tarn-pgp/gnupg/add_key_report.h"
 
 namespace tarn::pgp {
 namespace {

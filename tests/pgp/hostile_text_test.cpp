@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "tarn-pgp/message_kinds.h"
-#include "tarn-pgp/shown_text.h"
+#include "tarn-pgp/gnupg/message_kinds.h"
+#include "tarn-pgp/terminal/shown_text.h"
 
 namespace tarn::pgp {
 namespace {

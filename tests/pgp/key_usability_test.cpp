@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tarn-pgp/key_usability.h"
+#include "tarn-pgp/gnupg/key_usability.h"
 
 namespace tarn::pgp {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tarn-pgp/gpg_output.h"
-#include "tarn-pgp/message_kinds.h"
-#include "tarn-pgp/output_names.h"
+#include "tarn-pgp/gnupg/gpg_output.h"
+#include "tarn-pgp/gnupg/message_kinds.h"
+#include "tarn-pgp/output/output_names.h"
 
 namespace tarn::pgp {
 namespace {

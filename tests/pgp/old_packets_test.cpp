@@ -1,6 +1,6 @@
 // Telling PGP 2.x data apart from packet headers: real PGP 2.x rings and key files, and message
 // heads written the way PGP 2.x and later programs wrote them.
-#include "tarn-pgp/old_packets.h"
+#include "tarn-pgp/pgp2/old_packets.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "support/temp_dir.h"
-#include "tarn-pgp/private_folder.h"
+#include "tarn-pgp/output/private_folder.h"
 
 namespace tarn::pgp {
 namespace {

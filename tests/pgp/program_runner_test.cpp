@@ -1,4 +1,4 @@
-#include "tarn-pgp/program_runner.h"
+#include "tarn-pgp/terminal/program_runner.h"
 
 #include <sys/stat.h>
 

@@ -2,8 +2,8 @@
 // for and how well it is certified, and how a pass-phrase dialog ended a run.
 #include <gtest/gtest.h>
 
-#include "tarn-pgp/failure_words.h"
-#include "tarn-pgp/recipients.h"
+#include "tarn-pgp/gnupg/failure_words.h"
+#include "tarn-pgp/gnupg/recipients.h"
 
 namespace tarn::pgp {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "tarn-pgp/console.h"
 #include "tarn-pgp/exit_meanings.h"
-#include "tarn-pgp/operations.h"
-#include "tarn-pgp/program_runner.h"
+#include "tarn-pgp/operation_table.h"
+#include "tarn-pgp/terminal/console.h"
+#include "tarn-pgp/terminal/program_runner.h"
 
 int main(int argc, char** argv) {
     // PGP made its files readable by the user alone.

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "tarn-pgp/console.h"
 #include "tarn-pgp/exit_codes.h"
-#include "tarn-pgp/gpg.h"
+#include "tarn-pgp/gnupg/gpg.h"
 #include "tarn-pgp/pgp_words.h"
+#include "tarn-pgp/terminal/console.h"
 
 namespace tarn::pgp {
 

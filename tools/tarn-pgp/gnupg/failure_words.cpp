@@ -1,0 +1,110 @@
+#include "tarn-pgp/gnupg/failure_words.h"
+
+#include <array>
+#include <charconv>
+
+#include "tarn-pgp/gnupg/gpg_output.h"
+
+namespace tarn::pgp {
+
+namespace {
+
+bool HasNoSecretKey(const Gpg& gpg) {
+    return ParseKeyListing(gpg.Read({"--with-colons", "--list-secret-keys"}).output).empty();
+}
+
+constexpr const char* kMakeOne =
+    "pgp: you have no secret key at all; Generate New Key in Key Management makes one.";
+
+// libgpg-error's codes (the low 16 bits of a status line's number) and sources (bits 24-30).
+struct PromptError {
+    unsigned code;
+    PromptEnd end;
+};
+constexpr std::array<PromptError, 4> kPromptErrors = {{
+    {99, PromptEnd::Cancelled},      // GPG_ERR_CANCELED
+    {198, PromptEnd::Cancelled},     // GPG_ERR_FULLY_CANCELED
+    {62, PromptEnd::TimedOut},       // GPG_ERR_TIMEOUT, from the dialog or the agent only
+    {177, PromptEnd::NoPassPhrase},  // GPG_ERR_NO_PASSPHRASE
+}};
+constexpr unsigned kSourceAgent = 4;
+constexpr unsigned kSourcePinentry = 5;
+
+std::optional<PromptEnd> FromErrorNumber(const std::string& number) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || end != number.data() + number.size()) {
+        return std::nullopt;
+    }
+    const unsigned code = value & 0xFFFFu;
+    const unsigned source = (value >> 24) & 0x7Fu;
+    for (const PromptError& known : kPromptErrors) {
+        if (known.code != code) {
+            continue;
+        }
+        if (known.end == PromptEnd::TimedOut && source != kSourceAgent &&
+            source != kSourcePinentry) {
+            return std::nullopt;
+        }
+        return known.end;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PromptEnd> HowPromptEnded(std::string_view status) {
+    if (!StatusLines(status, "CANCELED_BY_USER").empty()) {
+        return PromptEnd::Cancelled;
+    }
+    for (const char* keyword : {"ERROR", "FAILURE"}) {
+        for (const auto& fields : StatusLines(status, keyword)) {
+            if (fields.size() < 2) {
+                continue;
+            }
+            if (const auto end = FromErrorNumber(fields[1])) {
+                return end;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string PromptEndLine(PromptEnd end, std::string_view undone) {
+    const std::string nothing = "; nothing was " + std::string(undone) + ".";
+    switch (end) {
+        case PromptEnd::Cancelled:
+            return "pgp: the pass phrase prompt was cancelled" + nothing;
+        case PromptEnd::TimedOut:
+            return "pgp: the pass phrase prompt timed out" + nothing;
+        case PromptEnd::NoPassPhrase:
+            return "pgp: no pass phrase was entered" + nothing;
+    }
+    return {};
+}
+
+void StopIfPromptEnded(std::string_view status, ExitCode code, std::string_view undone) {
+    if (const auto end = HowPromptEnded(status)) {
+        throw PgpFailure(code, PromptEndLine(*end, undone));
+    }
+}
+
+void ExplainFailedDecryption(Console& console, const Gpg& gpg, std::string_view status) {
+    // PGP's code tells a key's pass phrase from a conventional one.
+    StopIfPromptEnded(status,
+                      StatusLines(status, "NEED_PASSPHRASE_SYM").empty() ? ExitCode::RsaDecryption
+                                                                         : ExitCode::Decryption,
+                      "decrypted");
+    // Made for a public key (ENC_TO; gpg leaves NO_SECKEY out when quiet) and the user has none.
+    if (!StatusLines(status, "ENC_TO").empty() && HasNoSecretKey(gpg)) {
+        console.Say(kMakeOne);
+    }
+}
+
+void ExplainFailedSigning(Console& console, const Gpg& gpg) {
+    if (HasNoSecretKey(gpg)) {
+        console.Say(kMakeOne);
+    }
+}
+
+}  // namespace tarn::pgp

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tarn-pgp/exit_codes.h"
+#include "tarn-pgp/gnupg/gpg.h"
+#include "tarn-pgp/terminal/console.h"
+
+namespace tarn::pgp {
+
+// How gpg's pass-phrase dialog ended a run that failed, from gpg's status lines (the error
+// codes of ERROR and FAILURE, and CANCELED_BY_USER); nothing when the dialog was not the cause.
+enum class PromptEnd { Cancelled, TimedOut, NoPassPhrase };
+std::optional<PromptEnd> HowPromptEnded(std::string_view status);
+
+// The plain line for it; `undone` completes "nothing was ...".
+std::string PromptEndLine(PromptEnd end, std::string_view undone);
+
+// After a run that failed: when the pass-phrase dialog ended it, ends the operation with PGP's
+// `code` and that line, in place of gpg's "No secret key" and the like.
+void StopIfPromptEnded(std::string_view status, ExitCode code, std::string_view undone);
+
+// After a decryption gpg did not finish: a cancelled pass-phrase dialog ends the operation with
+// PGP's code for it; a user who has no secret key at all, and so could decrypt nothing made for
+// a key, is told how to make one.
+void ExplainFailedDecryption(Console& console, const Gpg& gpg, std::string_view status);
+
+// After signing failed: tells a user who has no secret key at all how to make one.
+void ExplainFailedSigning(Console& console, const Gpg& gpg);
+
+}  // namespace tarn::pgp

@@ -1,0 +1,89 @@
+#include "tarn-pgp/gnupg/gpg.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "tarn-pgp/exit_codes.h"
+#include "tarn-pgp/output/output_names.h"
+
+namespace tarn::pgp {
+
+namespace {
+
+// gpg writes file names (and the words it was given) into its messages as they are, and a ring
+// file's name into its listings; what reaches the terminal is shown escaped. Its questions go to
+// the terminal itself and its pass-phrase dialog to GPG_TTY, so neither passes through here.
+RunOptions Shown() {
+    RunOptions options;
+    options.output = Stream::Escaped;
+    options.errors = Stream::Escaped;
+    return options;
+}
+
+}  // namespace
+
+std::vector<std::string> Gpg::Argv(const std::vector<std::string>& words, bool quiet) const {
+    std::vector<std::string> argv = {"gpg"};
+    if (quiet) {
+        argv.push_back("--quiet");
+    }
+    argv.insert(argv.end(), words.begin(), words.end());
+    return argv;
+}
+
+RunResult Gpg::Run(const std::vector<std::string>& words) const {
+    return RunProgram(Argv(words, quiet_), Shown());
+}
+
+RunResult Gpg::WithStatus(const std::vector<std::string>& words, bool quiet) const {
+    std::vector<std::string> withStatus = {"--status-fd", "3"};
+    withStatus.insert(withStatus.end(), words.begin(), words.end());
+    RunOptions options = Shown();
+    options.captureStatus = true;
+    return RunProgram(Argv(withStatus, quiet), options);
+}
+
+RunResult Gpg::RunWithStatus(const std::vector<std::string>& words) const {
+    return WithStatus(words, quiet_);
+}
+
+RunResult Gpg::RunDecryption(const std::vector<std::string>& words) const {
+    return WithStatus(words, false);
+}
+
+RunResult Gpg::RunShowingOutput(const std::vector<std::string>& words) const {
+    return RunProgram(Argv(words, quiet_), Shown());
+}
+
+RunResult Gpg::Read(const std::vector<std::string>& words) const {
+    std::vector<std::string> argv = {"gpg", "--batch"};
+    argv.insert(argv.end(), words.begin(), words.end());
+    RunOptions options;
+    options.output = Stream::Captured;
+    options.errors = Stream::Silenced;
+    return RunProgram(argv, options);
+}
+
+GpgFile::GpgFile(const std::string& name) : word_(FileWord(name)) {
+    if (name.find('\n') == std::string::npos) {
+        return;
+    }
+    const int opened = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    // Inherited by gpg, and kept clear of the numbers the runner gives gpg's own streams.
+    fd_ = opened < 0 ? -1 : ::fcntl(opened, F_DUPFD, 10);
+    if (opened >= 0) {
+        ::close(opened);
+    }
+    if (fd_ < 0) {
+        throw PgpFailure(ExitCode::FileNotFound, "Cannot open '" + name + "'.");
+    }
+    word_ = "/dev/fd/" + std::to_string(fd_);
+}
+
+GpgFile::~GpgFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+}  // namespace tarn::pgp

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tarn-pgp/terminal/program_runner.h"
+
+namespace tarn::pgp {
+
+// Runs gpg by argv with the options every call shares.
+class Gpg {
+  public:
+    explicit Gpg(bool quiet) : quiet_(quiet) {}
+
+    // gpg with the words; its questions and pass-phrase dialog use the terminal, and what it
+    // writes is shown with control characters escaped.
+    RunResult Run(const std::vector<std::string>& words) const;
+    // The same with gpg's status lines captured (--status-fd 3).
+    RunResult RunWithStatus(const std::vector<std::string>& words) const;
+    // The same never quiet, for decrypting: when quiet, gpg 2.2 leaves out both the key a pass
+    // phrase is asked for (which PGP named even when quiet) and the status line that tells a
+    // cancelled pass-phrase dialog.
+    RunResult RunDecryption(const std::vector<std::string>& words) const;
+    // gpg with its output captured as well as shown, for a listing we look through.
+    RunResult RunShowingOutput(const std::vector<std::string>& words) const;
+    // gpg for a listing we read: its output captured, its complaints thrown away.
+    RunResult Read(const std::vector<std::string>& words) const;
+
+  private:
+    std::vector<std::string> Argv(const std::vector<std::string>& words, bool quiet) const;
+    RunResult WithStatus(const std::vector<std::string>& words, bool quiet) const;
+
+    bool quiet_;
+};
+
+// A file named on gpg's command line. gpg repeats the names it is given in its messages, line
+// breaks and all; a name holding a line break is handed over as /dev/fd/N, a descriptor of the
+// file open for reading, so that no file name can print a line of its own on the terminal.
+// Other names beginning with "-" are given as "./NAME".
+class GpgFile {
+  public:
+    // A file that cannot be opened ends the program with PGP's complaint.
+    explicit GpgFile(const std::string& name);
+    ~GpgFile();
+    GpgFile(const GpgFile&) = delete;
+    GpgFile& operator=(const GpgFile&) = delete;
+
+    const std::string& word() const { return word_; }
+    // True when gpg sees the descriptor rather than the name.
+    bool byDescriptor() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+    std::string word_;
+};
+
+}  // namespace tarn::pgp

@@ -1,0 +1,141 @@
+#include "tarn-pgp/gnupg/gpg_output.h"
+
+#include <charconv>
+
+namespace tarn::pgp {
+
+namespace {
+
+std::vector<std::string> Split(std::string_view line, char separator) {
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    while (true) {
+        const auto next = line.find(separator, at);
+        fields.emplace_back(line.substr(at, next - at));
+        if (next == std::string_view::npos) {
+            return fields;
+        }
+        at = next + 1;
+    }
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        auto end = text.find('\n', at);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+char FieldChar(const std::vector<std::string>& fields, std::size_t index) {
+    return index < fields.size() && !fields[index].empty() ? fields[index][0] : '-';
+}
+
+}  // namespace
+
+std::vector<ListedKey> ParseKeyListing(std::string_view colons) {
+    std::vector<ListedKey> keys;
+    bool wantFingerprint = false;
+    for (const std::string_view line : Lines(colons)) {
+        const auto fields = Split(line, ':');
+        const std::string& type = fields[0];
+        if (type == "pub" || type == "sec") {
+            keys.push_back({{}, FieldChar(fields, 1), FieldChar(fields, 8), {}});
+            wantFingerprint = true;
+        } else if (type == "fpr" && wantFingerprint && fields.size() > 9) {
+            keys.back().fingerprint = fields[9];
+            wantFingerprint = false;
+        } else if (type == "sub" || type == "ssb") {
+            wantFingerprint = false;
+        } else if (type == "uid" && !keys.empty() && fields.size() > 9) {
+            keys.back().userIds.push_back(ColonUnescape(fields[9]));
+        }
+    }
+    return keys;
+}
+
+std::vector<std::vector<std::string>> StatusLines(std::string_view status,
+                                                  std::string_view keyword) {
+    std::vector<std::vector<std::string>> found;
+    const std::string prefix = "[GNUPG:] " + std::string(keyword);
+    for (const std::string_view line : Lines(status)) {
+        if (line == prefix || line.starts_with(prefix + " ")) {
+            auto fields = Split(line.substr(prefix.size()), ' ');
+            fields.erase(fields.begin());  // the empty text before the first blank
+            found.push_back(std::move(fields));
+        }
+    }
+    return found;
+}
+
+std::optional<std::string> PlaintextName(std::string_view status) {
+    const auto lines = StatusLines(status, "PLAINTEXT");
+    if (lines.empty() || lines.front().size() < 3) {
+        return std::nullopt;
+    }
+    return PercentUnescape(lines.front()[2]);
+}
+
+int ImportedKeyCount(std::string_view status) {
+    const auto lines = StatusLines(status, "IMPORT_RES");
+    if (lines.empty() || lines.front().size() < 3) {
+        return 0;
+    }
+    int count = 0;
+    const std::string& field = lines.front()[2];
+    std::from_chars(field.data(), field.data() + field.size(), count);
+    return count;
+}
+
+std::string ColonUnescape(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+            HexDigit(text[i + 2]) >= 0 && HexDigit(text[i + 3]) >= 0) {
+            out += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
+            i += 3;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> ColonFields(std::string_view line) {
+    return Split(line, ':');
+}
+
+std::string PercentUnescape(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+            HexDigit(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace tarn::pgp

@@ -1,0 +1,38 @@
+#include "tarn-pgp/gnupg/key_usability.h"
+
+#include "tarn-pgp/gnupg/recipients.h"
+
+namespace tarn::pgp {
+
+std::optional<std::string> WhyNotForEncryption(std::string_view colons) {
+    const std::vector<ColonKey> keys = ReadColonKeys(colons);
+    if (keys.empty()) {
+        return std::nullopt;
+    }
+    const ColonKey& key = keys.front();
+    if (key.validity == 'r') {
+        return "it has been revoked";
+    }
+    if (key.validity == 'e') {
+        return "it has expired";
+    }
+    // The capitals hold what the whole key can still do.
+    if (key.capabilities.find('D') != std::string::npos) {
+        return "it has been disabled";
+    }
+    if (key.capabilities.find('E') == std::string::npos) {
+        return "it has no key for encryption (it can only sign)";
+    }
+    return std::nullopt;
+}
+
+void ExplainUnusableRecipients(Session& session, const std::vector<std::string>& names) {
+    for (const std::string& userId : names) {
+        const RunResult listed = session.gpg.Read({"--with-colons", "--list-keys", "--", userId});
+        if (const auto why = WhyNotForEncryption(listed.output)) {
+            session.console.Say("pgp: the key for '" + userId + "' cannot be used: " + *why + ".");
+        }
+    }
+}
+
+}  // namespace tarn::pgp

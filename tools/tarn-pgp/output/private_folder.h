@@ -1,0 +1,86 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tarn-pgp/terminal/console.h"
+
+namespace tarn::pgp {
+
+// A folder only the user can enter, made in the target folder, where gpg writes; whatever is
+// still in it at the end is wiped, so no plain text is left behind by a failure.
+class PrivateFolder {
+  public:
+    // Made in `parent`; a failure ends the program with PGP's file error.
+    explicit PrivateFolder(const std::filesystem::path& parent);
+    ~PrivateFolder();
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    std::filesystem::path File(std::string_view name) const { return path_ / name; }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The run a private folder belongs to, kept in its name (".pgp-BOOT-PID-START-XXXXXX"): the boot,
+// the process and the moment it started, so that a reused process number never passes for it.
+struct FolderOwner {
+    std::string boot;
+    long pid = 0;
+    unsigned long long start = 0;
+};
+
+// The owner written in a private folder's name; nothing for any other name.
+std::optional<FolderOwner> OwnerOfFolder(std::string_view name);
+
+// True while the run that made a folder is alive.
+bool OwnerAlive(const FolderOwner& owner);
+
+// Wipes the private folders in `parent` left by runs that are no longer alive (killed before
+// they could clean up), saying so in one line each. A live run's folder, one of another user
+// and anything not made by this program are left alone.
+void WipeLeftFolders(Console& console, const std::filesystem::path& parent);
+
+// Which of PGP's questions a name that is taken gets.
+enum class ExistingName { Output, Signature };
+
+// When a placed file must be on the disk: before it replaces a file the user agreed to lose, or
+// always, when something is destroyed after it (the original that -w wipes).
+enum class Durability { BeforeReplacing, Always };
+
+// Moves a finished file to `wanted`, never over a file the user did not agree to replace: PGP's
+// overwrite question, then its "Enter new file name:". Nothing when the user gave no name. The
+// file and then its new folder are synced to the disk as `durability` asks; a failure to do so
+// ends the program before anything is replaced or destroyed.
+std::optional<std::filesystem::path> PlaceOutput(
+    Console& console, const std::filesystem::path& finished, std::filesystem::path wanted,
+    ExistingName question = ExistingName::Output,
+    Durability durability = Durability::BeforeReplacing);
+
+// Keeps a second name of the original in the private folder while the output is placed, so
+// that the original can be wiped even when the output took its name. Removing the guard without
+// Wipe() leaves the original as it was.
+class OriginalForWipe {
+  public:
+    OriginalForWipe(const std::filesystem::path& original, const PrivateFolder& folder);
+    ~OriginalForWipe();
+    OriginalForWipe(const OriginalForWipe&) = delete;
+    OriginalForWipe& operator=(const OriginalForWipe&) = delete;
+
+    // Wipes the original with the project's wipe routine once `output` is in place; false (and
+    // the reason said) on failure.
+    bool Wipe(Console& console, const std::filesystem::path& output);
+
+  private:
+    void DropLink();
+
+    std::filesystem::path original_;
+    std::filesystem::path link_;
+    bool linked_ = false;
+};
+
+}  // namespace tarn::pgp

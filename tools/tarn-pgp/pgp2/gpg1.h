@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tarn-pgp/exit_codes.h"
+#include "tarn-pgp/output/private_folder.h"
+#include "tarn-pgp/pgp2/old_rings.h"
+#include "tarn-pgp/terminal/program_runner.h"
+
+namespace tarn::pgp {
+
+// GnuPG 1.4 (gpg1), the one engine here that still reads PGP 2.x keys and messages. Each run
+// has a home folder of its own, so the user's GnuPG home is never read or written; gpg1 asks
+// for pass phrases on the terminal itself.
+class Gpg1 {
+  public:
+    // Without gpg1 the operation ends with `failure` and one line naming the package.
+    Gpg1(const OldRings& rings, bool quiet, ExitCode failure);
+
+    // gpg1 on the old rings; the weak digests and keys without self-signatures are accepted,
+    // which only reading may do.
+    RunResult Read(const std::vector<std::string>& words, RunOptions options = {}) const;
+    // The same where gpg1 writes a ring or makes new data: keys without self-signatures stay
+    // refused.
+    RunResult Write(const std::vector<std::string>& words, RunOptions options = {}) const;
+
+    // argv for a run, for tests and the help.
+    std::vector<std::string> Argv(const std::vector<std::string>& words, bool reading) const;
+
+  private:
+    const OldRings& rings_;
+    bool quiet_;
+    PrivateFolder home_;
+};
+
+// The line said when gpg1 is missing.
+inline constexpr const char* kGpg1Missing =
+    "pgp: PGP 2.x data needs gpg1, which the Debian package gnupg1 brings.";
+
+}  // namespace tarn::pgp

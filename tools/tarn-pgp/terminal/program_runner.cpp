@@ -1,0 +1,337 @@
+#include "tarn-pgp/terminal/program_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+
+#include "platform/program_search.h"
+#include "tarn-pgp/terminal/console.h"
+#include "tarn-pgp/terminal/shown_text.h"
+
+extern char** environ;
+
+namespace tarn::pgp {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void NoteInterrupt(int) {
+    interrupted = 1;
+}
+
+constexpr std::array<int, 4> kCaughtSignals = {SIGINT, SIGHUP, SIGTERM, SIGQUIT};
+
+// A pipe whose read end stays here and whose write end becomes fd `target` in the child; what
+// comes through is kept, relayed escaped to `relayTo`, or both.
+struct Capture {
+    int fds[2] = {-1, -1};
+    int target = -1;
+    std::string* into = nullptr;
+    int relayTo = -1;
+    ShownStream shown;
+
+    bool Open(int childFd, std::string* text, int relay = -1) {
+        target = childFd;
+        into = text;
+        relayTo = relay;
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            return false;
+        }
+        // Kept above the child's standard numbers, so no dup2 maps a descriptor onto itself.
+        for (int& fd : fds) {
+            const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+            ::close(fd);
+            fd = high;
+        }
+        return fds[0] >= 0 && fds[1] >= 0;
+    }
+    void Take(std::string_view piece) {
+        if (into) {
+            into->append(piece);
+        }
+        if (relayTo >= 0) {
+            WriteAll(relayTo, shown.Take(piece));
+        }
+    }
+    void CloseWriteEnd() {
+        if (fds[1] >= 0) {
+            ::close(fds[1]);
+            fds[1] = -1;
+        }
+    }
+    void CloseReadEnd() {
+        if (fds[0] >= 0) {
+            ::close(fds[0]);
+            fds[0] = -1;
+            if (relayTo >= 0) {
+                WriteAll(relayTo, shown.Finish());
+            }
+        }
+    }
+};
+
+// What the child does between fork and exec, prepared before the fork so that the child only
+// makes system calls.
+class Spawner {
+  public:
+    Spawner() {
+        sigemptyset(&defaults_);
+        for (const int signal : kCaughtSignals) {
+            sigaddset(&defaults_, signal);
+        }
+        sigaddset(&defaults_, SIGPIPE);
+    }
+
+    void Redirect(int from, int to) { redirects_.push_back({from, to}); }
+    void Silence(int fd) { silenced_.push_back(fd); }
+
+    pid_t Spawn(const std::vector<std::string>& argv) {
+        const std::string program = FindProgram(argv.front());
+        if (program.empty()) {
+            return -1;
+        }
+        std::vector<char*> pointers;
+        for (const std::string& word : argv) {
+            pointers.push_back(const_cast<char*>(word.c_str()));
+        }
+        pointers.push_back(nullptr);
+        const int nothing = silenced_.empty() ? -1 : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        // Tells the parent why exec failed; closed by a good exec.
+        int report[2] = {-1, -1};
+        if (::pipe2(report, O_CLOEXEC) != 0) {
+            CloseIfOpen(nothing);
+            return -1;
+        }
+        const pid_t parent = ::getpid();
+        // vfork: the child borrows this process's memory until exec instead of copying its page
+        // tables. No handler of ours may run in the child meanwhile, where it would write into
+        // that memory, so every signal waits until the child has put the defaults back.
+        sigset_t all;
+        sigset_t before;
+        sigfillset(&all);
+        ::sigprocmask(SIG_SETMASK, &all, &before);
+        const pid_t pid = ::vfork();
+        if (pid == 0) {
+            RunChild(program, pointers.data(), parent, nothing, report[1]);
+        }
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        ::close(report[1]);
+        CloseIfOpen(nothing);
+        if (pid < 0) {
+            ::close(report[0]);
+            return -1;
+        }
+        int error = 0;
+        ssize_t got = 0;
+        do {
+            got = ::read(report[0], &error, sizeof error);
+        } while (got < 0 && errno == EINTR);
+        ::close(report[0]);
+        if (got > 0) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        return pid;
+    }
+
+  private:
+    static void CloseIfOpen(int fd) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
+    [[noreturn]] void RunChild(const std::string& program, char* const* argv, pid_t parent,
+                               int nothing, int report) const {
+        // Ended with this process: a SIGKILL to it leaves no gpg writing on. The parent may
+        // have died before the request took hold.
+        if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent) {
+            ::_exit(127);
+        }
+        for (int signal = 1; signal < NSIG; ++signal) {
+            if (sigismember(&defaults_, signal) == 1) {
+                ::signal(signal, SIG_DFL);
+            }
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (const auto& [from, to] : redirects_) {
+            if (::dup2(from, to) < 0) {
+                ::_exit(127);
+            }
+        }
+        for (const int fd : silenced_) {
+            if (nothing < 0 || ::dup2(nothing, fd) < 0) {
+                ::_exit(127);
+            }
+        }
+        ::execve(program.c_str(), argv, environ);
+        const int error = errno;
+        [[maybe_unused]] const ssize_t written = ::write(report, &error, sizeof error);
+        ::_exit(127);
+    }
+
+    sigset_t defaults_;
+    std::vector<std::pair<int, int>> redirects_;
+    std::vector<int> silenced_;
+};
+
+void ReadInto(Capture& capture) {
+    char buffer[8192];
+    const ssize_t got = ::read(capture.fds[0], buffer, sizeof buffer);
+    if (got > 0) {
+        capture.Take(std::string_view(buffer, static_cast<std::size_t>(got)));
+    } else if (got == 0 || errno != EINTR) {
+        capture.CloseReadEnd();
+    }
+}
+
+// Reads until every pipe is closed, or until the program has ended and nothing more is waiting:
+// a daemon it started (gpg-agent) may hold a pipe open for ever.
+bool Drain(std::vector<Capture*>& captures, pid_t pid, int& status) {
+    bool ended = false;
+    while (true) {
+        std::vector<pollfd> polled;
+        std::vector<Capture*> owners;
+        for (Capture* capture : captures) {
+            if (capture->fds[0] >= 0) {
+                polled.push_back({capture->fds[0], POLLIN, 0});
+                owners.push_back(capture);
+            }
+        }
+        if (polled.empty()) {
+            return ended;
+        }
+        const int ready = ::poll(polled.data(), polled.size(), ended ? 0 : 200);
+        if (ready < 0 && errno != EINTR) {
+            return ended;
+        }
+        if (ready == 0 && ended) {
+            for (Capture* capture : owners) {
+                capture->CloseReadEnd();
+            }
+            return ended;
+        }
+        if (ready == 0 && !ended) {
+            ended = ::waitpid(pid, &status, WNOHANG) == pid;
+            continue;
+        }
+        for (std::size_t i = 0; ready > 0 && i < polled.size(); ++i) {
+            if (polled[i].revents != 0) {
+                ReadInto(*owners[i]);
+            }
+        }
+    }
+}
+
+// The terminal's modes, put back when a program was killed before it could restore them (gpg
+// leaves the terminal raw when Ctrl-C ends a question).
+class TerminalModes {
+  public:
+    TerminalModes() : saved_(::tcgetattr(STDIN_FILENO, &modes_) == 0) {}
+    void Restore() const {
+        if (saved_) {
+            ::tcsetattr(STDIN_FILENO, TCSANOW, &modes_);
+        }
+    }
+
+  private:
+    termios modes_{};
+    bool saved_;
+};
+
+int WaitFor(pid_t pid, const TerminalModes& modes, bool reaped, int status) {
+    while (!reaped && ::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    if (!WIFEXITED(status)) {
+        modes.Restore();
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+std::string FindProgram(const std::string& name) {
+    const ProgramLocation found = LocateProgram(name, SearchPathVariable());
+    // A relative path (a PAGER of the user's own) is taken as it is, as a shell would.
+    return found.problem == ProgramProblem::RelativePath ? name : found.path;
+}
+
+void CatchInterrupts() {
+    struct sigaction action {};
+    action.sa_handler = NoteInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: a question waiting for input gives up
+    for (const int signal : kCaughtSignals) {
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+bool WasInterrupted() {
+    return interrupted != 0;
+}
+
+RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& options) {
+    RunResult result;
+    Capture output;
+    Capture errors;
+    Capture status;
+    std::vector<Capture*> captures;
+    Spawner spawner;
+    const auto route = [&](Stream stream, int fd, Capture& capture, std::string* into) {
+        switch (stream) {
+            case Stream::Shared:
+                return true;
+            case Stream::Silenced:
+                spawner.Silence(fd);
+                return true;
+            case Stream::Captured:
+            case Stream::Escaped:
+                if (!capture.Open(fd, into, stream == Stream::Escaped ? fd : -1)) {
+                    return false;
+                }
+                captures.push_back(&capture);
+                spawner.Redirect(capture.fds[1], fd);
+                return true;
+        }
+        return false;
+    };
+    const bool routed =
+        route(options.output, STDOUT_FILENO, output, &result.output) &&
+        route(options.errors, STDERR_FILENO, errors, nullptr) &&
+        (!options.captureStatus || route(Stream::Captured, 3, status, &result.status));
+    const TerminalModes modes;
+    const pid_t pid = routed ? spawner.Spawn(argv) : -1;
+    for (Capture* capture : captures) {
+        capture->CloseWriteEnd();
+    }
+    if (pid < 0) {
+        for (Capture* capture : captures) {
+            capture->CloseReadEnd();
+        }
+        return result;
+    }
+    result.started = true;
+    int waitStatus = 0;
+    const bool reaped = Drain(captures, pid, waitStatus);
+    result.exitCode = WaitFor(pid, modes, reaped, waitStatus);
+    result.interrupted = WasInterrupted();
+    return result;
+}
+
+}  // namespace tarn::pgp

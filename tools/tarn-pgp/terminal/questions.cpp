@@ -1,0 +1,71 @@
+#include "tarn-pgp/terminal/questions.h"
+
+#include "tarn-pgp/exit_codes.h"
+#include "tarn-pgp/terminal/program_runner.h"
+
+namespace tarn::pgp {
+
+namespace {
+
+std::optional<std::string> Answer(Console& console, std::string_view question) {
+    console.Prompt(question);
+    auto line = console.ReadLine();
+    if (WasInterrupted()) {
+        console.Say("");
+        throw PgpFailure(ExitCode::Interrupted, "Stopped at the user's request.");
+    }
+    return line;
+}
+
+}  // namespace
+
+bool AskYesNo(Console& console, std::string_view question, bool defaultYes) {
+    const auto line = Answer(console, question);
+    if (!line) {
+        console.Say("");
+    }
+    const std::size_t first = line ? line->find_first_not_of(" \t") : std::string::npos;
+    if (first == std::string::npos) {
+        return defaultYes;
+    }
+    const char c = (*line)[first];
+    if (c == 'y' || c == 'Y') {
+        return true;
+    }
+    if (c == 'n' || c == 'N') {
+        return false;
+    }
+    return defaultYes;
+}
+
+std::string AskLine(Console& console, std::string_view question) {
+    const auto line = Answer(console, question);
+    if (!line) {
+        console.Say("");
+        return {};
+    }
+    return *line;
+}
+
+namespace texts {
+
+std::string OutputExists(std::string_view name) {
+    return "Output file '" + std::string(name) + "' already exists. Overwrite (y/N)? ";
+}
+
+std::string SignatureExists(std::string_view name) {
+    return "Signature file '" + std::string(name) + "' already exists. Overwrite (y/N)? ";
+}
+
+std::string AddKeyFile(std::string_view ring) {
+    return "Do you want to add this keyfile to keyring '" + std::string(ring) + "' (y/N)? ";
+}
+
+std::string HiddenStoredName(std::string_view name) {
+    return "The stored file name '" + std::string(name) +
+           "' begins with '.' and would make a hidden file. Save under that name (y/N)? ";
+}
+
+}  // namespace texts
+
+}  // namespace tarn::pgp

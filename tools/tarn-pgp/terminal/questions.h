@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tarn-pgp/terminal/console.h"
+
+namespace tarn::pgp {
+
+// PGP's yes/no question: y or n as the first letter, an empty answer takes the default. End of
+// input takes the default; an interrupt ends the program.
+bool AskYesNo(Console& console, std::string_view question, bool defaultYes = false);
+
+// PGP's line question; empty when the user typed nothing or input ended.
+std::string AskLine(Console& console, std::string_view question);
+
+// PGP's texts, where our program asks what gpg does not.
+namespace texts {
+std::string OutputExists(std::string_view name);
+std::string SignatureExists(std::string_view name);
+inline constexpr std::string_view kEnterNewFileName = "Enter new file name: ";
+inline constexpr std::string_view kSavePermanently = "Save this file permanently (y/N)? ";
+inline constexpr std::string_view kSaveAs = "Enter filename to save file as: ";
+inline constexpr std::string_view kEyesOnly =
+    "This message is marked \"For your eyes only\".  Display now (Y/n)? ";
+inline constexpr std::string_view kPlaintextFollows = "Plaintext message follows...";
+inline constexpr std::string_view kUltimateIntroducer =
+    "Use this key as an ultimately-trusted introducer (y/N)? ";
+inline constexpr std::string_view kAddUserId = "Do you want to add a new user ID (y/N)? ";
+inline constexpr std::string_view kEnterNewUserId = "Enter the new user ID: ";
+inline constexpr std::string_view kMakePrimary =
+    "Make this user ID the primary user ID for this key (y/N)? ";
+inline constexpr std::string_view kChangePassPhrase =
+    "Do you want to change your pass phrase (y/N)? ";
+inline constexpr std::string_view kRemoveWholeKey =
+    "Key has more than one user ID. Do you want to remove the whole key (y/N)? ";
+inline constexpr std::string_view kExtractInto = "Extract the above key into which file? ";
+inline constexpr std::string_view kSignedMaterial =
+    "Please enter filename of material that signature applies to: ";
+inline constexpr std::string_view kEnterUserId = "Enter the key's user ID: ";
+inline constexpr std::string_view kUseThisKey =
+    "Are you sure you want to use this public key (y/N)? ";
+inline constexpr std::string_view kEnterRecipient = "Enter the recipient's user ID: ";
+std::string AddKeyFile(std::string_view ring);
+std::string HiddenStoredName(std::string_view name);
+}  // namespace texts
+
+}  // namespace tarn::pgp
