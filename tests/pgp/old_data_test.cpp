@@ -235,13 +235,57 @@ TEST_F(OldData, StoresTheSignatureOfAnOldSignedMessageSeparately) {
     const ProgramRun opened = Tarn(BuildDecryptCommand(
         {(Work() / "note.pgp").string(), false, true, false, false}, Context()));
     ASSERT_EQ(opened.exitCode, 0) << opened.output;
-    EXPECT_NE(opened.output.find("Writing signature certificate to 'note.sig'"), std::string::npos)
+    EXPECT_NE(opened.output.find("Writing signature certificate to '" +
+                                 fs::canonical(Work()).string() + "/note.sig'"),
+              std::string::npos)
         << opened.output;
     EXPECT_EQ(WorkFile("note"), "signed with an old key\n");
     const ProgramRun verified = Gpg1({"--status-fd", "1", "--verify", "note.sig", "note"});
     EXPECT_NE(verified.output.find("[GNUPG:] GOODSIG 7D0BC10E933404C9"), std::string::npos)
         << verified.output;
     ExpectNothingChanged();
+}
+
+TEST_F(OldData, ShowingATextEscapesItsControlsWhicheverEngineDecryptedIt) {
+    const std::string text = "before\x1b]0;a title of its own\x07 and \x1b[2Jafter\n";
+    const struct {
+        const char* name;
+        bool pgp2;
+    } cases[] = {{"a GnuPG message", false}, {"a PGP 2.x message", true}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        for (const auto& entry : fs::directory_iterator(Work())) {
+            fs::remove_all(entry.path());
+        }
+        if (row.pgp2) {
+            MakeMessageToOldKey(text);
+        } else {
+            PutWorkFile("letter.txt", text);
+            ASSERT_EQ(
+                Gpg({"--encrypt", "--recipient", "bob", "--output", "letter.txt.pgp", "letter.txt"})
+                    .exitCode,
+                0);
+            fs::remove(Work() / "letter.txt");
+        }
+        ::setenv("PAGER", "cat", 1);
+        auto session = TarnOnTerminal(BuildDecryptCommand(
+            {(Work() / "letter.txt.pgp").string(), false, false, true, false}, Context()));
+        ::unsetenv("PAGER");
+        if (row.pgp2) {
+            ASSERT_TRUE(session->Expect("Enter passphrase:", 60s)) << session->Transcript();
+            session->Send(std::string(kPassPhrase) + "\r");
+        }
+        ASSERT_TRUE(session->Expect("Save this file permanently (y/N)?", 60s))
+            << session->Transcript();
+        session->Send("n\r");
+        ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+        const std::string shown = session->Transcript();
+        EXPECT_NE(shown.find("before\\x1b]0;a title of its own\\x07 and \\x1b[2Jafter"),
+                  std::string::npos)
+            << shown;
+        EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+        EXPECT_FALSE(InWork("letter.txt"));
+    }
 }
 
 TEST_F(OldData, WithoutGpg1SaysWhichPackageBringsIt) {

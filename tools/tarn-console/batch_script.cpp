@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 
 #include "files/text_file.h"
+#include "invocation/ascii_case.h"
 #include "invocation/words.h"
 
 namespace tarn {
@@ -19,13 +19,6 @@ constexpr std::array<std::string_view, 22> kUnsupportedCommands = {
     "set",    "if",   "goto",   "for",   "call", "shift", "pause", "cls", "cd",     "chdir", "exit",
     "prompt", "path", "choice", "start", "copy", "del",   "erase", "ren", "rename", "md",    "rd",
 };
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
 
 std::string_view TrimLeft(std::string_view text) {
     const auto first = text.find_first_not_of(kBlanks);
@@ -59,7 +52,7 @@ bool HasUnquotedOperator(std::string_view line) {
 }
 
 std::optional<BatchLine> ReadEchoLine(std::string_view line) {
-    const std::string name = Lower(LeadingName(line));
+    const std::string name = LowerAscii(LeadingName(line));
     if (name != "echo") {
         return std::nullopt;
     }
@@ -70,7 +63,7 @@ std::optional<BatchLine> ReadEchoLine(std::string_view line) {
         return echo;
     }
     rest.remove_prefix(1);  // the blank, tab or dot after "echo"
-    const std::string word = Lower(TrimRight(TrimLeft(rest)));
+    const std::string word = LowerAscii(TrimRight(TrimLeft(rest)));
     if (line[name.size()] != '.' && (word == "off" || word == "on")) {
         echo.kind = word == "off" ? BatchLine::Kind::EchoOff : BatchLine::Kind::EchoOn;
         return echo;
@@ -87,7 +80,7 @@ BatchLine ReadLine(std::string_view raw) {
         result.quiet = true;
         line = TrimLeft(line.substr(1));
     }
-    if (TrimRight(line).empty() || line.front() == ':' || Lower(LeadingName(line)) == "rem") {
+    if (TrimRight(line).empty() || line.front() == ':' || LowerAscii(LeadingName(line)) == "rem") {
         return result;
     }
     result.source = std::string(line);
@@ -96,7 +89,7 @@ BatchLine ReadLine(std::string_view raw) {
         echo->source = std::move(result.source);
         return *echo;
     }
-    const std::string name = Lower(LeadingName(line));
+    const std::string name = LowerAscii(LeadingName(line));
     if (std::find(kUnsupportedCommands.begin(), kUnsupportedCommands.end(), name) !=
         kUnsupportedCommands.end()) {
         result.kind = BatchLine::Kind::Unsupported;
@@ -181,7 +174,7 @@ std::vector<std::string> ExpandCommand(const std::vector<std::string>& words,
 }
 
 bool IsBatchScriptName(std::string_view word) {
-    return word.size() > 4 && Lower(word.substr(word.size() - 4)) == ".bat";
+    return word.size() > 4 && LowerAscii(word.substr(word.size() - 4)) == ".bat";
 }
 
 }  // namespace tarn

@@ -7,7 +7,7 @@
 #include "tarn-pgp/exit_meanings.h"
 #include "tarn-pgp/operation_table.h"
 #include "tarn-pgp/terminal/console.h"
-#include "tarn-pgp/terminal/program_runner.h"
+#include "tarn-pgp/terminal/interrupts.h"
 
 int main(int argc, char** argv) {
     // PGP made its files readable by the user alone.

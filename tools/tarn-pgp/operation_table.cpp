@@ -6,10 +6,19 @@
 #include "tarn-pgp/operations/encrypt_and_sign.h"
 #include "tarn-pgp/operations/keys.h"
 #include "tarn-pgp/output/private_folder.h"
-#include "tarn-pgp/pgp2/old_data.h"
+#include "tarn-pgp/pgp2/pgp2.h"
 #include "tarn-pgp/terminal/program_runner.h"
 
 namespace tarn::pgp {
+
+namespace {
+
+ExitCode ShowHelp(Invocation& invocation) {
+    invocation.console.Show(HelpText());
+    return ExitCode::Ok;
+}
+
+}  // namespace
 
 const std::vector<OperationRow>& OperationTable() {
     static const std::vector<OperationRow> table = {
@@ -41,8 +50,16 @@ const std::vector<OperationRow>& OperationTable() {
          "gpg --export [--armor] FPR; keyfile.pgp or keyfile.asc", ExtractKey},
         {Operation::KeyAdd, "-ka keyfile [ring]", "gpg --import; into a ring with keep-ownertrust",
          AddKeys},
+        {Operation::Help, "--help", "this text", ShowHelp},
     };
     return table;
+}
+
+const OperationRow* RowFor(Operation operation) {
+    const auto& table = OperationTable();
+    const auto row = std::find_if(table.begin(), table.end(),
+                                  [&](const OperationRow& r) { return r.operation == operation; });
+    return row == table.end() ? nullptr : &*row;
 }
 
 std::string HelpText() {
@@ -76,19 +93,16 @@ int RunPgpWords(const std::vector<std::string>& words, Console& console) {
         return static_cast<int>(ExitCode::BadArguments);
     }
     const PgpCommand& command = *parsed.command;
-    if (command.operation == Operation::Help) {
-        console.Show(HelpText());
-        return static_cast<int>(ExitCode::Ok);
+    const OperationRow* row = RowFor(command.operation);
+    if (!row) {
+        console.Say("pgp: tarn-pgp cannot carry out this operation.");
+        return static_cast<int>(ExitCode::BadArguments);
     }
-    const auto& table = OperationTable();
-    const auto row = std::find_if(table.begin(), table.end(), [&](const OperationRow& r) {
-        return r.operation == command.operation;
-    });
     const Gpg gpg(command.quiet);
-    Session session{command, console, gpg};
+    Invocation invocation{command, console, gpg};
     try {
         WipeLeftFolders(console, ".");
-        return static_cast<int>(row->handler(session));
+        return static_cast<int>(row->handler(invocation));
     } catch (const PgpFailure& failure) {
         if (*failure.what() != '\0') {
             console.Say(failure.what());

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tarn-pgp/session.h"
+#include "tarn-pgp/invocation.h"
 #include "tarn-pgp/terminal/console.h"
 
 namespace tarn::pgp {
@@ -13,10 +13,13 @@ struct OperationRow {
     Operation operation;
     const char* pgpWords;
     const char* gnupg;
-    ExitCode (*handler)(Session&);
+    ExitCode (*handler)(Invocation&);
 };
 
 const std::vector<OperationRow>& OperationTable();
+
+// The row of an operation; nothing when the table has none.
+const OperationRow* RowFor(Operation operation);
 
 // What `--help` prints: the words accepted and how each maps to GnuPG.
 std::string HelpText();

@@ -1,25 +1,16 @@
 #include "tarn-pgp/pgp_words.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
+#include <utility>
+
+#include "invocation/ascii_case.h"
 
 namespace tarn::pgp {
 
 namespace {
 
 constexpr const char* kInvalidArguments = "Invalid arguments.";
-
-char Lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-std::string LowerText(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), Lower);
-    return lower;
-}
 
 struct KeyLetter {
     char letter;
@@ -94,9 +85,9 @@ class Parser {
     // +VERBOSE=0 asks for messages only on problems; +nomanual only skipped PGP's manual check.
     bool Setting(std::string_view text) {
         const auto equals = text.find('=');
-        const std::string name = LowerText(text.substr(0, equals));
+        const std::string name = LowerAscii(text.substr(0, equals));
         const std::string value =
-            equals == std::string_view::npos ? std::string() : LowerText(text.substr(equals + 1));
+            equals == std::string_view::npos ? std::string() : LowerAscii(text.substr(equals + 1));
         if (name == "verbose") {
             command_.quiet = value == "0";
             return true;
@@ -113,7 +104,7 @@ class Parser {
 
     bool OptionLetters(const std::string& word) {
         for (std::size_t at = 1; at < word.size(); ++at) {
-            const char letter = Lower(word[at]);
+            const char letter = LowerAscii(word[at]);
             if (letters_.keyMode && letters_.keyLetter == '\0') {
                 if (!KeyOperationFor(letter)) {
                     return Fail(kInvalidArguments);

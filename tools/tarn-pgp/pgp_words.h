@@ -21,7 +21,7 @@ enum class Operation {
     KeySign,
     KeyExtract,
     KeyAdd,
-    Help,
+    Help,  // the last: the operation table's test walks the values up to it
 };
 
 // One parsed command line: the operation, its option letters and its positional words in order.

@@ -86,4 +86,14 @@ GpgFile::~GpgFile() {
     }
 }
 
+void RequireSuccess(const RunResult& run, ExitCode failure, const char* complaint) {
+    StopIfInterrupted(run);
+    if (!run.started) {
+        throw PgpFailure(failure, "pgp: cannot start gpg.");
+    }
+    if (run.exitCode != 0) {
+        throw PgpFailure(failure, complaint);
+    }
+}
+
 }  // namespace tarn::pgp

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tarn-pgp/exit_codes.h"
 #include "tarn-pgp/terminal/program_runner.h"
 
 namespace tarn::pgp {
@@ -53,5 +54,9 @@ class GpgFile {
     int fd_ = -1;
     std::string word_;
 };
+
+// Ends the operation after a gpg run that did not succeed.
+void RequireSuccess(const RunResult& run, ExitCode failure,
+                    const char* complaint = "pgp: gpg did not succeed.");
 
 }  // namespace tarn::pgp

@@ -97,13 +97,16 @@ std::optional<std::string> PlaintextName(std::string_view status) {
 
 int ImportedKeyCount(std::string_view status) {
     const auto lines = StatusLines(status, "IMPORT_RES");
-    if (lines.empty() || lines.front().size() < 3) {
-        return 0;
+    return lines.empty() ? 0 : NumberField(lines.front(), 2);
+}
+
+int NumberField(const std::vector<std::string>& fields, std::size_t index) {
+    int value = 0;
+    if (index < fields.size()) {
+        const std::string& text = fields[index];
+        std::from_chars(text.data(), text.data() + text.size(), value);
     }
-    int count = 0;
-    const std::string& field = lines.front()[2];
-    std::from_chars(field.data(), field.data() + field.size(), count);
-    return count;
+    return value;
 }
 
 std::string ColonUnescape(std::string_view text) {

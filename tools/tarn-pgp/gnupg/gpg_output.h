@@ -31,6 +31,9 @@ int ImportedKeyCount(std::string_view status);
 std::vector<std::vector<std::string>> StatusLines(std::string_view status,
                                                   std::string_view keyword);
 
+// A number field of a status line; 0 when it is missing or not a number.
+int NumberField(const std::vector<std::string>& fields, std::size_t index);
+
 std::string PercentUnescape(std::string_view text);
 
 // The fields of one `--with-colons` line, and a field's text with gpg's \xHH escapes undone.

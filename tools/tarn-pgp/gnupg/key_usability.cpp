@@ -26,11 +26,12 @@ std::optional<std::string> WhyNotForEncryption(std::string_view colons) {
     return std::nullopt;
 }
 
-void ExplainUnusableRecipients(Session& session, const std::vector<std::string>& names) {
+void ExplainUnusableRecipients(Console& console, const Gpg& gpg,
+                               const std::vector<std::string>& names) {
     for (const std::string& userId : names) {
-        const RunResult listed = session.gpg.Read({"--with-colons", "--list-keys", "--", userId});
+        const RunResult listed = gpg.Read({"--with-colons", "--list-keys", "--", userId});
         if (const auto why = WhyNotForEncryption(listed.output)) {
-            session.console.Say("pgp: the key for '" + userId + "' cannot be used: " + *why + ".");
+            console.Say("pgp: the key for '" + userId + "' cannot be used: " + *why + ".");
         }
     }
 }

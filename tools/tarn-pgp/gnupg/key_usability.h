@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tarn-pgp/session.h"
+#include "tarn-pgp/gnupg/gpg.h"
+#include "tarn-pgp/terminal/console.h"
 
 namespace tarn::pgp {
 
@@ -15,6 +16,7 @@ namespace tarn::pgp {
 std::optional<std::string> WhyNotForEncryption(std::string_view colons);
 
 // After encrypting failed: one plain line for each recipient whose key gpg cannot use at all.
-void ExplainUnusableRecipients(Session& session, const std::vector<std::string>& names);
+void ExplainUnusableRecipients(Console& console, const Gpg& gpg,
+                               const std::vector<std::string>& names);
 
 }  // namespace tarn::pgp

@@ -1,11 +1,11 @@
 #include "tarn-pgp/gnupg/recipients.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <ctime>
 #include <set>
 
+#include "invocation/ascii_case.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/terminal/questions.h"
 
@@ -21,13 +21,6 @@ char FirstChar(const std::string& field) {
     return field.empty() ? '-' : field.front();
 }
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
 // gpg's reading of a name against one user ID: "=" asks for the whole user ID, "<" for the
 // mail address with its brackets, "@" and "*" for a part; anything else is a part of it, in
 // any case. Key IDs and fingerprints match no user ID's text.
@@ -38,7 +31,7 @@ bool NameMatches(std::string_view name, const std::string& userId) {
     if (name.starts_with('*')) {
         name.remove_prefix(1);
     }
-    return !name.empty() && Lower(userId).find(Lower(name)) != std::string::npos;
+    return !name.empty() && LowerAscii(userId).find(LowerAscii(name)) != std::string::npos;
 }
 
 int Rank(char validity) {
@@ -187,8 +180,9 @@ std::vector<std::string> UncertifiedKeyLines(const Recipient& recipient) {
     return lines;
 }
 
-std::vector<std::string> RecipientWords(Session& session, const std::vector<std::string>& names) {
-    const std::vector<Resolved> resolved = Resolve(session.gpg, names);
+std::vector<std::string> RecipientWords(Console& console, const Gpg& gpg,
+                                        const std::vector<std::string>& names) {
+    const std::vector<Resolved> resolved = Resolve(gpg, names);
     const bool allUsable = std::all_of(resolved.begin(), resolved.end(),
                                        [](const Resolved& r) { return r.recipient.has_value(); });
     std::vector<std::string> words;
@@ -213,9 +207,9 @@ std::vector<std::string> RecipientWords(Session& session, const std::vector<std:
         }
         if (!Certified(recipient.validity)) {
             for (const std::string& line : UncertifiedKeyLines(recipient)) {
-                session.console.Say(line);
+                console.Say(line);
             }
-            if (!AskYesNo(session.console, texts::kUseThisKey)) {
+            if (!AskYesNo(console, texts::kUseThisKey)) {
                 throw PgpFailure(ExitCode::RsaEncryption, "pgp: nothing was encrypted.");
             }
             confirmed = true;

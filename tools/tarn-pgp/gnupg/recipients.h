@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tarn-pgp/session.h"
+#include "tarn-pgp/gnupg/gpg.h"
+#include "tarn-pgp/terminal/console.h"
 
 namespace tarn::pgp {
 
@@ -60,6 +61,7 @@ std::vector<std::string> UncertifiedKeyLines(const Recipient& recipient);
 // run, with every recipient named by fingerprint; nothing stored changes). A "no" ends the
 // operation with PGP's exit code. When a name has no usable key, only such names are passed
 // on, as they are, and nothing is asked, so that gpg says what is wrong with them.
-std::vector<std::string> RecipientWords(Session& session, const std::vector<std::string>& names);
+std::vector<std::string> RecipientWords(Console& console, const Gpg& gpg,
+                                        const std::vector<std::string>& names);
 
 }  // namespace tarn::pgp

@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
+#include "invocation/ascii_case.h"
 #include "tarn-pgp/output/output_names.h"
 
 namespace tarn::pgp {
@@ -15,20 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // PGP's secring.pgp: secret keys now live with gpg-agent, whatever the ring.
 bool NamesSecretRing(const std::string& word) {
-    return Lower(PlainName(fs::path(word).filename().string())) == "secring";
+    return LowerAscii(PlainName(fs::path(word).filename().string())) == "secring";
 }
 
 std::optional<std::string> FindRingFile(const std::string& word, RingRule rule) {

@@ -8,7 +8,7 @@
 #include "tarn-pgp/gnupg/recipients.h"
 #include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/output/private_folder.h"
-#include "tarn-pgp/pgp2/old_data.h"
+#include "tarn-pgp/pgp2/pgp2.h"
 #include "tarn-pgp/terminal/questions.h"
 
 namespace tarn::pgp {
@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string InputArgument(const Session& session) {
-    std::string input = session.Argument(0);
+std::string InputArgument(const Invocation& invocation) {
+    std::string input = invocation.Argument(0);
     if (input.empty()) {
         throw PgpFailure(ExitCode::BadArguments, "Invalid arguments.");
     }
@@ -26,21 +26,21 @@ std::string InputArgument(const Session& session) {
     return input;
 }
 
-void AddSigner(const Session& session, std::vector<std::string>& words) {
-    if (session.command.signer) {
+void AddSigner(const Invocation& invocation, std::vector<std::string>& words) {
+    if (invocation.command.signer) {
         words.push_back("--local-user");
-        words.push_back(*session.command.signer);
+        words.push_back(*invocation.command.signer);
     }
 }
 
 // Each further word is one more recipient, as in PGP; without any, PGP asked for one.
-std::vector<std::string> RecipientNames(const Session& session) {
-    const auto& arguments = session.command.arguments;
+std::vector<std::string> RecipientNames(const Invocation& invocation) {
+    const auto& arguments = invocation.command.arguments;
     std::vector<std::string> names(arguments.begin() + (arguments.empty() ? 0 : 1),
                                    arguments.end());
     if (names.empty()) {
-        session.console.Say("A user ID is required to select the recipient's public key.");
-        std::string name = AskLine(session.console, texts::kEnterRecipient);
+        invocation.console.Say("A user ID is required to select the recipient's public key.");
+        std::string name = AskLine(invocation.console, texts::kEnterRecipient);
         if (name.empty()) {
             throw PgpFailure(ExitCode::RsaEncryption, "pgp: nothing was encrypted.");
         }
@@ -50,9 +50,9 @@ std::vector<std::string> RecipientNames(const Session& session) {
 }
 
 // What a failed run of gpg means to the user, before the general complaint.
-void ExplainFailure(Session& session, const RunResult& run, ExitCode failure,
+void ExplainFailure(Invocation& invocation, const RunResult& run, ExitCode failure,
                     const std::vector<std::string>& recipients) {
-    const bool signing = session.command.sign || session.command.operation == Operation::Sign;
+    const bool signing = invocation.command.sign || invocation.command.operation == Operation::Sign;
     // gpg names the step that failed: "sign", "sign-encrypt", "symencrypt", ...
     const auto failures = StatusLines(run.status, "FAILURE");
     const bool signingStopped =
@@ -60,23 +60,23 @@ void ExplainFailure(Session& session, const RunResult& run, ExitCode failure,
             return !fields.empty() && fields.front().starts_with("sign");
         });
     StopIfPromptEnded(run.status, signingStopped ? ExitCode::Signature : failure,
-                      session.command.operation == Operation::Sign ? "signed" : "encrypted");
+                      invocation.command.operation == Operation::Sign ? "signed" : "encrypted");
     if (signing) {
-        ExplainFailedSigning(session.console, session.gpg);
+        ExplainFailedSigning(invocation.console, invocation.gpg);
     }
-    if (session.command.operation == Operation::Encrypt) {
-        ExplainUnusableRecipients(session, recipients);
+    if (invocation.command.operation == Operation::Encrypt) {
+        ExplainUnusableRecipients(invocation.console, invocation.gpg, recipients);
     }
 }
 
 // Runs gpg into the private folder, places the result under `wanted` and wipes the original
 // when asked; the original stays whenever anything fails.
-ExitCode ProduceFrom(Session& session, const std::string& input, std::vector<std::string> words,
-                     const std::string& wanted, ExitCode failure, const char* madeText,
-                     const std::vector<std::string>& recipients = {}) {
+ExitCode ProduceFrom(Invocation& invocation, const std::string& input,
+                     std::vector<std::string> words, const std::string& wanted, ExitCode failure,
+                     const char* madeText, const std::vector<std::string>& recipients = {}) {
     const fs::path parent = fs::path(input).parent_path();
     if (!parent.empty()) {
-        WipeLeftFolders(session.console, parent);
+        WipeLeftFolders(invocation.console, parent);
     }
     PrivateFolder folder(parent.empty() ? fs::path(".") : parent);
     const fs::path out = folder.File("out");
@@ -85,24 +85,24 @@ ExitCode ProduceFrom(Session& session, const std::string& input, std::vector<std
         words.insert(words.end(), {"--set-filename", fs::path(input).filename().string()});
     }
     words.insert(words.end(), {"--output", out.string(), "--", file.word()});
-    const RunResult run = session.gpg.RunWithStatus(words);
+    const RunResult run = invocation.gpg.RunWithStatus(words);
     if (!run.ok() && !run.interrupted) {
-        ExplainFailure(session, run, failure, recipients);
+        ExplainFailure(invocation, run, failure, recipients);
     }
     RequireSuccess(run, failure, "pgp: gpg did not succeed; no output was written.");
     std::optional<OriginalForWipe> original;
-    if (session.command.wipe) {
+    if (invocation.command.wipe) {
         original.emplace(input, folder);
     }
     // The original is wiped only once the output and its folder entry are on the disk.
     const auto placed =
-        PlaceOutput(session.console, out, wanted, ExistingName::Output,
-                    session.command.wipe ? Durability::Always : Durability::BeforeReplacing);
+        PlaceOutput(invocation.console, out, wanted, ExistingName::Output,
+                    invocation.command.wipe ? Durability::Always : Durability::BeforeReplacing);
     if (!placed) {
         throw PgpFailure(ExitCode::UnknownFileError, "pgp: no output was written.");
     }
-    session.console.Say(std::string(madeText) + FullName(*placed));
-    if (original && !original->Wipe(session.console, *placed)) {
+    invocation.console.Say(std::string(madeText) + FullName(*placed));
+    if (original && !original->Wipe(invocation.console, *placed)) {
         return ExitCode::UnknownFileError;
     }
     return ExitCode::Ok;
@@ -110,12 +110,12 @@ ExitCode ProduceFrom(Session& session, const std::string& input, std::vector<std
 
 }  // namespace
 
-ExitCode EncryptFile(Session& session) {
-    if (const auto old = MakeOldData(session)) {
+ExitCode EncryptFile(Invocation& invocation) {
+    if (const auto old = MakeOldData(invocation)) {
         return *old;
     }
-    const PgpCommand& command = session.command;
-    const std::string input = InputArgument(session);
+    const PgpCommand& command = invocation.command;
+    const std::string input = InputArgument(invocation);
     const bool conventional = command.operation == Operation::Conventional;
     std::vector<std::string> words = {conventional ? "--symmetric" : "--encrypt"};
     if (command.armor) {
@@ -123,35 +123,35 @@ ExitCode EncryptFile(Session& session) {
     }
     if (command.sign) {
         words.push_back("--sign");
-        AddSigner(session, words);
+        AddSigner(invocation, words);
     }
     std::vector<std::string> recipients;
     if (!conventional) {
-        recipients = RecipientNames(session);
-        const auto recipientWords = RecipientWords(session, recipients);
+        recipients = RecipientNames(invocation);
+        const auto recipientWords = RecipientWords(invocation.console, invocation.gpg, recipients);
         words.insert(words.end(), recipientWords.begin(), recipientWords.end());
     }
     const std::string wanted = WithExtension(input, command.armor ? ".asc" : ".pgp");
-    return ProduceFrom(session, input, words, wanted,
+    return ProduceFrom(invocation, input, words, wanted,
                        conventional ? ExitCode::Encryption : ExitCode::RsaEncryption,
                        command.armor ? "Transport armor file: " : "Ciphertext file: ", recipients);
 }
 
-ExitCode SignFile(Session& session) {
-    if (const auto old = MakeOldData(session)) {
+ExitCode SignFile(Invocation& invocation) {
+    if (const auto old = MakeOldData(invocation)) {
         return *old;
     }
-    const PgpCommand& command = session.command;
-    const std::string input = InputArgument(session);
+    const PgpCommand& command = invocation.command;
+    const std::string input = InputArgument(invocation);
     std::vector<std::string> words = {command.separate ? "--detach-sign" : "--sign"};
     if (command.armor) {
         words.push_back("--armor");
     }
-    AddSigner(session, words);
+    AddSigner(invocation, words);
     const std::string wanted = WithExtension(input, command.armor      ? ".asc"
                                                     : command.separate ? ".sig"
                                                                        : ".pgp");
-    return ProduceFrom(session, input, words, wanted, ExitCode::Signature,
+    return ProduceFrom(invocation, input, words, wanted, ExitCode::Signature,
                        command.separate ? "Signature file: " : "Signed file: ");
 }
 

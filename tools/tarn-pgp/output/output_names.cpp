@@ -91,4 +91,24 @@ std::string StoredNameTail(std::string_view stored) {
     return std::string(tail);
 }
 
+std::string ExtractedKeyName(std::string_view keyFile, bool armored) {
+    const std::string name = DefaultExtension(keyFile, ".pgp");
+    return armored ? WithExtension(name, ".asc") : name;
+}
+
+bool Exists(const std::filesystem::path& name) {
+    std::error_code ec;
+    return std::filesystem::exists(name, ec);
+}
+
+std::filesystem::path FolderOf(const std::string& file) {
+    const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+    return parent.empty() ? std::filesystem::path(".") : parent;
+}
+
+std::string BesideInput(const std::string& input, const std::string& name) {
+    const std::filesystem::path parent = std::filesystem::path(input).parent_path();
+    return parent.empty() ? name : (parent / name).string();
+}
+
 }  // namespace tarn::pgp

@@ -26,6 +26,10 @@ std::string FullName(const std::filesystem::path& file);
 // ext0(F, X), PGP's default_extension: X is appended unless F already has one of the endings.
 std::string DefaultExtension(std::string_view name, std::string_view extension);
 
+// The key file -kx writes for the name given: ext0(F, .pgp), with .asc in its place when
+// armoured.
+std::string ExtractedKeyName(std::string_view keyFile, bool armored);
+
 // The file to decrypt for the name given: F itself whenever it exists; else, by PGP's rule,
 // F.asc, F.pgp or F.sig when F has no such ending and one of them exists; else F.
 std::string FindCipherFile(const std::string& name,
@@ -34,6 +38,16 @@ std::string FindCipherFile(const std::string& name,
 // A file name as a word for gpg or another program: one that begins with "-" (the lone "-"
 // means standard input to gpg, even after "--") is given as "./NAME".
 std::string FileWord(const std::string& name);
+
+// Whether something is there under the name (through links; a dangling one is nothing).
+bool Exists(const std::filesystem::path& name);
+
+// The folder a file given by name is in: "." for a bare name.
+std::filesystem::path FolderOf(const std::string& file);
+
+// A name in the folder of the input, written as the user would write it: bare beside a bare
+// input name.
+std::string BesideInput(const std::string& input, const std::string& name);
 
 // The last component of a name stored in a message, so that it cannot leave the folder; empty
 // when nothing usable is left.

@@ -35,6 +35,13 @@ class Gpg1 {
     PrivateFolder home_;
 };
 
+// Options for a run whose status lines (--status-fd 3) are kept.
+inline RunOptions WithStatus() {
+    RunOptions options;
+    options.captureStatus = true;
+    return options;
+}
+
 // The line said when gpg1 is missing.
 inline constexpr const char* kGpg1Missing =
     "pgp: PGP 2.x data needs gpg1, which the Debian package gnupg1 brings.";

@@ -5,19 +5,18 @@
 #include <ctime>
 #include <fstream>
 
+#include "invocation/ascii_case.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
+#include "tarn-pgp/gnupg/message_kinds.h"
 #include "tarn-pgp/gnupg/rings.h"
 #include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/output/private_folder.h"
 #include "tarn-pgp/pgp2/gpg1.h"
-#include "tarn-pgp/pgp2/old_data.h"
-#include "tarn-pgp/pgp2/old_helpers.h"
 #include "tarn-pgp/terminal/questions.h"
 
 namespace tarn::pgp {
 
 namespace fs = std::filesystem;
-using namespace old;
 
 namespace {
 
@@ -61,7 +60,7 @@ fs::path MakeRing(const fs::path& ring) {
     return ring;
 }
 
-ExitCode AddOldKeys(Session& session, const fs::path& keyFile, OldRings rings,
+ExitCode AddOldKeys(Invocation& invocation, const fs::path& keyFile, OldRings rings,
                     const std::vector<OldKey>& keys) {
     const bool secret = !keys.empty() && keys.front().secret;
     MakeRing(rings.publicRing);
@@ -71,21 +70,21 @@ ExitCode AddOldKeys(Session& session, const fs::path& keyFile, OldRings rings,
         }
         MakeRing(rings.secretRing);
     }
-    const Gpg1 gpg1(rings, session.command.quiet, ExitCode::KeyRingAdd);
-    session.console.Say("Looking for new keys...");
+    const Gpg1 gpg1(rings, invocation.command.quiet, ExitCode::KeyRingAdd);
+    invocation.console.Say("Looking for new keys...");
     const RunResult run = gpg1.Write(
         {"--status-fd", "3", "--import", "--", fs::absolute(keyFile).string()}, WithStatus());
     StopIfInterrupted(run);
     const auto result = StatusLines(run.status, "IMPORT_RES");
-    const int added = result.empty() ? 0 : Field(result.front(), 2);
-    const int secretAdded = result.empty() ? 0 : Field(result.front(), 10);
-    session.console.Say("Keyfile contains:");
-    session.console.Say("   " + std::to_string(added) + " new key(s) added to key ring '" +
-                        rings.publicRing.string() + "'");
+    const int added = result.empty() ? 0 : NumberField(result.front(), 2);
+    const int secretAdded = result.empty() ? 0 : NumberField(result.front(), 10);
+    invocation.console.Say("Keyfile contains:");
+    invocation.console.Say("   " + std::to_string(added) + " new key(s) added to key ring '" +
+                           rings.publicRing.string() + "'");
     if (secretAdded > 0) {
-        session.console.Say("   " + std::to_string(secretAdded) +
-                            " new secret key(s) added to key ring '" + rings.secretRing.string() +
-                            "'");
+        invocation.console.Say("   " + std::to_string(secretAdded) +
+                               " new secret key(s) added to key ring '" +
+                               rings.secretRing.string() + "'");
     }
     if (!run.started) {
         throw PgpFailure(ExitCode::KeyRingAdd, "pgp: cannot start gpg1.");
@@ -95,9 +94,9 @@ ExitCode AddOldKeys(Session& session, const fs::path& keyFile, OldRings rings,
 
 }  // namespace
 
-ExitCode OfferOldKeyFile(Session& session, const std::string& input,
+ExitCode OfferOldKeyFile(Invocation& invocation, const std::string& input,
                          const std::vector<OldKey>& keys) {
-    Console& console = session.console;
+    Console& console = invocation.console;
     console.Say("File contains key(s).  Contents follow...");
     console.Say("Type Bits/KeyID    Date       User ID");
     for (const OldKey& key : keys) {
@@ -107,7 +106,7 @@ ExitCode OfferOldKeyFile(Session& session, const std::string& input,
     if (!AskYesNo(console, texts::AddKeyFile(rings.publicRing.string()))) {
         return ExitCode::Ok;
     }
-    return AddOldKeys(session, input, rings, keys);
+    return AddOldKeys(invocation, input, rings, keys);
 }
 
 namespace {
@@ -155,16 +154,16 @@ std::size_t CountMatches(const std::vector<OldKey>& keys, const std::string& use
 }
 
 // Lists (or checks) an old ring with gpg1; gives the number of keys the user ID matched.
-std::size_t ListOldRing(Session& session, const OldRings& rings, const std::string& userId,
+std::size_t ListOldRing(Invocation& invocation, const OldRings& rings, const std::string& userId,
                         bool secret, ExitCode failure) {
     const std::vector<OldKey>& keys = secret ? rings.secretKeys : rings.publicKeys;
     const std::size_t matched = CountMatches(keys, userId);
-    session.console.Say("Key ring: '" + (secret ? rings.secretRing : rings.publicRing).string() +
-                        "' (PGP 2.x, read by gpg1)");
+    invocation.console.Say("Key ring: '" + (secret ? rings.secretRing : rings.publicRing).string() +
+                           "' (PGP 2.x, read by gpg1)");
     if (matched == 0) {
         return 0;
     }
-    std::vector<std::string> words = ListingCommand(session.command, secret);
+    std::vector<std::string> words = ListingCommand(invocation.command, secret);
     if (!NamesAll(userId)) {
         words.insert(words.end(), {"--", userId});
     }
@@ -172,7 +171,7 @@ std::size_t ListOldRing(Session& session, const OldRings& rings, const std::stri
     if (secret) {
         reading.publicRing = rings.secretRing;  // the listing must not look for a public ring
     }
-    const Gpg1 gpg1(reading, session.command.quiet, failure);
+    const Gpg1 gpg1(reading, invocation.command.quiet, failure);
     const RunResult run = gpg1.Read(words);
     StopIfInterrupted(run);
     if (!run.ok()) {
@@ -191,17 +190,17 @@ ExitCode ListingExit(std::size_t matched, const std::string& userId) {
     return ExitCode::Ok;
 }
 
-std::optional<ExitCode> ListOrCheck(Session& session) {
-    const PgpCommand& command = session.command;
+std::optional<ExitCode> ListOrCheck(Invocation& invocation) {
+    const PgpCommand& command = invocation.command;
     const bool checking = command.operation == Operation::KeyCheck;
     const ExitCode failure = checking ? ExitCode::KeyRingCheck : ExitCode::KeyRingView;
-    const ListingArguments words = ListingArgumentsOf(session);
+    const ListingArguments words = ListingArgumentsOf(invocation);
     if (!words.ring.empty()) {
         const auto file = ExistingRing(words.ring);
         if (!file) {
             return std::nullopt;  // the usual complaint follows
         }
-        const bool secret = Lower(file->filename().string()).starts_with("secring");
+        const bool secret = LowerAscii(file->filename().string()).starts_with("secring");
         OldRings rings = NamedOldRings(*file);
         if (secret) {
             rings.secretRing = *file;
@@ -211,8 +210,8 @@ std::optional<ExitCode> ListOrCheck(Session& session) {
             return std::nullopt;
         }
         const std::size_t matched =
-            ListOldRing(session, rings, words.userId, secret && !checking, failure);
-        session.console.Say(std::to_string(matched) + " matching key(s) found.");
+            ListOldRing(invocation, rings, words.userId, secret && !checking, failure);
+        invocation.console.Say(std::to_string(matched) + " matching key(s) found.");
         return ListingExit(matched, words.userId);
     }
     const OldRings rings = DefaultOldRings();
@@ -220,9 +219,9 @@ std::optional<ExitCode> ListOrCheck(Session& session) {
         return std::nullopt;
     }
     // PGP's own ring first, then GnuPG's, in one count.
-    std::size_t matched = ListOldRing(session, rings, words.userId, false, failure);
-    const auto keys = MatchingKeys(session.gpg, {}, words.userId);
-    session.console.Say("Key ring: '" + OwnRingName() + "' (GnuPG)");
+    std::size_t matched = ListOldRing(invocation, rings, words.userId, false, failure);
+    const auto keys = MatchingKeys(invocation.gpg, {}, words.userId);
+    invocation.console.Say("Key ring: '" + OwnRingName() + "' (GnuPG)");
     if (!keys.empty()) {
         std::vector<std::string> gpgWords = {checking                 ? "--check-signatures"
                                              : command.listSignatures ? "--list-sigs"
@@ -233,27 +232,27 @@ std::optional<ExitCode> ListOrCheck(Session& session) {
         if (!NamesAll(words.userId)) {
             gpgWords.insert(gpgWords.end(), {"--", words.userId});
         }
-        const RunResult run = session.gpg.Run(gpgWords);
+        const RunResult run = invocation.gpg.Run(gpgWords);
         StopIfInterrupted(run);
         if (!run.ok()) {
             return failure;
         }
         if (checking) {
-            session.gpg.Run({"--check-trustdb"});  // PGP's maintenance pass
+            invocation.gpg.Run({"--check-trustdb"});  // PGP's maintenance pass
         }
     }
     matched += keys.size();
     if (!checking) {
-        session.console.Say(std::to_string(matched) + " matching key(s) found.");
+        invocation.console.Say(std::to_string(matched) + " matching key(s) found.");
         return ListingExit(matched, words.userId);
     }
     return ExitCode::Ok;
 }
 
-std::optional<ExitCode> ExtractOldKey(Session& session) {
-    const PgpCommand& command = session.command;
-    const std::string userId = session.Argument(0);
-    const std::string ringWord = session.Argument(2);
+std::optional<ExitCode> ExtractOldKey(Invocation& invocation) {
+    const PgpCommand& command = invocation.command;
+    const std::string userId = invocation.Argument(0);
+    const std::string ringWord = invocation.Argument(2);
     OldRings rings;
     if (!ringWord.empty()) {
         const fs::path file = DefaultExtension(ringWord, ".pgp");
@@ -267,29 +266,21 @@ std::optional<ExitCode> ExtractOldKey(Session& session) {
     } else {
         rings = DefaultOldRings();
         if (NamesAll(userId) || !rings.Match(userId) ||
-            !MatchingKeys(session.gpg, {}, userId).empty()) {
+            !MatchingKeys(invocation.gpg, {}, userId).empty()) {
             return std::nullopt;  // GnuPG's own key comes first
         }
     }
-    const bool secret = Lower(rings.publicRing.filename().string()).starts_with("secring");
+    const bool secret = LowerAscii(rings.publicRing.filename().string()).starts_with("secring");
     if (secret) {
         rings.secretRing = rings.publicRing;
     }
     if (!NamesAll(userId)) {
-        session.console.Say("Extracting from key ring: '" + rings.publicRing.string() +
-                            "', userid \"" + userId + "\".");
+        invocation.console.Say("Extracting from key ring: '" + rings.publicRing.string() +
+                               "', userid \"" + userId + "\".");
     }
-    std::string keyFile = session.Argument(1);
-    if (keyFile.empty()) {
-        keyFile = AskLine(session.console, texts::kExtractInto);
-        if (keyFile.empty()) {
-            throw PgpFailure(ExitCode::KeyRingExtract, "");
-        }
-    }
-    std::string wanted = DefaultExtension(keyFile, ".pgp");
-    if (command.armor) {
-        wanted = WithExtension(wanted, ".asc");
-    }
+    const std::string wanted = ExtractedKeyName(
+        ArgumentOrAnswer(invocation, 1, texts::kExtractInto, ExitCode::KeyRingExtract),
+        command.armor);
     const Gpg1 gpg1(rings, command.quiet, ExitCode::KeyRingExtract);
     PrivateFolder folder(".");
     const fs::path out = folder.File("out");
@@ -308,10 +299,10 @@ std::optional<ExitCode> ExtractOldKey(Session& session) {
         throw PgpFailure(ExitCode::KeyRingExtract,
                          "Key not found in key ring '" + rings.publicRing.string() + "'.");
     }
-    if (!PlaceOutput(session.console, out, wanted)) {
+    if (!PlaceOutput(invocation.console, out, wanted)) {
         throw PgpFailure(ExitCode::KeyRingExtract, "");
     }
-    session.console.Say("Key extracted to file '" + wanted + "'.");
+    invocation.console.Say("Key extracted to file '" + wanted + "'.");
     return ExitCode::Ok;
 }
 
@@ -328,8 +319,8 @@ bool HoldsNewerKeys(const fs::path& file) {
     return false;
 }
 
-std::optional<ExitCode> AddOldKeyFile(Session& session) {
-    const std::string given = session.Argument(0);
+std::optional<ExitCode> AddOldKeyFile(Invocation& invocation) {
+    const std::string given = invocation.Argument(0);
     const std::string keyFile = !Exists(given) && Exists(given + ".pgp") ? given + ".pgp" : given;
     if (given.empty() || !Exists(keyFile)) {
         return std::nullopt;
@@ -338,11 +329,11 @@ std::optional<ExitCode> AddOldKeyFile(Session& session) {
     if (keys.empty()) {
         return std::nullopt;
     }
-    const std::string ringWord = session.Argument(1);
+    const std::string ringWord = invocation.Argument(1);
     const OldRings rings = ringWord.empty()
                                ? DefaultOldRings()
                                : NamedOldRings(fs::absolute(DefaultExtension(ringWord, ".pgp")));
-    const ExitCode added = AddOldKeys(session, keyFile, rings, keys);
+    const ExitCode added = AddOldKeys(invocation, keyFile, rings, keys);
     if (HoldsNewerKeys(keyFile)) {
         return std::nullopt;  // GnuPG 2.2 takes the newer keys as well
     }
@@ -351,15 +342,15 @@ std::optional<ExitCode> AddOldKeyFile(Session& session) {
 
 }  // namespace
 
-std::optional<ExitCode> OldKeyOperation(Session& session) {
-    switch (session.command.operation) {
+std::optional<ExitCode> OldKeyOperation(Invocation& invocation) {
+    switch (invocation.command.operation) {
         case Operation::KeyView:
         case Operation::KeyCheck:
-            return ListOrCheck(session);
+            return ListOrCheck(invocation);
         case Operation::KeyExtract:
-            return ExtractOldKey(session);
+            return ExtractOldKey(invocation);
         case Operation::KeyAdd:
-            return AddOldKeyFile(session);
+            return AddOldKeyFile(invocation);
         default:
             return std::nullopt;
     }

@@ -28,7 +28,7 @@ std::vector<OldKey> ReadOldKeys(std::string_view data);
 struct MessageKeys {
     std::vector<std::uint64_t> recipients;  // key IDs of the public-key packets
     std::vector<std::uint64_t> signers;     // issuers of signatures seen in the clear
-    bool oldConventional = false;           // encrypted data with no session-key packet
+    bool oldConventional = false;           // encrypted data with no invocation-key packet
 };
 
 // `packets` is binary OpenPGP data (already dearmoured), as far as it was read.

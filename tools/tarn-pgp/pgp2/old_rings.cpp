@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "invocation/ascii_case.h"
+
 namespace tarn::pgp {
 
 namespace fs = std::filesystem;
@@ -14,21 +16,15 @@ namespace {
 // Rings larger than this are not PGP 2.x's: its rings held a few thousand keys at most.
 constexpr std::uintmax_t kLargestRing = 64u << 20;
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool NamesKey(const OldKey& key, const std::string& userId) {
-    const std::string wanted = Lower(userId);
+    const std::string wanted = LowerAscii(userId);
     if (wanted.starts_with("0x")) {
         const std::string hex = wanted.substr(2);
-        const std::string id = Lower(LongKeyId(key.keyId));
+        const std::string id = LowerAscii(LongKeyId(key.keyId));
         return (hex.size() == 8 || hex.size() == 16) && id.ends_with(hex);
     }
     return std::any_of(key.userIds.begin(), key.userIds.end(), [&](const std::string& uid) {
-        return Lower(uid).find(wanted) != std::string::npos;
+        return LowerAscii(uid).find(wanted) != std::string::npos;
     });
 }
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "tarn-pgp/terminal/program_runner.h"
+#include "tarn-pgp/terminal/interrupts.h"
 #include "tarn-pgp/terminal/shown_text.h"
 
 namespace tarn::pgp {

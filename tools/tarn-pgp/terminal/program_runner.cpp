@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <csignal>
 
 #include "platform/program_search.h"
 #include "tarn-pgp/terminal/console.h"
+#include "tarn-pgp/terminal/interrupts.h"
 #include "tarn-pgp/terminal/shown_text.h"
 
 extern char** environ;
@@ -21,14 +21,6 @@ extern char** environ;
 namespace tarn::pgp {
 
 namespace {
-
-volatile std::sig_atomic_t interrupted = 0;
-
-void NoteInterrupt(int) {
-    interrupted = 1;
-}
-
-constexpr std::array<int, 4> kCaughtSignals = {SIGINT, SIGHUP, SIGTERM, SIGQUIT};
 
 // A pipe whose read end stays here and whose write end becomes fd `target` in the child; what
 // comes through is kept, relayed escaped to `relayTo`, or both.
@@ -272,18 +264,10 @@ std::string FindProgram(const std::string& name) {
     return found.problem == ProgramProblem::RelativePath ? name : found.path;
 }
 
-void CatchInterrupts() {
-    struct sigaction action {};
-    action.sa_handler = NoteInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: a question waiting for input gives up
-    for (const int signal : kCaughtSignals) {
-        ::sigaction(signal, &action, nullptr);
+void StopIfInterrupted(const RunResult& run) {
+    if (run.interrupted) {
+        StopAtUsersRequest();
     }
-}
-
-bool WasInterrupted() {
-    return interrupted != 0;
 }
 
 RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& options) {

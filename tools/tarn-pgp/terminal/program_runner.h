@@ -39,8 +39,7 @@ std::string FindProgram(const std::string& name);
 // that no one will remove.
 RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& options = {});
 
-// Installs the handlers that turn Ctrl-C, hang-up and termination into a flag.
-void CatchInterrupts();
-bool WasInterrupted();
+// Ends the operation when the user pressed Ctrl-C while the program ran.
+void StopIfInterrupted(const RunResult& run);
 
 }  // namespace tarn::pgp

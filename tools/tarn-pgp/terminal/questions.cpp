@@ -1,7 +1,6 @@
 #include "tarn-pgp/terminal/questions.h"
 
-#include "tarn-pgp/exit_codes.h"
-#include "tarn-pgp/terminal/program_runner.h"
+#include "tarn-pgp/terminal/interrupts.h"
 
 namespace tarn::pgp {
 
@@ -12,7 +11,7 @@ std::optional<std::string> Answer(Console& console, std::string_view question) {
     auto line = console.ReadLine();
     if (WasInterrupted()) {
         console.Say("");
-        throw PgpFailure(ExitCode::Interrupted, "Stopped at the user's request.");
+        StopAtUsersRequest();
     }
     return line;
 }

@@ -1,16 +1,30 @@
-#include "tarn-pgp/session.h"
+#include "tarn-pgp/invocation.h"
 
 #include <fstream>
 
+#include "tarn-pgp/terminal/questions.h"
+
 namespace tarn::pgp {
 
-ListingArguments ListingArgumentsOf(const Session& session) {
-    const std::string first = session.Argument(0);
-    if (session.command.arguments.size() == 1 &&
+ListingArguments ListingArgumentsOf(const Invocation& invocation) {
+    const std::string first = invocation.Argument(0);
+    if (invocation.command.arguments.size() == 1 &&
         std::filesystem::path(first).extension() == ".pgp") {
         return {"", first};
     }
-    return {first, session.Argument(1)};
+    return {first, invocation.Argument(1)};
+}
+
+std::string ArgumentOrAnswer(const Invocation& invocation, std::size_t index,
+                             std::string_view question, ExitCode failure) {
+    std::string word = invocation.Argument(index);
+    if (word.empty()) {
+        word = AskLine(invocation.console, question);
+    }
+    if (word.empty()) {
+        throw PgpFailure(failure, "");
+    }
+    return word;
 }
 
 void RequireInputFile(const std::filesystem::path& file) {
@@ -26,18 +40,6 @@ std::string ReadHead(const std::filesystem::path& file, std::size_t bytes) {
     in.read(head.data(), static_cast<std::streamsize>(bytes));
     head.resize(static_cast<std::size_t>(in.gcount()));
     return head;
-}
-
-void RequireSuccess(const RunResult& run, ExitCode failure, const char* complaint) {
-    if (run.interrupted) {
-        throw PgpFailure(ExitCode::Interrupted, "Stopped at the user's request.");
-    }
-    if (!run.started) {
-        throw PgpFailure(failure, "pgp: cannot start gpg.");
-    }
-    if (run.exitCode != 0) {
-        throw PgpFailure(failure, complaint);
-    }
 }
 
 }  // namespace tarn::pgp

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "tarn-pgp/exit_codes.h"
 #include "tarn-pgp/gnupg/gpg.h"
@@ -11,8 +12,8 @@
 
 namespace tarn::pgp {
 
-// What every operation works with: the parsed words, the user's terminal and gpg.
-struct Session {
+// One run of tarn-pgp as its operation sees it: the parsed words, the user's terminal and gpg.
+struct Invocation {
     const PgpCommand& command;
     Console& console;
     const Gpg& gpg;
@@ -23,21 +24,22 @@ struct Session {
     }
 };
 
+// The positional word at `index`, else the user's answer to `question`; no answer ends the
+// operation with `failure`.
+std::string ArgumentOrAnswer(const Invocation& invocation, std::size_t index,
+                             std::string_view question, ExitCode failure);
+
 // -kv and -kc: an only argument ending in .pgp is the ring, not a user ID.
 struct ListingArguments {
     std::string userId;
     std::string ring;
 };
-ListingArguments ListingArgumentsOf(const Session& session);
+ListingArguments ListingArgumentsOf(const Invocation& invocation);
 
 // PGP's complaint for a missing input file, else nothing.
 void RequireInputFile(const std::filesystem::path& file);
 
 // The first bytes of a file, enough to tell what it holds.
 std::string ReadHead(const std::filesystem::path& file, std::size_t bytes = 1 << 16);
-
-// Ends the operation after a gpg run that did not succeed.
-void RequireSuccess(const RunResult& run, ExitCode failure,
-                    const char* complaint = "pgp: gpg did not succeed.");
 
 }  // namespace tarn::pgp

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarn {
+
+// A to Z lowered and every other byte left as it is: how PGP 2.x, the batch interpreter and gpg
+// compare words and names, whatever the locale.
+char LowerAscii(char c);
+std::string LowerAscii(std::string_view text);
+
+}  // namespace tarn

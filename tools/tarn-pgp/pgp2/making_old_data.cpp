@@ -1,0 +1,159 @@
+#include "tarn-pgp/pgp2/making_old_data.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "tarn-pgp/gnupg/recipients.h"
+#include "tarn-pgp/gnupg/rings.h"
+#include "tarn-pgp/output/output_names.h"
+#include "tarn-pgp/output/private_folder.h"
+#include "tarn-pgp/pgp2/gpg1.h"
+#include "tarn-pgp/pgp2/old_rings.h"
+#include "tarn-pgp/terminal/questions.h"
+
+namespace tarn::pgp {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Asked once for each key. gpg1, in its private home, cannot know whether a key encrypted to
+// is certified, so PGP's warning about that comes with this question instead of gpg1 asking a
+// second one.
+bool AskToMakeOldData(Console& console, const OldKey& key, bool encryptingTo) {
+    console.Say("Key for user ID \"" + ShownUserId(key) + "\" is a PGP 2.x key (" +
+                std::to_string(key.bits) + "-bit RSA, version " + std::to_string(key.version) +
+                ").");
+    console.Say(std::string("What is ") + (encryptingTo ? "encrypted" : "signed") +
+                " with it has no integrity protection, uses MD5 and IDEA, and a key this small "
+                "can be broken today.");
+    if (encryptingTo) {
+        for (const std::string& line : TrustWarning('-', ShownUserId(key))) {
+            console.Say(line);
+        }
+    }
+    return AskYesNo(console, "Are you sure you want to use this PGP 2.x key (y/N)? ");
+}
+
+// The PGP 2.x keys that gpg1 would encrypt to, each once, in the order named; none when every
+// name is GnuPG's to handle.
+std::vector<const OldKey*> OldRecipients(Invocation& invocation, const OldRings& rings) {
+    const std::vector<std::string>& names = invocation.command.arguments;
+    std::vector<const OldKey*> keys;
+    bool anyOnlyOld = false;
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        const OldKey* key = rings.Match(names[i]);
+        if (!key) {
+            continue;
+        }
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+            keys.push_back(key);
+        }
+        anyOnlyOld = anyOnlyOld || MatchingKeys(invocation.gpg, {}, names[i]).empty();
+    }
+    return anyOnlyOld ? keys : std::vector<const OldKey*>{};
+}
+
+// gpg1's words for the recipients: each name becomes the key ID of the key the user was asked
+// about, so gpg1 takes that very key, without its own trust question. A name the old rings do
+// not match as PGP did (gpg1 may still find it by its own rules) was not asked about, so then
+// gpg1 keeps its question for every key.
+std::vector<std::string> Gpg1RecipientWords(const std::vector<std::string>& names,
+                                            const OldRings& rings) {
+    std::vector<std::string> words;
+    bool allAsked = true;
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        const OldKey* key = rings.Match(names[i]);
+        allAsked = allAsked && key != nullptr;
+        words.insert(words.end(), {"--recipient", key ? "0x" + LongKeyId(key->keyId) : names[i]});
+    }
+    if (allAsked) {
+        words.insert(words.begin(), {"--trust-model", "always"});
+    }
+    return words;
+}
+
+}  // namespace
+
+std::optional<ExitCode> MakeOldData(Invocation& invocation) {
+    const PgpCommand& command = invocation.command;
+    const bool encrypting = command.operation == Operation::Encrypt;
+    const bool signing = command.operation == Operation::Sign || command.sign;
+    const std::string input = invocation.Argument(0);
+    if (input.empty() || !Exists(input)) {
+        return std::nullopt;
+    }
+    const OldRings rings = DefaultOldRings();
+    if (rings.Empty()) {
+        return std::nullopt;
+    }
+    std::vector<const OldKey*> asked;
+    if (encrypting) {
+        asked = OldRecipients(invocation, rings);
+    }
+    const bool toOldKeys = !asked.empty();
+    if (!toOldKeys && signing && command.signer && rings.MatchSecret(*command.signer) &&
+        MatchingKeys(invocation.gpg, {}, *command.signer, true).empty()) {
+        asked.push_back(rings.MatchSecret(*command.signer));
+    }
+    if (asked.empty()) {
+        return std::nullopt;
+    }
+    const ExitCode failure = command.operation == Operation::Sign ? ExitCode::Signature
+                             : encrypting                         ? ExitCode::RsaEncryption
+                                                                  : ExitCode::Encryption;
+    for (const OldKey* key : asked) {
+        if (!AskToMakeOldData(invocation.console, *key, toOldKeys)) {
+            invocation.console.Say("pgp: nothing was made.");
+            return failure;
+        }
+    }
+    std::vector<std::string> words = {"--pgp2"};
+    if (command.armor) {
+        words.push_back("--armor");
+    }
+    if (command.signer && signing) {
+        words.insert(words.end(), {"--local-user", *command.signer});
+    }
+    if (command.operation == Operation::Sign) {
+        words.push_back(command.separate ? "--detach-sign" : "--sign");
+    } else {
+        words.push_back(encrypting ? "--encrypt" : "--symmetric");
+        if (signing) {
+            words.push_back("--sign");
+        }
+        if (encrypting) {
+            const auto recipients = Gpg1RecipientWords(command.arguments, rings);
+            words.insert(words.end(), recipients.begin(), recipients.end());
+        }
+    }
+    const Gpg1 gpg1(rings, command.quiet, failure);
+    PrivateFolder folder(FolderOf(input));
+    const fs::path out = folder.File("out");
+    words.insert(words.end(), {"--output", out.string(), "--", input});
+    const RunResult run = gpg1.Write(words);
+    StopIfInterrupted(run);
+    if (!run.ok()) {
+        throw PgpFailure(failure, "pgp: gpg1 did not succeed; no output was written.");
+    }
+    std::optional<OriginalForWipe> original;
+    if (command.wipe) {
+        original.emplace(input, folder);
+    }
+    const std::string wanted = WithExtension(input, command.armor                     ? ".asc"
+                                                    : command.separate && !encrypting ? ".sig"
+                                                                                      : ".pgp");
+    const auto placed = PlaceOutput(invocation.console, out, wanted);
+    if (!placed) {
+        throw PgpFailure(ExitCode::UnknownFileError, "pgp: no output was written.");
+    }
+    invocation.console.Say(
+        (command.operation == Operation::Sign ? "Signature file: " : "Ciphertext file: ") +
+        placed->string());
+    if (original && !original->Wipe(invocation.console, *placed)) {
+        return ExitCode::UnknownFileError;
+    }
+    return ExitCode::Ok;
+}
+
+}  // namespace tarn::pgp

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "tarn-pgp/gnupg/message_kinds.h"
+#include "tarn-pgp/invocation.h"
+
+namespace tarn::pgp {
+
+// Decrypting or checking a file: a PGP 2.x conventional message, a message to a key in an old
+// secret ring, a signature by a key in an old ring, a key file of version 2 or 3 keys.
+std::optional<ExitCode> OpenOldData(Invocation& invocation, const std::string& input,
+                                    const FileSort& sort);
+
+// Runs GnuPG's decryption; when it fails on a signed (not encrypted) message whose signer is in
+// an old ring, gpg1 checks the message instead.
+ExitCode WithOldSignerRetry(Invocation& invocation, const std::string& input, const FileSort& sort,
+                            const std::function<ExitCode()>& decrypt);
+
+}  // namespace tarn::pgp

@@ -1,0 +1,75 @@
+#include "tarn-pgp/pgp2/old_signatures.h"
+
+#include <vector>
+
+#include "tarn-pgp/gnupg/gpg_output.h"
+
+namespace tarn::pgp {
+
+namespace {
+
+std::string DigestName(int algorithm) {
+    switch (algorithm) {
+        case 1:
+            return "MD5";
+        case 2:
+            return "SHA-1";
+        case 3:
+            return "RIPEMD-160";
+        case 8:
+            return "SHA-256";
+        default:
+            return "digest " + std::to_string(algorithm);
+    }
+}
+
+// The user ID after the key ID of a GOODSIG or BADSIG line.
+std::string SignerOf(const std::vector<std::string>& fields) {
+    std::string user;
+    for (std::size_t i = 1; i < fields.size(); ++i) {
+        user += (i > 1 ? " " : "") + fields[i];
+    }
+    return user;
+}
+
+}  // namespace
+
+bool ReportSignatures(Console& console, const OldRings& rings, const std::string& status) {
+    bool allGood = true;
+    for (const auto& fields : StatusLines(status, "GOODSIG")) {
+        const auto keyId = ParseLongKeyId(fields.empty() ? "" : fields[0]);
+        const OldKey* key = keyId ? rings.Find(*keyId) : nullptr;
+        console.Say("Good signature from user \"" + SignerOf(fields) + "\".");
+        int digest = 0;
+        for (const auto& valid : StatusLines(status, "VALIDSIG")) {
+            digest = NumberField(valid, 7);
+        }
+        std::string weak = "pgp: the signature is good but weak: " + DigestName(digest);
+        if (key) {
+            weak += " and a " + std::to_string(key->bits) + "-bit RSA key of version " +
+                    std::to_string(key->version);
+        }
+        console.Say(weak + ", as PGP 2.x made them; neither is safe against forgery today.");
+    }
+    for (const auto& fields : StatusLines(status, "BADSIG")) {
+        console.Say("WARNING: Bad signature, doesn't match file contents!");
+        console.Say("Bad signature from user \"" + SignerOf(fields) + "\".");
+        allGood = false;
+    }
+    for (const auto& fields : StatusLines(status, "ERRSIG")) {
+        const auto keyId = ParseLongKeyId(fields.empty() ? "" : fields[0]);
+        console.Say("Key matching expected Key ID " + (keyId ? ShortKeyId(*keyId) : "?") +
+                    " not found in file '" + rings.publicRing.string() + "'.");
+        console.Say("WARNING: Can't find the right public key-- can't check signature integrity.");
+        allGood = false;
+    }
+    return allGood;
+}
+
+void SayNoIntegrity(Console& console) {
+    console.Say(
+        "pgp: this PGP 2.x message had no integrity protection: a change made to it would not "
+        "have been noticed.");
+}
+
+}  // namespace tarn::pgp
