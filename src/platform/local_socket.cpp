@@ -243,16 +243,27 @@ Arrival ReadArrived(const LocalSocket& socket, std::string& into) {
 bool ReceiveUntil(const LocalSocket& socket, char end, std::size_t limit, int timeoutMs,
                   std::string& into) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        const Arrival arrival = ReadArrived(socket, into);
-        if (into.find(end) != std::string::npos) {
-            return true;
+    char piece[4096];
+    while (into.find(end) == std::string::npos) {
+        // Never more than the limit is taken from the socket, however fast the other side sends.
+        if (into.size() >= limit) {
+            return false;
         }
-        if (arrival != Arrival::More || into.size() > limit ||
-            !WaitFor(socket.fd(), POLLIN, deadline)) {
+        const ssize_t got =
+            ::recv(socket.fd(), piece, std::min(sizeof piece, limit - into.size()), 0);
+        if (got > 0) {
+            into.append(piece, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            return false;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!WaitFor(socket.fd(), POLLIN, deadline)) {
+                return false;
+            }
+        } else if (errno != EINTR) {
             return false;
         }
     }
+    return true;
 }
 
 }  // namespace tarn

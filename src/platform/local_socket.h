@@ -74,8 +74,9 @@ enum class Arrival { More, Ended, Failed };
 // Appends what has arrived to `into`, without waiting for more.
 Arrival ReadArrived(const LocalSocket& socket, std::string& into);
 
-// Reads until `into` holds `end` or the other side closes, waiting at most `timeoutMs` in all
-// and keeping at most `limit` bytes; true when `end` came.
+// Reads until `into` holds `end`, waiting at most `timeoutMs` in all; true when `end` came.
+// False when the other side closes, the time is up, or `into` reached `limit` bytes without
+// `end`: no more than `limit` bytes are ever read into it.
 bool ReceiveUntil(const LocalSocket& socket, char end, std::size_t limit, int timeoutMs,
                   std::string& into);
 

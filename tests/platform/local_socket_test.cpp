@@ -110,15 +110,21 @@ TEST(LocalSocket, CarriesAMessageBothWaysWithinItsBounds) {
     } const cases[] = {
         {"nothing comes in time", "", 100},
         {"more than the limit without the end", std::string(200, 'y'), 100},
+        {"the end only after the limit", std::string(200, 'y') + "\n", 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const LocalSocket sender = ConnectLocal(dir / "s", 1000);
+        ASSERT_TRUE(sender);
+        const LocalSocket receiver = AcceptedBy(listener);
+        ASSERT_TRUE(receiver);
         if (!c.sent.empty()) {
-            ASSERT_TRUE(SendAll(taken, c.sent, 1000));
+            ASSERT_TRUE(SendAll(sender, c.sent, 1000));
         }
         std::string got;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(ReceiveUntil(caller, '\n', c.limit, 200, got));
+        EXPECT_FALSE(ReceiveUntil(receiver, '\n', c.limit, 200, got));
+        EXPECT_LE(got.size(), c.limit);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     }
 }
