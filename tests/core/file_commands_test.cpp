@@ -117,6 +117,12 @@ TEST(FileCommands, DosExamples) {
         {"wipe goes to the wipe utility",
          [] { return BuildWipeCommand({R"(C:\DOCS\A.TXT)"}, kDos); },
          CommandLine{R"(C:\APPS\SDEL.COM A.TXT)", R"(C:\DOCS)"}, std::nullopt},
+        {"own folder is the root of a drive",
+         [] {
+             return BuildWipeCommand({R"(C:\DOCS\A.TXT)"},
+                                     CommandContext{R"(C:\)", PathStyle::Dos});
+         },
+         CommandLine{R"(C:\SDEL.COM A.TXT)", R"(C:\DOCS)"}, std::nullopt},
         {"wipe without name shows M3", [] { return BuildWipeCommand({""}, kDos); }, std::nullopt,
          messages::MissingFileName()},
         {"name ending in a backslash gives an empty bare name",
@@ -167,6 +173,17 @@ TEST(FileCommands, PosixNamesAreOneWordThatCannotBeASwitch) {
                                      CommandContext{"/home/Ann Lee/tarn", PathStyle::Posix});
          },
          CommandLine{R"("/home/Ann Lee/tarn/SDEL.COM" a)", "/d"}, std::nullopt},
+        {"own folder is the root",
+         [] {
+             return BuildWipeCommand({"/d/a"}, CommandContext{"/", PathStyle::Posix});
+         },
+         CommandLine{"/SDEL.COM a", "/d"}, std::nullopt},
+        {"own folder given with a closing separator",
+         [] {
+             return BuildEncryptCommand({"/d/a", "Bob"},
+                                        CommandContext{"/opt/tarn/", PathStyle::Posix});
+         },
+         CommandLine{"/opt/tarn/SRUN.BAT -E a Bob", "/d"}, std::nullopt},
     };
     for (const FileCase& c : cases) {
         Check(c);

@@ -35,6 +35,9 @@ TEST(LauncherScript, QuotesAPathWithABatchOperator) {
     } cases[] = {
         {"/opt/R&D/tarn-pgp", R"("/opt/R&D/tarn-pgp")"},
         {"/a|b<c>d", R"("/a|b<c>d")"},
+        {"/opt/a|b/pgp", R"("/opt/a|b/pgp")"},
+        {"/opt/a<b/pgp", R"("/opt/a<b/pgp")"},
+        {"/opt/a>b/pgp", R"("/opt/a>b/pgp")"},
         {R"(C:\R&D\)", R"("C:\R&D\\")"},
         {"/my R&D/pgp", R"("/my R&D/pgp")"},
     };

@@ -172,10 +172,10 @@ TEST(LoadSettings, YPositionToleratesBlanksAndRoundsHalfToEven) {
     const struct {
         const char* line;
         std::int16_t top;
-    } cases[] = {{"YPosition =   2040  ", 2040},
-                 {"YPosition = 10.5", 10},
-                 {"YPosition = 11.5", 12},
-                 {"YPosition = -32768", -32768}};
+    } cases[] = {{"YPosition =   2040  ", 2040},  {"YPosition = 10.5", 10},
+                 {"YPosition = 11.5", 12},        {"YPosition = -32768", -32768},
+                 {"YPosition = 32767", 32767},    {"YPosition = 32766.5", 32766},
+                 {"YPosition = -32768.5", -32768}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         TempDir dir;
@@ -187,7 +187,8 @@ TEST(LoadSettings, YPositionToleratesBlanksAndRoundsHalfToEven) {
 }
 
 TEST(LoadSettings, YPositionThatIsNoNumberStopsReading) {
-    for (const char* value : {"abc", "", "40000", "12x"}) {
+    for (const char* value : {"abc", "", "40000", "12x", "32768", "-32769", "32767.5", "-32768.6",
+                              "inf", "-inf", "nan", "infinity"}) {
         SCOPED_TRACE(value);
         TempDir dir;
         WriteFile(dir / "tarn.ini",
@@ -292,6 +293,9 @@ TEST(MainLeft, ConvertsToANumberOrNothing) {
     EXPECT_EQ(MainLeftValue(" 1590 "), 1590.0);
     EXPECT_EQ(MainLeftValue("12.5"), 12.5);
     EXPECT_EQ(MainLeftValue("left"), std::nullopt);
+    for (const char* notFinite : {"inf", "-inf", "+inf", "nan", "-nan", "INFINITY"}) {
+        EXPECT_EQ(MainLeftValue(notFinite), std::nullopt) << notFinite;
+    }
     EXPECT_EQ(MainLeftText(1590.0f), "1590");
     EXPECT_EQ(MainLeftText(-15.5f), "-15.5");
 }

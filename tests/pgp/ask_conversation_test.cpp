@@ -190,6 +190,29 @@ TEST_F(UncertifiedRecipient, AKeyCertifiedByTheUsersOwnKeyIsNotAskedAbout) {
     EXPECT_EQ(WorkFile("back.txt"), "Dear Dan,\n");
 }
 
+TEST_F(UncertifiedRecipient, AKeyWithTooFewTrustedSignaturesIsAskedAbout) {
+    // Bob, certified by the user's own key, is trusted marginally as an introducer and certifies
+    // Dan: one marginal signature of the three gpg needs makes Dan's key marginally valid.
+    const std::string bob = Fingerprint("bob@example.org");
+    ASSERT_EQ(Gpg({"--yes", "--local-user", "alice", "--quick-sign-key", bob}).exitCode, 0);
+    const fs::path trust = Work().parent_path() / "ownertrust.txt";
+    WriteFile(trust, bob + ":4:\n");
+    ASSERT_EQ(Gpg({"--import-ownertrust", trust.string()}).exitCode, 0);
+    ASSERT_EQ(Gpg({"--yes", "--local-user", bob, "--quick-sign-key", dansFingerprint_}).exitCode,
+              0);
+    const ProgramRun listed = Gpg({"--with-colons", "--list-keys", "dan@example.org"});
+    ASSERT_NE(listed.output.find("\nuid:m:"), std::string::npos) << listed.output;
+
+    // No terminal: the question reads end of input and refuses.
+    const ProgramRun run = Tarn(BuildEncryptCommand(To("dan@example.org"), Context()));
+    EXPECT_EQ(run.exitCode, 21) << run.output;
+    EXPECT_NE(run.output.find("this public key is not certified with enough trusted"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find(kQuestion), std::string::npos) << run.output;
+    EXPECT_EQ(FilesInWork(), 1u);
+}
+
 TEST_F(UncertifiedRecipient, WhenARecipientHasNoKeyNothingIsAsked) {
     auto session = Encrypt(To("dan nobody"));
     EXPECT_EQ(CloseWindow(*session), 21) << session->Transcript();

@@ -278,6 +278,49 @@ TEST_F(HostileInput, TheOutputIsOnTheDiskBeforeTheOriginalIsWiped) {
     EXPECT_LT(wipeOpened, lines.size()) << record;
 }
 
+TEST_F(HostileInput, AnOutputThatReplacesAFileIsOnTheDiskBeforeTheOldFileGoes) {
+    PutWorkFile("letter.txt", "to be encrypted\n");
+    PutWorkFile("letter.txt.pgp", "an older output the user agrees to lose\n");
+    const fs::path log = Work().parent_path() / "replace.log";
+    // The sanitizer's leak check cannot run under a tracer; nothing else changes.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string kept = sanitizer ? sanitizer : "";
+    ::setenv("ASAN_OPTIONS", (kept + (kept.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+    std::optional<int> code;
+    std::string transcript;
+    {
+        PtySession session({"strace", "-f", "-y", "-o", log.string(), "-e",
+                            "trace=fsync,fdatasync,rename,renameat,renameat2", TARN_PGP_PATH, "-e",
+                            "letter.txt", "bob"},
+                           Work());
+        if (session.Expect("already exists. Overwrite (y/N)?", 60s)) {
+            session.Send("y\r");
+        }
+        code = session.WaitExit(60s);
+        transcript = session.Transcript();
+    }
+    if (sanitizer != nullptr) {
+        ::setenv("ASAN_OPTIONS", kept.c_str(), 1);
+    } else {
+        ::unsetenv("ASAN_OPTIONS");
+    }
+    if (transcript.starts_with("strace: ") &&
+        transcript.find("Operation not permitted") != std::string::npos) {
+        GTEST_SKIP() << "strace cannot trace here: " << transcript;
+    }
+    ASSERT_EQ(code, 0) << transcript;
+    ASSERT_NE(WorkFile("letter.txt.pgp"), "an older output the user agrees to lose\n");
+    const auto lines = TracedCalls(log);
+    std::string record;
+    for (const std::string& line : lines) {
+        record += line + "\n";
+    }
+    const std::size_t outputSynced = FirstLine(lines, 0, {"fsync(", "/out>)"});
+    const std::size_t replaced = FirstLine(lines, 0, {"rename", "letter.txt.pgp", "= 0"});
+    EXPECT_LT(outputSynced, replaced) << record;
+    EXPECT_LT(replaced, lines.size()) << record;
+}
+
 // The process numbers of the children of `parent` called `name`.
 std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& name) {
     const std::string task = "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent);

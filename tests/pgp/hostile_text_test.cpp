@@ -33,6 +33,10 @@ TEST(ShownText, ControlCharactersAreEscapedAndTheRestStays) {
          "a\xc2\x9b"
          "31m",
          "a\\xc2\\x9b31m", "a\\xc2\\x9b31m"},
+        {"first C1 control in UTF-8", "a\xc2\x80z", "a\\xc2\\x80z", "a\\xc2\\x80z"},
+        {"last C1 control in UTF-8", "a\xc2\x9fz", "a\\xc2\\x9fz", "a\\xc2\\x9fz"},
+        {"no-break space after the C1 range", "a\xc2\xa0z", "a\xc2\xa0z", "a\xc2\xa0z"},
+        {"raw first and last C1 bytes", "a\x80\x9fz", "a\\x80\\x9fz", "a\\x80\\x9fz"},
         {"raw C1 byte",
          "a\x9b"
          "31m",

@@ -137,6 +137,9 @@ TEST(LeftFolders, OnlyTheFoldersOfRunsNoLongerAliveAreWiped) {
         return ".pgp-" + boot + "-" + std::to_string(pid) + "-" + std::to_string(start) + "-Ab3dE9";
     };
     const std::string otherBoot = self.boot == "00000000" ? "11111111" : "00000000";
+    // A start time no other row uses, so that no name below is part of a wiped one.
+    const unsigned long long late = self.start + 3;
+    const std::string dead = name(self.boot, ended, late);
     struct Case {
         std::string name;
         bool folder;
@@ -150,6 +153,21 @@ TEST(LeftFolders, OnlyTheFoldersOfRunsNoLongerAliveAreWiped) {
         {".pgp-Ab3dE9", true, false},                              // no owner recorded
         {name(self.boot, ended, self.start) + "-x", true, false},  // not this program's form
         {name(self.boot, ended, self.start + 2), false, false},    // not a folder
+        // Names of a dead run's form but for one part: not this program's, left alone.
+        {name(self.boot.substr(0, 7), ended, late), true, false},
+        {name(self.boot + "0", ended, late), true, false},
+        {dead.substr(1), true, false},
+        {".pgq-" + dead.substr(5), true, false},
+        {dead.substr(0, dead.size() - 1), true, false},
+        {dead + "x", true, false},
+        {name(self.boot, 0, late), true, false},
+        {".pgp-" + self.boot + "-" + std::to_string(ended) + "x-" + std::to_string(late) +
+             "-Ab3dE9",
+         true, false},
+        {".pgp-" + self.boot + "--" + std::to_string(late) + "-Ab3dE9", true, false},
+        {".pgp-" + self.boot + "-" + std::to_string(ended) + "-" + std::to_string(late) +
+             "x-Ab3dE9",
+         true, false},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -171,6 +189,40 @@ TEST(LeftFolders, OnlyTheFoldersOfRunsNoLongerAliveAreWiped) {
     }
     EXPECT_TRUE(fs::is_symlink(dir / name(self.boot, ended, 1)));
     EXPECT_EQ(ReadFile(dir / name(self.boot, self.pid, self.start) / "out"), "plain text");
+}
+
+// A dead run's folder that another user made (the same name in a folder both may write) is
+// theirs to clear: its files are never wiped.
+TEST(LeftFolders, AFolderOfAnotherUserIsLeftAlone) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to make a folder of another user";
+    }
+    const FolderOwner self = Self();
+    const pid_t ended = ::fork();
+    if (ended == 0) {
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(ended, &status, 0);
+    TempDir dir;
+    const std::string theirs = ".pgp-" + self.boot + "-" + std::to_string(ended) + "-" +
+                               std::to_string(self.start) + "-Ab3dE9";
+    const std::string ours = ".pgp-" + self.boot + "-" + std::to_string(ended) + "-" +
+                             std::to_string(self.start) + "-Zy9xW8";
+    for (const std::string& name : {theirs, ours}) {
+        fs::create_directory(dir / name);
+        WriteFile(dir / name / "out", "plain text");
+    }
+    constexpr uid_t kOther = 65534;
+    ASSERT_EQ(::chown((dir / theirs).c_str(), kOther, kOther), 0);
+    ASSERT_EQ(::chown((dir / theirs / "out").c_str(), kOther, kOther), 0);
+    ScriptedConsole console({});
+    WipeLeftFolders(console, dir.path());
+    EXPECT_EQ(ReadFile(dir / theirs / "out"), "plain text");
+    EXPECT_EQ(console.said.find(theirs), std::string::npos) << console.said;
+    // The same folder of the user's own is wiped: the owner alone made the difference.
+    EXPECT_FALSE(fs::exists(dir / ours));
+    EXPECT_NE(console.said.find(ours), std::string::npos) << console.said;
 }
 
 }  // namespace

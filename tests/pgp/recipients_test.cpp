@@ -29,11 +29,44 @@ constexpr const char* kListing =
     "uid:e::::1600000000::000000::Expired <gone@example.org>::::::::::0:\n"
     "pub:u:255:22:000000000000515D:1600000000:::u:::scSC::::::ed25519:::0:\n"
     "fpr:::::::::51515151515151515151515151515151000000000000515D:\n"
-    "uid:u::::1600000000::000000::Signer <gone@example.org>::::::::::0:\n";
+    "uid:u::::1600000000::000000::Signer <gone@example.org>::::::::::0:\n"
+    // Keys that still hold an encryption key but must not take a message: revoked, expired,
+    // invalid, disabled.
+    "pub:r:255:22:000000000000000R:1600000000:::-:::escESC:::::ed25519:::0:\n"
+    "fpr:::::::::RRRRRRRRRRRRRRRRRRRRRRRR000000000000000R:\n"
+    "uid:r::::1600000000::000000::Revoked <old@example.org>::::::::::0:\n"
+    "pub:e:255:22:000000000000000E:1600000000:::-:::escESC:::::ed25519:::0:\n"
+    "fpr:::::::::EEEEEEEEEEEEEEEEEEEEEEEE000000000000000E:\n"
+    "uid:e::::1600000000::000000::Expired <old@example.org>::::::::::0:\n"
+    "pub:i:255:22:000000000000000I:1600000000:::-:::escESC:::::ed25519:::0:\n"
+    "fpr:::::::::IIIIIIIIIIIIIIIIIIIIIIII000000000000000I:\n"
+    "uid:i::::1600000000::000000::Invalid <old@example.org>::::::::::0:\n"
+    "pub:f:255:22:000000000000000D:1600000000:::-:::escESCD:::::ed25519:::0:\n"
+    "fpr:::::::::DDDDDDDDDDDDDDDDDDDDDDDD000000000000000D:\n"
+    "uid:f::::1600000000::000000::Disabled <old@example.org>::::::::::0:\n"
+    // Usable keys for one address, certified in every degree.
+    "pub:m:255:22:000000000000000M:1600000000:::-:::escESC:::::ed25519:::0:\n"
+    "fpr:::::::::MMMMMMMMMMMMMMMMMMMMMMMM000000000000000M:\n"
+    "uid:m::::1600000000::000000::Marginal <same@example.org>::::::::::0:\n"
+    "pub:f:255:22:00000000000000F1:1600000000:::-:::escESC:::::ed25519:::0:\n"
+    "fpr:::::::::FFFFFFFFFFFFFFFFFFFFFFFF00000000000000F1:\n"
+    "uid:f::::1600000000::000000::Full One <same@example.org>::::::::::0:\n"
+    "pub:f:255:22:00000000000000F2:1600000000:::-:::escESC:::::ed25519:::0:\n"
+    "fpr:::::::::FFFFFFFFFFFFFFFFFFFFFFFF00000000000000F2:\n"
+    "uid:f::::1600000000::000000::Full Two <same@example.org>::::::::::0:\n"
+    "pub:-:255:22:000000000000000U:1600000000:::-:::escESC:::::ed25519:::0:\n"
+    "fpr:::::::::UUUUUUUUUUUUUUUUUUUUUUUU000000000000000U:\n"
+    "uid:-::::1600000000::000000::Unknown <same@example.org>::::::::::0:\n"
+    "pub:u:255:22:00000000000000A1:1600000000:::u:::escESC:::::ed25519:::0:\n"
+    "fpr:::::::::AAAAAAAAAAAAAAAAAAAAAAAA00000000000000A1:\n"
+    "uid:u::::1600000000::000000::Own <same@example.org>::::::::::0:\n"
+    "pub:n:255:22:00000000000000B1:1600000000:::-:::escESC:::::ed25519:::0:\n"
+    "fpr:::::::::BBBBBBBBBBBBBBBBBBBBBBBB00000000000000B1:\n"
+    "uid:n::::1600000000::000000::Never <same@example.org>::::::::::0:\n";
 
 TEST(Recipients, TheKeyForANameIsTheBestCertifiedUsableOneAndItsMatchingUserId) {
     const auto listed = ReadColonKeys(kListing);
-    ASSERT_EQ(listed.size(), 5u);
+    ASSERT_EQ(listed.size(), 15u);
     const struct {
         const char* name;
         const char* recipientName;
@@ -79,6 +112,58 @@ TEST(Recipients, TheKeyForANameIsTheBestCertifiedUsableOneAndItsMatchingUserId) 
          "Carol Work <carol@work.example>",
          'f'},
         {"expired or sign-only keys only", "gone@example.org", {3, 4}, std::nullopt, "", '-'},
+        {"revoked key that can still encrypt", "old@example.org", {5}, std::nullopt, "", '-'},
+        {"expired key that can still encrypt", "old@example.org", {6}, std::nullopt, "", '-'},
+        {"invalid key that can still encrypt", "old@example.org", {7}, std::nullopt, "", '-'},
+        {"disabled key", "old@example.org", {8}, std::nullopt, "", '-'},
+        {"unusable keys listed before a usable one",
+         "same@example.org",
+         {5, 6, 7, 8, 12},
+         "UUUUUUUUUUUUUUUUUUUUUUUU000000000000000U",
+         "Unknown <same@example.org>",
+         '-'},
+        {"certified key after a marginal one",
+         "same@example.org",
+         {9, 10},
+         "FFFFFFFFFFFFFFFFFFFFFFFF00000000000000F1",
+         "Full One <same@example.org>",
+         'f'},
+        {"own key after a marginal one",
+         "same@example.org",
+         {9, 13},
+         "AAAAAAAAAAAAAAAAAAAAAAAA00000000000000A1",
+         "Own <same@example.org>",
+         'u'},
+        {"marginal key after one of unknown validity",
+         "same@example.org",
+         {12, 9},
+         "MMMMMMMMMMMMMMMMMMMMMMMM000000000000000M",
+         "Marginal <same@example.org>",
+         'm'},
+        {"marginal key after a never trusted one",
+         "same@example.org",
+         {14, 9},
+         "MMMMMMMMMMMMMMMMMMMMMMMM000000000000000M",
+         "Marginal <same@example.org>",
+         'm'},
+        {"of two certified keys the first listed",
+         "same@example.org",
+         {10, 11},
+         "FFFFFFFFFFFFFFFFFFFFFFFF00000000000000F1",
+         "Full One <same@example.org>",
+         'f'},
+        {"of two certified keys the first listed, the other way round",
+         "same@example.org",
+         {11, 10},
+         "FFFFFFFFFFFFFFFFFFFFFFFF00000000000000F2",
+         "Full Two <same@example.org>",
+         'f'},
+        {"of two keys of unknown validity the first listed",
+         "same@example.org",
+         {12, 14},
+         "UUUUUUUUUUUUUUUUUUUUUUUU000000000000000U",
+         "Unknown <same@example.org>",
+         '-'},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -38,8 +38,9 @@ bool InFolder(const std::string& path, const fs::path& dir) {
     return path == dir.string() || path.starts_with(dir.string() + "/");
 }
 
-// The steps of a save that touch the folder, from strace's lines: files created, files and
-// folders fsync'd (by the path their descriptor was opened with) and renames, in order.
+// The steps of a save that touch the folder, from strace's lines: files created (exclusively or
+// not), files and folders fsync'd (by the path their descriptor was opened with) and renames,
+// in order.
 std::vector<std::string> SaveSteps(const std::string& trace, const fs::path& dir) {
     static const std::regex open(R"re(openat\(AT_FDCWD, "([^"]*)", ([A-Z_|]+).*\) = (\d+))re");
     static const std::regex sync(R"re(f(?:data)?sync\((\d+)\)\s+= (-?\d+))re");
@@ -53,7 +54,9 @@ std::vector<std::string> SaveSteps(const std::string& trace, const fs::path& dir
         if (std::regex_search(line, m, open)) {
             descriptors[m[3]] = m[1];
             if (InFolder(m[1], dir) && m[2].str().find("O_CREAT") != std::string::npos) {
-                steps.push_back("create " + ShownName(m[1], dir));
+                // Only an exclusive create makes a file of the save's own.
+                const bool own = m[2].str().find("O_EXCL") != std::string::npos;
+                steps.push_back((own ? "create " : "open or create ") + ShownName(m[1], dir));
             }
         } else if (std::regex_search(line, m, sync)) {
             const std::string path = descriptors[m[1]];

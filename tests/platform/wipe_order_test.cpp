@@ -1,0 +1,132 @@
+// The wipe as the system sees it: the order of its steps on the disk, and a file swapped in at
+// the moment the wipe opens the one it examined.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/processes.h"
+#include "support/temp_dir.h"
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+// tarn-sdel with its answer on standard input.
+std::vector<std::string> Answering(const std::string& typed, std::vector<std::string> argv) {
+    argv.insert(argv.begin(), {"/bin/sh", "-c", "printf '%s' \"$0\" | \"$@\"", typed});
+    return argv;
+}
+
+// The sanitizer's leak check cannot run under a tracer nor beside a preloaded library.
+std::map<std::string, std::string> SanitizerOptions() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return {{"ASAN_OPTIONS", std::string(options != nullptr ? options : "") +
+                                 ":detect_leaks=0:verify_asan_link_order=0"}};
+}
+
+// The wipe's steps in `dir` from strace's lines (-y names each descriptor's file): writes to the
+// file (a run of them is one step), syncs of the file or of the folder, the rename, the
+// truncate and the removal.
+std::vector<std::string> WipeSteps(const std::string& trace, const fs::path& dir) {
+    static const std::regex call(R"re(^(?:\d+ +)?(\w+)\(\d+<([^>]*)>.*\) += (-?\d+))re");
+    const std::string inside = dir.string() + "/";
+    std::vector<std::string> steps;
+    std::istringstream lines(trace);
+    std::smatch m;
+    for (std::string line; std::getline(lines, line);) {
+        if (!std::regex_search(line, m, call)) {
+            continue;
+        }
+        const std::string name = m[1];
+        const std::string path = m[2];
+        const bool folder = path == dir.string();
+        const bool file = path.starts_with(inside);
+        std::string step;
+        if ((name == "pwrite64" || name == "write" || name == "pwritev") && file) {
+            step = "write";
+        } else if ((name == "fsync" || name == "fdatasync") && (file || folder)) {
+            step = folder ? "sync folder" : "sync file";
+        } else if (name == "ftruncate" && file) {
+            step = "truncate";
+        } else if (name.starts_with("rename") && folder) {
+            step = "rename";
+        } else if (name == "unlinkat" && folder) {
+            step = "remove";
+        } else {
+            continue;
+        }
+        if (m[3] != "0" && step != "write") {
+            step += " failed";
+        }
+        if (step == "write" && !steps.empty() && steps.back() == "write") {
+            continue;
+        }
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+// Each pass is on the disk before the next one starts and before the name goes; the truncate is
+// on the disk before the name is removed.
+TEST(WipeOrder, EachPassIsOnTheDiskBeforeTheFileIsRenamedTruncatedAndRemoved) {
+    TempDir dir;
+    TempDir traceDir;
+    const fs::path folder = fs::canonical(dir.path());
+    // More than one write of the wipe's buffer per pass.
+    WriteFile(folder / "letter.txt", std::string(200000, 's'));
+    const auto run = testing::RunProgram(
+        Answering("y\n", {"/usr/bin/strace", "-qq", "-y", "-o", (traceDir / "trace").string(), "-e",
+                          "trace=pwrite64,write,pwritev,fsync,fdatasync,ftruncate,rename,renameat,"
+                          "renameat2,unlinkat",
+                          TARN_SDEL_PATH, "letter.txt"}),
+        folder, SanitizerOptions(), std::chrono::seconds(60));
+    ASSERT_TRUE(run.finished);
+    if (run.output.starts_with("strace: ") &&
+        run.output.find("Operation not permitted") != std::string::npos) {
+        GTEST_SKIP() << "strace cannot trace here: " << run.output;
+    }
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(fs::exists(folder / "letter.txt"));
+    const std::string trace = ReadFile(traceDir / "trace");
+    EXPECT_EQ(
+        WipeSteps(trace, folder),
+        (std::vector<std::string>{"write", "sync file", "write", "sync file", "rename",
+                                  "sync folder", "truncate", "sync file", "remove", "sync folder"}))
+        << trace;
+}
+
+// Between the wipe's look at the name and its open, another file takes the name: the wipe
+// must notice that the file it opened is not the one it examined, and leave it alone.
+TEST(WipeOrder, AFileSwappedInBeforeTheOpenIsLeftAlone) {
+    TempDir dir;
+    WriteFile(dir / "letter.txt", "the letter the user chose");
+    WriteFile(dir / "other.txt", "another file, never chosen");
+    std::map<std::string, std::string> env = SanitizerOptions();
+    const auto run = testing::RunProgram(
+        Answering("y\n", {"/usr/bin/env", std::string("LD_PRELOAD=") + TARN_SWAP_ON_OPEN_PATH,
+                          "TARN_SWAP_NAME=letter.txt", "TARN_SWAP_WITH=other.txt", TARN_SDEL_PATH,
+                          "letter.txt"}),
+        dir.path(), env);
+    ASSERT_TRUE(run.finished);
+    // The swap happened: the other file now has the name.
+    ASSERT_FALSE(fs::exists(dir / "other.txt")) << run.output;
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("Not wiped: \"letter.txt\" was replaced while it was being opened."),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(ReadFile(dir / "letter.txt") == "another file, never chosen")
+        << "the file that took the name was changed";
+}
+
+}  // namespace
+}  // namespace tarn
