@@ -102,8 +102,9 @@ std::string UsageText() {
            "  --version   print the version\n";
 }
 
-// A message is the operation's word (or "-"), a NUL, the file's bytes and a NUL; a file name
-// holds no NUL, so nothing in it can be mistaken for the end.
+// A message is the operation's word (or "-"), a NUL, the file's bytes, a NUL, the activation
+// token and a NUL; neither a file name nor a variable's value holds a NUL, so nothing in them can
+// be mistaken for the end.
 std::string EncodeRequest(const StartRequest& request) {
     std::string bytes = "-";
     for (const OperationOption& option : kOptions) {
@@ -114,13 +115,17 @@ std::string EncodeRequest(const StartRequest& request) {
     bytes.push_back('\0');
     bytes += request.file;
     bytes.push_back('\0');
+    bytes += request.activationToken;
+    bytes.push_back('\0');
     return bytes;
 }
 
 std::optional<StartRequest> DecodeRequest(const std::string& bytes) {
     const std::size_t first = bytes.find('\0');
-    if (first == std::string::npos || bytes.empty() || bytes.back() != '\0' ||
-        bytes.find('\0', first + 1) != bytes.size() - 1) {
+    const std::size_t second =
+        first == std::string::npos ? std::string::npos : bytes.find('\0', first + 1);
+    if (second == std::string::npos || bytes.back() != '\0' ||
+        bytes.find('\0', second + 1) != bytes.size() - 1) {
         return std::nullopt;
     }
     StartRequest request;
@@ -137,7 +142,8 @@ std::optional<StartRequest> DecodeRequest(const std::string& bytes) {
             return std::nullopt;
         }
     }
-    request.file = bytes.substr(first + 1, bytes.size() - first - 2);
+    request.file = bytes.substr(first + 1, second - first - 1);
+    request.activationToken = bytes.substr(second + 1, bytes.size() - second - 2);
     if (request.operation && request.file.empty()) {
         return std::nullopt;
     }

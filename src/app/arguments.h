@@ -13,6 +13,9 @@ namespace tarn {
 struct StartRequest {
     std::optional<ui::FileOperation> operation;
     std::string file;
+    // The desktop's leave for the window to take the focus (XDG_ACTIVATION_TOKEN, which a
+    // Wayland desktop gives a program it starts), passed on to the Tarn that runs.
+    std::string activationToken;
 
     friend bool operator==(const StartRequest&, const StartRequest&) = default;
 };

@@ -84,7 +84,7 @@ void InstanceChannel::Read(int fd) {
         Drop(fd);
         return;
     }
-    if (std::count(caller.received.begin(), caller.received.end(), '\0') < 2) {
+    if (std::count(caller.received.begin(), caller.received.end(), '\0') < 3) {
         if (arrival == Arrival::Ended) {
             Drop(fd);
         }

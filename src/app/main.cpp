@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -44,6 +45,12 @@ const char* PageName(tarn::DesktopProgram program) {
 
 void Answer(tarn::ui::AppContext& context, tarn::ui::MainWindow& main,
             const tarn::StartRequest& request) {
+    // Qt's Wayland window takes the token from there when it next asks for the focus; without
+    // one the compositor decides, and may only mark the window as wanting attention.
+    if (!request.activationToken.empty() &&
+        QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(request.activationToken));
+    }
     if (request.file.empty()) {
         main.showNormal();
         main.raise();
@@ -70,7 +77,10 @@ int main(int argc, char** argv) {
         case tarn::Arguments::Action::Run:
             break;
     }
-    const tarn::StartRequest request = Absolute(arguments.request);
+    tarn::StartRequest request = Absolute(arguments.request);
+    if (const char* token = std::getenv("XDG_ACTIVATION_TOKEN")) {
+        request.activationToken = token;
+    }
 
     // Handed over before the display is opened, so a later start ends as soon as it can.
     std::error_code ec;

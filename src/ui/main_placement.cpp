@@ -63,4 +63,8 @@ ScreenLayout CurrentScreens() {
     return layout;
 }
 
+bool WindowPlacesKnown() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 }  // namespace tarn::ui

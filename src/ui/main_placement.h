@@ -27,4 +27,8 @@ std::optional<QPoint> PlaceMainWindow(AppSettings& settings, const ScreenLayout&
 // The screens of this display.
 ScreenLayout CurrentScreens();
 
+// Whether the platform tells where a window is and puts it where asked. Wayland does neither:
+// a window's position there is made up, and a move is ignored.
+bool WindowPlacesKnown();
+
 }  // namespace tarn::ui

@@ -141,7 +141,9 @@ void MainWindow::Load() {
     context_.Report(LoadSettings(context_.settings, context_.ownDirectory()));
     if (!FinishStartUp()) {
         context_.messages().Show(messages::InitialisationError());
-        move(PointFromTwips(kMainDesignPlaceTwips.x(), kMainDesignPlaceTwips.y()));
+        if (WindowPlacesKnown()) {
+            move(PointFromTwips(kMainDesignPlaceTwips.x(), kMainDesignPlaceTwips.y()));
+        }
     }
     setWindowTitle(QString::fromLatin1(kCaption));
 }
@@ -154,15 +156,20 @@ bool MainWindow::FinishStartUp() {
     if (!place) {
         return false;
     }
-    move(PointFromTwips(place->x(), place->y()));
+    if (WindowPlacesKnown()) {
+        move(PointFromTwips(place->x(), place->y()));
+    }
     return true;
 }
 
 void MainWindow::Exit() {
     AppSettings& settings = context_.settings;
-    settings.mainLeft = MainLeftText(static_cast<float>(ToTwips(pos().x())));
-    settings.mainTop =
-        static_cast<std::int16_t>(std::clamp(ToTwips(pos().y()), int{INT16_MIN}, int{INT16_MAX}));
+    // Where the platform cannot tell the window's place, the stored one is kept.
+    if (WindowPlacesKnown()) {
+        settings.mainLeft = MainLeftText(static_cast<float>(ToTwips(pos().x())));
+        settings.mainTop = static_cast<std::int16_t>(
+            std::clamp(ToTwips(pos().y()), int{INT16_MIN}, int{INT16_MAX}));
+    }
     context_.Report(SaveSettings(settings, context_.ownDirectory()));
     QApplication::closeAllWindows();
     QApplication::quit();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/main_placement.h"
 #include "ui/twips.h"
 
 namespace tarn::ui {
@@ -33,7 +34,7 @@ QWidget* ShowWindow(AppContext& context, std::string_view name, WindowFactory ma
 
 void PlaceBelowMain(QWidget& window, const AppContext& context) {
     const QWidget* main = context.mainWindow();
-    if (main == nullptr) {
+    if (main == nullptr || !WindowPlacesKnown()) {
         return;
     }
     window.move(main->pos() + QPoint(0, ToPixels(kBelowMainTwips)));

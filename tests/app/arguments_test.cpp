@@ -56,6 +56,8 @@ TEST(Arguments, ARequestCrossesTheChannelWhole) {
         {std::nullopt, "/home/ann/a letter.txt"},
         {FileOperation::AddKey, "/k/keys.asc"},
         {FileOperation::Wipe, "/d/\n\xff odd"},
+        {std::nullopt, "", "tarn-token_1"},
+        {FileOperation::Sign, "/s/a", "x"},
     };
     for (const StartRequest& request : requests) {
         SCOPED_TRACE(request.file);
@@ -63,10 +65,11 @@ TEST(Arguments, ARequestCrossesTheChannelWhole) {
     }
     const std::string broken[] = {"",
                                   "-",
-                                  std::string("encrypt\0", 8),
-                                  std::string("burn\0/a\0", 8),
-                                  std::string("-\0a\0b\0", 6),
-                                  std::string("sign\0\0", 6)};
+                                  std::string("encrypt\0\0", 9),
+                                  std::string("-\0/a\0", 5),
+                                  std::string("burn\0/a\0\0", 9),
+                                  std::string("-\0a\0b\0c\0", 8),
+                                  std::string("sign\0\0\0", 7)};
     for (const std::string& bytes : broken) {
         SCOPED_TRACE(bytes);
         EXPECT_EQ(DecodeRequest(bytes), std::nullopt);

@@ -85,7 +85,15 @@ TEST_F(HostileInput, UserIdsAndStoredNamesAreShownEscapedAndAHiddenNameIsAskedAb
     session->Send("\r");
     ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
     const std::string& seen = session->Transcript();
-    EXPECT_NE(seen.find("Mallory\\x1b[32m\\ngpg: Good signature"), std::string::npos) << seen;
+    // The signer's user ID is shown whole on gpg's own line, its escape and line break as text
+    // (GnuPG 2.2 writes "\x1b" and "\n" there, 2.4 escapes its own backslashes once more).
+    const std::size_t signer = seen.find("Good signature from \"Mallory\\");
+    ASSERT_NE(signer, std::string::npos) << seen;
+    const std::string signerLine = seen.substr(signer, seen.find('\n', signer) - signer);
+    EXPECT_NE(signerLine.find("x1b[32m\\"), std::string::npos) << signerLine;
+    EXPECT_NE(signerLine.find("ngpg: Good signature from \"Bob\" <m@example.org>"),
+              std::string::npos)
+        << signerLine;
     EXPECT_EQ(seen.find("\x1b[2J"), std::string::npos) << seen;
     EXPECT_EQ(seen.find("\x1b[32m"), std::string::npos) << seen;
     EXPECT_EQ(seen.find("\ngpg: Good signature from \"Bob\""), std::string::npos) << seen;

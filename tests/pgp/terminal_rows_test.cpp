@@ -24,6 +24,26 @@ class TerminalRows : public PgpEndToEnd {
     }
 };
 
+// Answers the agent's dialog titled `title` that asks for a new pass phrase, and its
+// repetition: pinentry 1.3 (Debian 13) has both fields in one dialog, Tab leading to the
+// second; older ones ask again in a dialog of its own.
+::testing::AssertionResult EnterNewPassPhrase(PtySession& session, std::string_view title,
+                                              const std::string& passPhrase) {
+    if (!session.Expect(title, 60s) || !session.Expect("<OK>", 60s)) {
+        return ::testing::AssertionFailure() << "no dialog '" << title << "'";
+    }
+    if (session.BeforeMatch().find("Repeat:") != std::string::npos) {
+        session.Send(passPhrase + "\t" + passPhrase + "\r");
+        return ::testing::AssertionSuccess();
+    }
+    session.Send(passPhrase + "\r");
+    if (!session.Expect("re-enter", 60s)) {
+        return ::testing::AssertionFailure() << "the pass phrase was not asked again";
+    }
+    session.Send(passPhrase + "\r");
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(TerminalRows, GenerateReachesGpgsFirstQuestion) {
     auto session = Key(KeyOperation::Generate, {});
     ASSERT_TRUE(session->Expect("key generation is done by GnuPG")) << session->Transcript();
@@ -58,14 +78,12 @@ TEST_F(TerminalRows, AddsAPrimaryUserIdToOnesOwnKeyAndSetsItsPassPhrase) {
     ASSERT_TRUE(session->Expect("Do you want to change your pass phrase (y/N)?"))
         << session->Transcript();
     session->Send("y\r");
-    // The key had none; the agent's dialog asks for the new one twice, for the primary key and
-    // again for its subkey.
+    // The key had none; the agent asks for the new one, for the primary key and again for its
+    // subkey.
     const std::string passPhrase = "Eleven-quiet-7-lanterns?";
     for (int key = 0; key < 2; ++key) {
-        for (const char* dialog : {"Please enter the new passphrase", "re-enter"}) {
-            ASSERT_TRUE(session->Expect(dialog, 60s)) << session->Transcript();
-            session->Send(passPhrase + "\r");
-        }
+        ASSERT_TRUE(EnterNewPassPhrase(*session, "Please enter the new passphrase", passPhrase))
+            << session->Transcript();
     }
     ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
     PutWorkFile("note", "signed\n");
@@ -236,10 +254,8 @@ TEST_F(TerminalRows, EncryptsConventionallyWithThePassPhraseAskedOnTheTerminal) 
     auto session = TarnOnTerminal(BuildEncryptCommand(
         {(Work() / "letter.txt").string(), "", false, false, false, true}, Context()));
     const std::string passPhrase = "Seven-lamps-of-9-harbours!";
-    ASSERT_TRUE(session->Expect("Passphrase", 60s)) << session->Transcript();
-    session->Send(passPhrase + "\r");
-    ASSERT_TRUE(session->Expect("Passphrase", 60s)) << session->Transcript();
-    session->Send(passPhrase + "\r");
+    ASSERT_TRUE(EnterNewPassPhrase(*session, "Enter passphrase", passPhrase))
+        << session->Transcript();
     ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
     const ProgramRun decrypted = Gpg({"--pinentry-mode", "loopback", "--passphrase", passPhrase,
                                       "--output", "back.txt", "--decrypt", "letter.txt.pgp"});
