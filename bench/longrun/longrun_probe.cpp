@@ -182,11 +182,8 @@ std::optional<long> SettledResident(pid_t pid) {
     return ResidentKilobytes(pid);
 }
 
-std::optional<Figures> Measure(const std::string& path, int warmup, int rounds) {
-    Driver driver;
-    if (!driver.ok()) {
-        return std::nullopt;
-    }
+std::optional<Figures> Measure(Driver& driver, const std::string& path, int warmup, int rounds) {
+    driver.Drain();
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
@@ -200,6 +197,9 @@ std::optional<Figures> Measure(const std::string& path, int warmup, int rounds) 
         Figures f;
         const auto start = SettledResident(pid);
         bool ok = start.has_value();
+        if (!ok) {
+            std::fputs("ended at start\n", stderr);
+        }
         f.start = start.value_or(0);
         for (int round = 0; ok && round < warmup + rounds; ++round) {
             for (const Opening& opening : kOpenings) {
@@ -236,6 +236,12 @@ int main(int argc, char** argv) {
         std::fputs("usage: DISPLAY=:N bench_longrun WARMUP ROUNDS NAME=PROGRAM...\n", stderr);
         return 2;
     }
+    // One connection for every program: the X server resets when its last client leaves.
+    Driver driver;
+    if (!driver.ok()) {
+        std::fputs("no X display\n", stderr);
+        return 1;
+    }
     int status = 0;
     for (int i = 3; i < argc; ++i) {
         const std::string entry = argv[i];
@@ -245,7 +251,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         const std::string name = entry.substr(0, equals);
-        const auto figures = Measure(entry.substr(equals + 1), warmup, rounds);
+        const auto figures = Measure(driver, entry.substr(equals + 1), warmup, rounds);
         if (!figures) {
             std::fprintf(stderr, "%s: not measured\n", name.c_str());
             status = 1;
