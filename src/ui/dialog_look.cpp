@@ -1,5 +1,6 @@
 #include "ui/dialog_look.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
@@ -7,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "ui/accessibility.h"
 
@@ -24,12 +26,55 @@ Qt::WindowFlags FlagsFor(Border border) {
     return (border == Border::FixedToolWindow ? Qt::Tool : Qt::Window) | fixed;
 }
 
-void PaintBackground(QWidget& widget, const QColor& colour) {
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::Button, colour);
-    widget.setPalette(palette);
-    widget.setAutoFillBackground(true);
+// The background, and the usual face of buttons on it.
+QPalette FramePalette(const QColor& background) {
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Button, kDialogGrey);
+    return palette;
+}
+
+// Frames of the two backgrounds the windows have, each its own class so that its palette can
+// be given to the class once. Qt's style keeps its drawings of buttons, boxes and lists in a
+// cache named after the palette they were drawn with, and a palette set on a widget is copied
+// afresh into every window: each window opened would leave new drawings behind, until the
+// cache was full at 10 MB. A class's palette reaches every window's controls unchanged.
+class GreyFrame final : public QFrame {
+    Q_OBJECT
+  public:
+    using QFrame::QFrame;
+};
+
+class DarkFrame final : public QFrame {
+    Q_OBJECT
+  public:
+    using QFrame::QFrame;
+};
+
+QFrame* MakeFrame(QWidget& window, const QColor& background) {
+    static const bool paletteSet = [] {
+        for (const auto& [frame, colour] : {std::pair{&GreyFrame::staticMetaObject, kDialogGrey},
+                                            std::pair{&DarkFrame::staticMetaObject, kDarkGrey}}) {
+            QPalette palette = FramePalette(colour);
+            // With nothing marked as set, each control takes the class's palette as it is,
+            // instead of a copy of its own.
+            palette.setResolveMask(0);
+            QApplication::setPalette(palette, frame->className());
+        }
+        return true;
+    }();
+    (void)paletteSet;
+    QFrame* frame = nullptr;
+    if (background == kDialogGrey) {
+        frame = new GreyFrame(&window);
+    } else if (background == kDarkGrey) {
+        frame = new DarkFrame(&window);
+    } else {
+        frame = new QFrame(&window);
+        frame->setPalette(FramePalette(background));
+    }
+    frame->setAutoFillBackground(true);
+    return frame;
 }
 
 // Selects the whole text of a box whenever it receives the focus; owned by the box.
@@ -70,7 +115,7 @@ QFont DialogFont() {
 }
 
 DialogBuilder::DialogBuilder(QWidget& window, const WindowLook& look)
-    : window_(window), look_(look), frame_(new QFrame(&window)) {
+    : window_(window), look_(look), frame_(MakeFrame(window, look.background)) {
     window_.setObjectName(QString::fromLatin1(look.name));
     MarkAsWindow(window_, look.border == Border::FixedToolWindow);
     window_.setWindowFlags(FlagsFor(look.border));
@@ -80,12 +125,10 @@ DialogBuilder::DialogBuilder(QWidget& window, const WindowLook& look)
     // Every window counts, so the program ends when the last one closes.
     window_.setAttribute(Qt::WA_QuitOnClose);
     window_.setFont(DialogFont());
-    PaintBackground(window_, look.background);
 
     frame_->setObjectName(QStringLiteral("Frame1"));
     frame_->setFrameShape(QFrame::NoFrame);
     MarkAsControlFrame(*frame_);
-    PaintBackground(*frame_, look.background);
 }
 
 QLineEdit* DialogBuilder::Caption(const char* name, const QString& text, TwipsRect place) {
@@ -140,3 +183,5 @@ void DialogBuilder::Finish() {
 }
 
 }  // namespace tarn::ui
+
+#include "dialog_look.moc"

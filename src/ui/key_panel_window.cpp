@@ -74,10 +74,6 @@ class KeyPanelWindow final : public QWidget {
                                     IconOf(Picture::Key), kDarkGrey});
         for (const PanelButton& row : kButtons) {
             auto* button = build.Button(row.name, QString::fromLatin1(row.caption), row.place);
-            // The buttons keep the usual face on the dark panel.
-            QPalette palette = button->palette();
-            palette.setColor(QPalette::Button, kDialogGrey);
-            button->setPalette(palette);
             connect(button, &QPushButton::clicked, this, [this, &row] { Act(row.action); });
         }
         auto* picture = build.Add<QLabel>("Picture1", {5040, 3390, 480, 480});
