@@ -16,7 +16,7 @@ namespace {
 constexpr int kConnectMs = 1000;
 constexpr int kAnswerMs = 3000;
 // Far more than a file name and an operation take.
-constexpr std::size_t kLargestMessage = 64 * 1024;
+constexpr std::size_t kLargestMessage = std::size_t{64} * 1024;
 constexpr std::string_view kTaken = "taken\n";
 
 // The user's runtime folder is private to the user; the temporary folder is the fallback, and
@@ -39,7 +39,7 @@ QString InstanceChannel::SocketFor(const std::filesystem::path& workingFolder) {
            QStringLiteral("/tarn-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest));
 }
 
-InstanceChannel::InstanceChannel(QString socket, QObject* parent)
+InstanceChannel::InstanceChannel(const QString& socket, QObject* parent)
     : QObject(parent), socket_(QFile::encodeName(socket).toStdString()) {}
 
 InstanceChannel::~InstanceChannel() = default;

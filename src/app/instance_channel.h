@@ -24,7 +24,7 @@ class InstanceChannel final : public QObject {
     // The socket of this user's Tarn in that working folder.
     static QString SocketFor(const std::filesystem::path& workingFolder);
 
-    explicit InstanceChannel(QString socket, QObject* parent = nullptr);
+    explicit InstanceChannel(const QString& socket, QObject* parent = nullptr);
     ~InstanceChannel() override;
 
     // Gives the request to the Tarn that listens on the socket; true once it has taken it.

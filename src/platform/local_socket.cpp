@@ -191,7 +191,7 @@ LocalSocket ConnectLocal(const std::filesystem::path& path, int timeoutMs) {
     LocalSocket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     // A full queue of connections makes connect wait; this bounds that wait.
     const int ms = std::max(timeoutMs, 1);  // zero would mean no bound at all
-    const timeval wait{ms / 1000, (ms % 1000) * 1000};
+    const timeval wait{ms / 1000, static_cast<suseconds_t>(ms % 1000) * 1000};
     if (!socket || ::setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) != 0) {
         return {};
     }
@@ -253,13 +253,12 @@ bool ReceiveUntil(const LocalSocket& socket, char end, std::size_t limit, int ti
             ::recv(socket.fd(), piece, std::min(sizeof piece, limit - into.size()), 0);
         if (got > 0) {
             into.append(piece, static_cast<std::size_t>(got));
-        } else if (got == 0) {
-            return false;
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!WaitFor(socket.fd(), POLLIN, deadline)) {
-                return false;
-            }
-        } else if (errno != EINTR) {
+            continue;
+        }
+        const bool waitable = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        const bool interrupted = got < 0 && errno == EINTR;
+        // The other side closed, the socket failed, or nothing more came in time.
+        if (!interrupted && (!waitable || !WaitFor(socket.fd(), POLLIN, deadline))) {
             return false;
         }
     }

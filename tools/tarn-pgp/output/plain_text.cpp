@@ -18,7 +18,7 @@ namespace {
 // What the pager shows: the text with its control characters escaped (CR LF line ends read as
 // line ends), so that the text cannot act on the terminal. What is saved stays exact.
 fs::path ShownCopy(const fs::path& text, const PrivateFolder& folder) {
-    const fs::path view = folder.File("view");
+    fs::path view = folder.File("view");
     std::ifstream in(text, std::ios::binary);
     std::ofstream out(view, std::ios::binary);
     ShownStream shown;
