@@ -240,7 +240,9 @@ TEST_F(StartTest, IdleConnectionsNeitherSpinTheRunningTarnNorShutOutAStart) {
     const long before = TicksUsed(tarn);
     std::this_thread::sleep_for(2s);
     const long spent = TicksUsed(tarn) - before;
-    EXPECT_LT(spent, ticksPerSecond / 2) << "busy for " << spent << " ticks of 2 s";
+    // Waiting costs next to nothing (0 or 1 tick here); spinning on the socket cost 58 ticks of
+    // these 200 on a busy machine.
+    EXPECT_LT(spent, ticksPerSecond / 5) << "busy for " << spent << " ticks of 2 s";
 
     InstanceChannel later(socket_);
     EXPECT_EQ(later.HandOver({}), InstanceChannel::HandedOver::Taken)
