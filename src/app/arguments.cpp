@@ -144,7 +144,10 @@ std::optional<StartRequest> DecodeRequest(const std::string& bytes) {
     }
     request.file = bytes.substr(first + 1, second - first - 1);
     request.activationToken = bytes.substr(second + 1, bytes.size() - second - 2);
-    if (request.operation && request.file.empty()) {
+    // The sender makes its name whole from its own folder; a relative one would be read from
+    // the running Tarn's working folder, another file.
+    if ((request.operation && request.file.empty()) ||
+        (!request.file.empty() && request.file.front() != '/')) {
         return std::nullopt;
     }
     return request;

@@ -36,7 +36,7 @@ Arguments ReadArguments(const std::vector<std::string>& words);
 std::string UsageText();
 
 // Writes a request as one message of the channel between two starts of the program, and
-// reads it back; nothing when the bytes are no such message.
+// reads it back; nothing when the bytes are no such message or name a file by a relative name.
 std::string EncodeRequest(const StartRequest& request);
 std::optional<StartRequest> DecodeRequest(const std::string& bytes);
 

@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "app/arguments.h"
 #include "app/instance_channel.h"
+#include "files/resolved_name.h"
 #include "messages/messages.h"
 #include "platform/console_starter.h"
 #include "platform/desktop_programs.h"
@@ -18,16 +20,23 @@
 namespace {
 
 // A file named relative to where tarn was started is made whole before anything can change
-// the current folder.
-tarn::StartRequest Absolute(tarn::StartRequest request) {
+// the current folder, and before it is handed to a Tarn that runs in another folder; its folder
+// is resolved as the kernel opens it. Empty when the current folder cannot be told.
+std::optional<tarn::StartRequest> Absolute(tarn::StartRequest request) {
     if (!request.file.empty()) {
-        std::error_code ec;
-        const std::filesystem::path whole = std::filesystem::absolute(request.file, ec);
-        if (!ec) {
-            request.file = whole.lexically_normal().string();
+        request.file = tarn::ResolvedName(request.file).string();
+        if (request.file.empty()) {
+            return std::nullopt;
         }
     }
     return request;
+}
+
+std::string NotAnswering(const std::filesystem::path& folder) {
+    return "Tarn already runs in " + folder.string() +
+           " but does not answer. No second Tarn was started, since the two would both write "
+           "tarn.ini there. Close the Tarn that runs (or end it if it hangs), then start Tarn "
+           "again.";
 }
 
 // The pages the help menu opens, as the message names them.
@@ -77,17 +86,40 @@ int main(int argc, char** argv) {
         case tarn::Arguments::Action::Run:
             break;
     }
-    tarn::StartRequest request = Absolute(arguments.request);
+    const std::optional<tarn::StartRequest> whole = Absolute(arguments.request);
+    if (!whole) {
+        std::cerr << "tarn: the folder you are in can no longer be found, so "
+                  << arguments.request.file << " cannot be found either.\n";
+        return 1;
+    }
+    tarn::StartRequest request = *whole;
     if (const char* token = std::getenv("XDG_ACTIVATION_TOKEN")) {
         request.activationToken = token;
     }
 
-    // Handed over before the display is opened, so a later start ends as soon as it can.
+    // Handed over before the display is opened, so a later start ends as soon as it can; the
+    // socket is claimed before the windows are made, so two starts at once cannot both run.
     std::error_code ec;
     const std::filesystem::path ownDirectory = std::filesystem::current_path(ec);
     tarn::InstanceChannel channel(tarn::InstanceChannel::SocketFor(ownDirectory));
-    if (channel.HandOver(request)) {
-        return 0;
+    std::optional<std::string> problem;
+    for (int attempt = 0; attempt < 2 && !problem; ++attempt) {
+        switch (channel.HandOver(request)) {
+            case tarn::InstanceChannel::HandedOver::Taken:
+                return 0;
+            case tarn::InstanceChannel::HandedOver::NoAnswer:
+                problem = NotAnswering(ownDirectory);
+                continue;
+            case tarn::InstanceChannel::HandedOver::NoTarn:
+                break;
+        }
+        const tarn::InstanceChannel::Claim claim = channel.ClaimSocket();
+        if (claim != tarn::InstanceChannel::Claim::AnotherRuns) {
+            break;
+        }
+        if (attempt == 1) {
+            problem = NotAnswering(ownDirectory);
+        }
     }
 
     QApplication application(argc, argv);
@@ -96,6 +128,13 @@ int main(int argc, char** argv) {
 
     tarn::ConsoleStarter starter;
     tarn::ui::MessageBoxSink messages;
+    if (problem) {
+        // A second Tarn would race the first on tarn.ini; the user hears why nothing opens, in
+        // the terminal and on the desktop the start may have come from.
+        std::cerr << "tarn: " << *problem << '\n';
+        messages.Show(tarn::messages::Error(problem->c_str()));
+        return 1;
+    }
     // The opener ends in its own thread; a failure is told on the windows' thread.
     tarn::SystemDesktopStarter desktop([&messages](tarn::DesktopProgram program, int status) {
         if (status == 0) {
@@ -117,7 +156,10 @@ int main(int argc, char** argv) {
 
     tarn::ui::MainWindow main(context);
     // Without the channel this Tarn still runs; later starts then run beside it.
-    channel.Listen([&](const tarn::StartRequest& later) { Answer(context, main, later); });
+    if (!channel.Listen([&](const tarn::StartRequest& later) { Answer(context, main, later); })) {
+        std::cerr << "tarn: later starts cannot hand their files to this Tarn: no socket could be "
+                     "made for it in a folder private to you.\n";
+    }
     main.Load();
     main.show();
     // Drawn once the window is up, so drawing the icon never delays the window.

@@ -13,6 +13,11 @@ bool SyncToDisk(const std::filesystem::path& fileOrFolder);
 // The same for a file already open for writing: its data, whatever its name is by now.
 bool SyncToDisk(std::FILE* openFile);
 
+// Gives a new file, still open, the mode and the owner of the file `model` names (followed
+// through links). Done on the open file, since its name is in a folder someone else may share;
+// false when `model` cannot be read or the owner cannot be kept (another user's file).
+bool KeepModeAndOwner(std::FILE* openFile, const std::filesystem::path& model);
+
 // SyncToDisk of the folder that holds path (the current folder for a bare name).
 bool SyncFolderOf(const std::filesystem::path& path);
 

@@ -54,6 +54,24 @@ File CreateOwnTemporary(const std::filesystem::path& path, std::filesystem::path
     return nullptr;
 }
 
+// The file a save replaces: path itself, or the file at the end of its chain of symbolic
+// links, so a link stays a link; nothing for a loop or a chain too long to follow.
+std::optional<std::filesystem::path> FileBehindLinks(std::filesystem::path path) {
+    constexpr int kMostLinks = 40;  // as many as the kernel follows
+    for (int hop = 0; hop <= kMostLinks; ++hop) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
+            return path;
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+        if (ec) {
+            return std::nullopt;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& path) {
@@ -99,7 +117,15 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-bool ReplaceFileAtomically(const std::filesystem::path& path, const std::string& content) {
+bool ReplaceFileAtomically(const std::filesystem::path& name, const std::string& content) {
+    const std::optional<std::filesystem::path> found = FileBehindLinks(name);
+    if (!found) {
+        return false;
+    }
+    // The new file is made beside the file replaced, so the rename stays in its folder.
+    const std::filesystem::path& path = *found;
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
     std::filesystem::path temp;
     File file = CreateOwnTemporary(path, temp);
     if (!file) {
@@ -107,9 +133,8 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, const std::string&
     }
     const bool written =
         std::fwrite(content.data(), 1, content.size(), file.get()) == content.size() &&
-        SyncToDisk(file.get());
+        (!existed || KeepModeAndOwner(file.get(), path)) && SyncToDisk(file.get());
     const bool closed = std::fclose(file.release()) == 0;
-    std::error_code ec;
     if (!written || !closed) {
         std::filesystem::remove(temp, ec);
         return false;

@@ -25,7 +25,9 @@ std::vector<std::string> SplitLines(const std::string& text);
 // new one whole. Gives false on any failure; a failure before the rename leaves the old file
 // in place, and one after it (the folder could not be synced) still counts as a failed save.
 // The new file gets a random name of its own, created exclusively, so two instances saving at
-// once never write into each other's file.
-bool ReplaceFileAtomically(const std::filesystem::path& path, const std::string& content);
+// once never write into each other's file. It keeps the old file's mode and owner (a save that
+// cannot keep the owner fails), and a symbolic link stays a link: the file at the end of its
+// chain is replaced, by a new file made beside it.
+bool ReplaceFileAtomically(const std::filesystem::path& name, const std::string& content);
 
 }  // namespace tarn

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace tarn {
@@ -53,6 +54,24 @@ bool WaitFor(int fd, short events, Clock::time_point deadline) {
         }
     }
 }
+
+// A descriptor, closed when dropped.
+class Fd {
+  public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+  private:
+    int fd_;
+};
 
 // The socket is made in a private folder beside `path` and given its place by a hard link, so
 // nobody can connect before its mode is the user's alone, and a file already there stays.
@@ -162,12 +181,18 @@ LocalListener LocalListener::Listen(const std::filesystem::path& path) {
     return listener;
 }
 
-LocalSocket LocalListener::AcceptWaiting() const {
+LocalSocket LocalListener::AcceptWaiting(int* failure) const {
+    if (failure != nullptr) {
+        *failure = 0;
+    }
     for (;;) {
         LocalSocket taken(::accept4(socket_.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!taken) {
             if (errno == EINTR || errno == ECONNABORTED) {
                 continue;
+            }
+            if (failure != nullptr && errno != EAGAIN && errno != EWOULDBLOCK) {
+                *failure = errno;
             }
             return {};
         }
@@ -183,28 +208,90 @@ bool RemoveLocalSocket(const std::filesystem::path& path) {
            found.st_uid == ::geteuid() && ::unlink(path.c_str()) == 0;
 }
 
-LocalSocket ConnectLocal(const std::filesystem::path& path, int timeoutMs) {
+Reached ConnectLocal(const std::filesystem::path& path, int timeoutMs) {
+    Reached reached;
     const std::optional<sockaddr_un> address = AddressOf(path);
     if (!address) {
-        return {};
+        return reached;
     }
+    // The folder and the name are looked at through descriptors, so what is checked is what is
+    // connected to, whatever is renamed meanwhile.
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    const Fd dir(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat folderStat {};
+    if (!dir || ::fstat(dir.get(), &folderStat) != 0) {
+        return reached;
+    }
+    const bool othersWrite = (folderStat.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if ((folderStat.st_uid != ::geteuid() && folderStat.st_uid != 0) ||
+        (othersWrite && (folderStat.st_mode & S_ISVTX) == 0)) {
+        reached.reach = Reach::NotOurs;
+        return reached;
+    }
+    const Fd name(::openat(dir.get(), path.filename().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat found {};
+    if (!name || ::fstat(name.get(), &found) != 0) {
+        return reached;
+    }
+    if (!S_ISSOCK(found.st_mode) || found.st_uid != ::geteuid()) {
+        reached.reach = Reach::NotOurs;
+        return reached;
+    }
+    // The socket is reached through its descriptor's name in /proc, which cannot be swapped;
+    // without /proc, by its name, checked a moment before.
+    const std::string viaDescriptor = "/proc/self/fd/" + std::to_string(name.get());
+    const std::optional<sockaddr_un> target =
+        ::access("/proc/self/fd", F_OK) == 0 ? AddressOf(viaDescriptor) : address;
     LocalSocket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     // A full queue of connections makes connect wait; this bounds that wait.
     const int ms = std::max(timeoutMs, 1);  // zero would mean no bound at all
     const timeval wait{ms / 1000, static_cast<suseconds_t>(ms % 1000) * 1000};
-    if (!socket || ::setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) != 0) {
-        return {};
+    if (!target || !socket ||
+        ::setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) != 0) {
+        return reached;
     }
     int connected = -1;
     do {
         connected =
-            ::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
+            ::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&*target), sizeof *target);
     } while (connected != 0 && errno == EINTR);
-    if (connected != 0 || !RunsAsUs(socket.fd()) ||
-        ::fcntl(socket.fd(), F_SETFL, ::fcntl(socket.fd(), F_GETFL) | O_NONBLOCK) != 0) {
-        return {};
+    if (connected != 0) {
+        reached.reach = errno == EAGAIN || errno == EWOULDBLOCK || errno == EINPROGRESS
+                            ? Reach::Busy
+                            : Reach::Nobody;
+        return reached;
     }
-    return socket;
+    if (!RunsAsUs(socket.fd())) {
+        reached.reach = Reach::NotOurs;
+        return reached;
+    }
+    if (::fcntl(socket.fd(), F_SETFL, ::fcntl(socket.fd(), F_GETFL) | O_NONBLOCK) != 0) {
+        return reached;
+    }
+    reached.reach = Reach::Connected;
+    reached.socket = std::move(socket);
+    return reached;
+}
+
+std::optional<std::filesystem::path> PrivateSocketFolder(const std::filesystem::path& runtime,
+                                                         const std::filesystem::path& temp) {
+    struct stat found {};
+    if (!runtime.empty() && ::lstat(runtime.c_str(), &found) == 0 && S_ISDIR(found.st_mode) &&
+        found.st_uid == ::geteuid() && (found.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
+        return runtime;
+    }
+    const std::filesystem::path own = temp / ("tarn-" + std::to_string(::geteuid()));
+    if (::mkdir(own.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+        return std::nullopt;
+    }
+    // Made now or earlier: it must be the user's own folder, never a link, and nobody else's to
+    // enter; a folder of the user's whose mode was changed is made private again.
+    const Fd dir(::open(own.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir || ::fstat(dir.get(), &found) != 0 || found.st_uid != ::geteuid() ||
+        ((found.st_mode & 077) != 0 && ::fchmod(dir.get(), S_IRWXU) != 0)) {
+        return std::nullopt;
+    }
+    return own;
 }
 
 bool SendAll(const LocalSocket& socket, std::string_view data, int timeoutMs) {

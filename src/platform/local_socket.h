@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,8 +47,9 @@ class LocalListener {
     explicit operator bool() const { return problem_ == Problem::None; }
 
     // A connection that waits, without waiting for one; empty when none does, or when the
-    // program on the other side runs as another user.
-    LocalSocket AcceptWaiting() const;
+    // program on the other side runs as another user. `failure`, when given, gets the system's
+    // reason when accepting failed (such as EMFILE, no file handle left), else 0.
+    LocalSocket AcceptWaiting(int* failure = nullptr) const;
 
   private:
     LocalSocket socket_;
@@ -61,9 +63,33 @@ class LocalListener {
 // Removes the socket file at `path` when it is a socket of this user's; false otherwise.
 bool RemoveLocalSocket(const std::filesystem::path& path);
 
-// Connects to the socket at `path`, waiting at most `timeoutMs`; empty when nothing listens
-// there or when what listens runs as another user, who must not learn what is handed over.
-LocalSocket ConnectLocal(const std::filesystem::path& path, int timeoutMs);
+// What trying to reach a socket found.
+enum class Reach {
+    Connected,
+    Nobody,   // no socket there, or one that nobody listens on any more
+    Busy,     // a listener of the user's that took no connection in time
+    NotOurs,  // something else at the name, or a name in a folder others may change
+};
+
+// A connection to a socket, or why there is none.
+struct Reached {
+    Reach reach = Reach::Nobody;
+    LocalSocket socket;
+    explicit operator bool() const { return reach == Reach::Connected; }
+};
+
+// Connects to the socket at `path`, waiting at most `timeoutMs`. Only a socket that belongs
+// to the user is spoken to: the name is never followed when it is a symbolic link (one
+// planted by another user would lead to some other Tarn), and a folder that others may write
+// to without the sticky bit is not trusted, since anything in it can be swapped. What listens
+// must run as the user too, or it would learn what is handed over.
+Reached ConnectLocal(const std::filesystem::path& path, int timeoutMs);
+
+// The folder for the user's sockets: `runtime` when it is a folder of the user's that nobody
+// else may write to, else a folder `tarn-UID` in `temp`, made private to the user when it is
+// missing; nothing when that name is taken by someone else (it is then left alone).
+std::optional<std::filesystem::path> PrivateSocketFolder(const std::filesystem::path& runtime,
+                                                         const std::filesystem::path& temp);
 
 // Sends all of `data`, waiting at most `timeoutMs` in all.
 bool SendAll(const LocalSocket& socket, std::string_view data, int timeoutMs);

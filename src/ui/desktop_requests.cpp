@@ -11,6 +11,7 @@
 #include <array>
 #include <filesystem>
 
+#include "files/resolved_name.h"
 #include "messages/messages.h"
 #include "ui/file_chooser.h"
 #include "ui/windows.h"
@@ -50,6 +51,11 @@ Message ProblemMessage(FileProblem problem, const std::string& file) {
         case FileProblem::Folder:
             return messages::Error(
                 (file + " is a folder. Tarn acts on one file at a time.").c_str());
+        case FileProblem::NotAFile:
+            return messages::Error(
+                (file + " is not a file: it is a pipe, a device or a socket. Tarn acts on files "
+                        "only.")
+                    .c_str());
         case FileProblem::Unreadable:
             break;
     }
@@ -92,13 +98,17 @@ void Press(QWidget& window, const char* button) {
 
 void ChooseFileIn(QWidget& dialog, const std::string& file) {
     if (auto* chooser = dialog.findChild<FileChooser*>(QStringLiteral("FileChooser"))) {
-        // The name's own bytes, made absolute without a round trip through QString.
-        chooser->ChooseFile(std::filesystem::absolute(file).lexically_normal().string());
+        // The name's own bytes, made whole without a round trip through QString, its folder as
+        // the kernel finds it.
+        chooser->ChooseFile(ResolvedName(file).string());
     }
 }
 
 QWidget* OpenWithFile(AppContext& context, std::optional<FileOperation> operation,
-                      const std::string& file) {
+                      const std::string& given) {
+    // The name told in a message and read is the one the dialog acts on.
+    const std::filesystem::path resolved = ResolvedName(given);
+    const std::string file = resolved.empty() ? given : resolved.string();
     if (const auto problem = ProblemWith(file)) {
         context.messages().Show(ProblemMessage(*problem, file));
         return nullptr;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "files/resolved_name.h"
 #include "messages/messages.h"
 #include "platform/mounted_file_systems.h"
 #include "ui/dialog_look.h"
@@ -34,13 +35,12 @@ QByteArray ByteArray(const std::string& bytes) {
     return {bytes.data(), static_cast<qsizetype>(bytes.size())};
 }
 
-// An absolute folder without "." or ".." parts or a separator at its end.
+// An absolute folder as the kernel finds it, without links, "." or ".." parts or a separator at
+// its end; a folder that cannot be found keeps its parts, since dropping a ".." by text would
+// name another folder.
 std::string CleanFolder(const std::string& folder) {
-    std::error_code error;
-    const std::filesystem::path absolute =
-        std::filesystem::absolute(folder.empty() ? "." : folder, error);
-    std::string clean =
-        (error ? std::filesystem::path(folder) : absolute).lexically_normal().string();
+    const std::filesystem::path resolved = ResolvedName(folder.empty() ? "./" : folder + "/");
+    std::string clean = resolved.empty() ? folder : resolved.string();
     while (clean.size() > 1 && clean.back() == kSeparator) {
         clean.pop_back();
     }

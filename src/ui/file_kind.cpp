@@ -3,8 +3,9 @@
 #include <unistd.h>
 
 #include <array>
-#include <fstream>
 #include <string>
+
+#include "platform/file_head.h"
 
 namespace tarn::ui {
 
@@ -170,6 +171,9 @@ std::optional<FileProblem> ProblemWith(const std::filesystem::path& file) {
     if (std::filesystem::is_directory(status)) {
         return FileProblem::Folder;
     }
+    if (!std::filesystem::is_regular_file(status)) {
+        return FileProblem::NotAFile;
+    }
     if (::access(file.c_str(), R_OK) != 0) {
         return FileProblem::Unreadable;
     }
@@ -180,14 +184,12 @@ std::optional<FileOperation> OperationForFile(const std::filesystem::path& file)
     if (ProblemWith(file)) {
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // On the windows' thread: the read never waits on a pipe that took the file's place.
+    const std::optional<std::string> head = ReadFileHead(file, kHeadBytes);
+    if (!head) {
         return std::nullopt;
     }
-    std::string head(kHeadBytes, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    return OperationForContents(head);
+    return OperationForContents(*head);
 }
 
 }  // namespace tarn::ui

@@ -17,8 +17,9 @@ std::string_view DialogOf(FileOperation operation);
 // else is encrypted. Both binary packets and armour are recognised.
 FileOperation OperationForContents(std::string_view head);
 
-// Why a file cannot be acted on, or nothing when it is a file that may be read.
-enum class FileProblem { Missing, Folder, Unreadable };
+// Why a file cannot be acted on, or nothing when it is a file that may be read. A pipe, a
+// device or a socket is told before anything opens it, since opening one can wait for ever.
+enum class FileProblem { Missing, Folder, NotAFile, Unreadable };
 std::optional<FileProblem> ProblemWith(const std::filesystem::path& file);
 
 // The operation the file's contents call for; nothing when it cannot be read.

@@ -63,13 +63,12 @@ TEST(Arguments, ARequestCrossesTheChannelWhole) {
         SCOPED_TRACE(request.file);
         EXPECT_EQ(DecodeRequest(EncodeRequest(request)), request);
     }
-    const std::string broken[] = {"",
-                                  "-",
-                                  std::string("encrypt\0\0", 9),
-                                  std::string("-\0/a\0", 5),
-                                  std::string("burn\0/a\0\0", 9),
-                                  std::string("-\0a\0b\0c\0", 8),
-                                  std::string("sign\0\0\0", 7)};
+    const std::string broken[] = {"", "-", std::string("encrypt\0\0", 9), std::string("-\0/a\0", 5),
+                                  std::string("burn\0/a\0\0", 9), std::string("-\0a\0b\0c\0", 8),
+                                  std::string("sign\0\0\0", 7),
+                                  // a relative name would be read from the running Tarn's folder
+                                  std::string("wipe\0-\0\0", 8),
+                                  std::string("-\0letter.txt\0\0", 14)};
     for (const std::string& bytes : broken) {
         SCOPED_TRACE(bytes);
         EXPECT_EQ(DecodeRequest(bytes), std::nullopt);

@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -7,10 +9,13 @@
 #include <QListView>
 #include <QMimeData>
 #include <QUrl>
+#include <atomic>
 #include <future>
+#include <thread>
 
 #include "app/instance_channel.h"
 #include "messages/messages.h"
+#include "support/processes.h"
 #include "support/ui_test.h"
 #include "support/window_flow.h"
 #include "ui/desktop_requests.h"
@@ -21,6 +26,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Find;
+
+// The socket a Tarn that was killed leaves behind: bound, never unlinked, nobody listening.
+void LeaveStaleSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
 
 const std::string kMessage = "-----BEGIN PGP MESSAGE-----\n\nhQEMA\n-----END PGP MESSAGE-----\n";
 const std::string kKey = "-----BEGIN PGP PUBLIC KEY BLOCK-----\n\nmQEN\n";
@@ -123,6 +138,91 @@ TEST_F(DesktopRequestsTest, AFileThatCannotBeReadIsReportedAndOpensNothing) {
     EXPECT_EQ(testing::OpenWindow(context, "Signed"), nullptr);
 }
 
+// With link -> real/sub, "link/../secret" is real/secret to the kernel, to cat and to PGP.
+// The dialog shows and acts on that file, never on the secret beside the link.
+TEST_F(DesktopRequestsTest, ANameIsTheFileTheKernelOpensNotItsText) {
+    const fs::path base = fs::canonical(files.path());
+    fs::create_directories(base / "real" / "sub");
+    testing::WriteFile(base / "secret", "the other file\n");
+    testing::WriteFile(base / "real" / "secret", kMessage);
+    fs::create_directory_symlink("real/sub", base / "link");
+    fs::create_symlink("real/secret", base / "to-secret");
+    const struct {
+        const char* given;
+        std::optional<ui::FileOperation> operation;
+        const char* dialog;
+        std::string chosen;
+    } cases[] = {
+        {"link/../secret", ui::FileOperation::Wipe, "Form6", (base / "real/secret").string()},
+        {"link/../secret", std::nullopt, "Form3", (base / "real/secret").string()},
+        {"link/./../../link/../secret", ui::FileOperation::Wipe, "Form6",
+         (base / "real/secret").string()},
+        // A link as the last part stays the link: the wipe utility refuses links.
+        {"to-secret", ui::FileOperation::Wipe, "Form6", (base / "to-secret").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        QWidget* dialog = ui::OpenWithFile(context, c.operation, (base / c.given).string());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), QString::fromLatin1(c.dialog));
+        ExpectChosen(*dialog, "Text3", c.chosen);
+        // Dropped on the dialog, the name is resolved the same way.
+        Drop(*dialog, {(base / "link/../secret").string()});
+        ExpectChosen(*dialog, "Text3", (base / "real/secret").string());
+        delete dialog;
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// A pipe, a device or a socket is refused before anything opens it: opening a pipe to read its
+// first bytes waits until someone writes, and every window would hang meanwhile.
+TEST_F(DesktopRequestsTest, APipeADeviceOrASocketIsRefusedWithoutOpeningIt) {
+    const fs::path base = fs::canonical(files.path());
+    ASSERT_EQ(::mkfifo((base / "pipe").c_str(), 0600), 0);
+    fs::create_symlink(base / "pipe", base / "to-pipe");
+    ASSERT_NO_FATAL_FAILURE(LeaveStaleSocket((base / "socket").string()));
+    const struct {
+        std::string file;
+        std::optional<ui::FileOperation> operation;
+    } cases[] = {
+        {(base / "pipe").string(), std::nullopt},
+        {(base / "pipe").string(), ui::FileOperation::Wipe},
+        {(base / "to-pipe").string(), std::nullopt},
+        {"/dev/null", std::nullopt},
+        {"/dev/zero", ui::FileOperation::Encrypt},
+        {(base / "socket").string(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        messages.shown.clear();
+        // Should the pipe be opened for reading after all, a writer lets it go on, so the test
+        // ends and says so instead of hanging.
+        std::atomic<bool> done = false;
+        std::atomic<bool> freed = false;
+        std::thread writer([&] {
+            for (int waited = 0; waited < 3000 && !done; waited += 10) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!done) {
+                freed = true;
+                const int fd = ::open((base / "pipe").c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    ::close(fd);
+                }
+            }
+        });
+        QWidget* dialog = ui::OpenWithFile(context, c.operation, c.file);
+        done = true;
+        writer.join();
+        EXPECT_FALSE(freed) << "the window thread waited on the pipe";
+        EXPECT_EQ(dialog, nullptr);
+        delete dialog;
+        const std::string text =
+            c.file + " is not a file: it is a pipe, a device or a socket. Tarn acts on files only.";
+        EXPECT_EQ(messages.shown, std::vector<Message>{messages::Error(text.c_str())});
+    }
+}
+
 TEST_F(DesktopRequestsTest, DropsOnTheMainWindowOpenByContentsAndOnADialogChoose) {
     Drop(*main, {File("x.pgp")});
     QWidget& decrypt = testing::Opened(context, "Form3");
@@ -185,16 +285,6 @@ TEST_F(DesktopRequestsTest, EscapeClosesEveryKindOfWindow) {
     EXPECT_TRUE(starter.started.empty());
 }
 
-// The socket a Tarn that was killed leaves behind: bound, never unlinked, nobody listening.
-void LeaveStaleSocket(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.copy(address.sun_path, sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
-}
-
 TEST(InstanceChannel, ALaterStartHandsItsRequestToTheOneThatRuns) {
     testing::TempDir runtime;
     const struct {
@@ -208,7 +298,7 @@ TEST(InstanceChannel, ALaterStartHandsItsRequestToTheOneThatRuns) {
             ASSERT_NO_FATAL_FAILURE(LeaveStaleSocket(socket.toStdString()));
         }
         InstanceChannel later(socket);
-        EXPECT_FALSE(later.HandOver({}));  // nobody runs yet
+        EXPECT_EQ(later.HandOver({}), InstanceChannel::HandedOver::NoTarn);
 
         std::vector<StartRequest> taken;
         InstanceChannel first(socket);
@@ -222,7 +312,7 @@ TEST(InstanceChannel, ALaterStartHandsItsRequestToTheOneThatRuns) {
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return handed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
             testing::kWaitMs));
-        EXPECT_TRUE(handed.get());
+        EXPECT_EQ(handed.get(), InstanceChannel::HandedOver::Taken);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !taken.empty(); }, testing::kWaitMs));
         EXPECT_EQ(taken, std::vector<StartRequest>{sent});
     }
@@ -233,6 +323,133 @@ TEST(InstanceChannel, TheSocketBelongsToTheUserAndTheWorkingFolder) {
     EXPECT_EQ(one, InstanceChannel::SocketFor("/home/ann/.local/share/tarn"));
     EXPECT_NE(one, InstanceChannel::SocketFor("/home/ann/other"));
     EXPECT_TRUE(one.contains(QStringLiteral("tarn-%1-").arg(::getuid()))) << one.toStdString();
+}
+
+// A connection that the running Tarn closed: reading finds the end.
+bool ClosedByTheOtherSide(const LocalSocket& socket) {
+    std::string ignored;
+    return ReadArrived(socket, ignored) == Arrival::Ended;
+}
+
+// Connections that say nothing are closed after a deadline and never crowd out a later start.
+TEST(InstanceChannel, IdleConnectionsAreClosedAndNeverCrowdOutARequest) {
+    testing::TempDir runtime;
+    const QString socket = QString::fromStdString((runtime.path() / "tarn-test").string());
+    std::vector<StartRequest> taken;
+    InstanceChannel first(socket);
+    ASSERT_TRUE(first.Listen([&](const StartRequest& request) { taken.push_back(request); }));
+
+    const struct {
+        const char* what;
+        std::size_t idle;
+    } cases[] = {
+        {"a hundred idle connections", 100},
+        {"more than are held at once, again", 2 * InstanceChannel::kMostCallers + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        taken.clear();
+        std::vector<LocalSocket> idle;
+        for (std::size_t i = 0; i < c.idle; ++i) {
+            idle.push_back(ConnectLocal(socket.toStdString(), 1000).socket);
+            ASSERT_TRUE(idle.back());
+        }
+        const StartRequest sent{ui::FileOperation::Sign, "/home/ann/later.txt"};
+        InstanceChannel later(socket);
+        auto handed = std::async(std::launch::async, [&] { return later.HandOver(sent); });
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return handed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            testing::kWaitMs));
+        EXPECT_EQ(handed.get(), InstanceChannel::HandedOver::Taken);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !taken.empty(); }, testing::kWaitMs));
+        EXPECT_EQ(taken, std::vector<StartRequest>{sent});
+
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return std::all_of(idle.begin(), idle.end(),
+                                   [](const LocalSocket& s) { return ClosedByTheOtherSide(s); });
+            },
+            testing::kWaitMs))
+            << "idle connections are kept";
+    }
+}
+
+// A Tarn that does not answer (its window thread stuck) is told apart from none at all: the
+// later start neither hands over nor takes the socket to run a second Tarn beside it.
+TEST(InstanceChannel, ATarnThatDoesNotAnswerIsNeitherReplacedNorJoined) {
+    testing::TempDir runtime;
+    const fs::path path = runtime / "tarn-test";
+    const LocalListener stuck = LocalListener::Listen(path);  // listens, never accepts
+    ASSERT_TRUE(stuck);
+    struct stat before {};
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+
+    InstanceChannel later(QString::fromStdString(path.string()));
+    EXPECT_EQ(later.HandOver({std::nullopt, "/home/ann/a.txt"}),
+              InstanceChannel::HandedOver::NoAnswer);
+    EXPECT_EQ(later.ClaimSocket(), InstanceChannel::Claim::AnotherRuns);
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the running Tarn's socket was taken over";
+}
+
+// Makes a symbolic link at `link` as the user "nobody" would plant it.
+testing::ProgramRun PlantLinkAsNobody(const fs::path& target, const fs::path& link) {
+    const passwd* nobody = ::getpwnam("nobody");
+    return testing::RunProgram({"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                                "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups",
+                                "/bin/ln", "-s", target.string(), link.string()},
+                               link.parent_path());
+}
+
+// With no runtime folder, sockets live in the temporary folder, where another user may plant a
+// symbolic link at the name a later start looks for (fs.protected_symlinks is 0 on some
+// systems). Such a link never leads the request to another Tarn of the user's, and never keeps
+// the Tarn of that folder from listening on a socket of its own.
+TEST(InstanceChannel, ALinkPlantedByAnotherUserLeadsNowhere) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    testing::TempDir temp;
+    fs::permissions(temp.path(), fs::perms::all | fs::perms::sticky_bit);
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(temp.path().string()));
+    qunsetenv("XDG_RUNTIME_DIR");
+
+    // The user's Tarn in another working folder, which must not hear of the request.
+    std::vector<StartRequest> heardByOther;
+    InstanceChannel other(InstanceChannel::SocketFor("/home/ann/other"));
+    ASSERT_TRUE(other.Listen([&](const StartRequest& r) { heardByOther.push_back(r); }));
+    const fs::path otherSocket =
+        QFile::encodeName(InstanceChannel::SocketFor("/home/ann/other")).toStdString();
+
+    const QString mine = InstanceChannel::SocketFor("/home/ann/mine");
+    ASSERT_FALSE(mine.isEmpty());
+    const fs::path planted = temp / fs::path(mine.toStdString()).filename();
+    ASSERT_NE(::getpwnam("nobody"), nullptr);
+    const testing::ProgramRun planting = PlantLinkAsNobody(otherSocket, planted);
+    ASSERT_TRUE(fs::is_symlink(fs::symlink_status(planted))) << planting.output;
+
+    InstanceChannel later(mine);
+    const StartRequest sent{ui::FileOperation::Wipe, "/home/ann/mine/letter.txt"};
+    auto handed = std::async(std::launch::async, [&] { return later.HandOver(sent); });
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return handed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        testing::kWaitMs));
+    EXPECT_EQ(handed.get(), InstanceChannel::HandedOver::NoTarn);
+    QTest::qWait(200);
+    EXPECT_TRUE(heardByOther.empty()) << "the request reached the other folder's Tarn";
+
+    std::vector<StartRequest> heardByMine;
+    InstanceChannel own(mine);
+    EXPECT_TRUE(own.Listen([&](const StartRequest& r) { heardByMine.push_back(r); }))
+        << "the Tarn of this folder has a socket of its own";
+
+    qputenv("TMPDIR", oldTemp);
+    if (!oldRuntime.isEmpty()) {
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "support/processes.h"
@@ -85,7 +86,7 @@ TEST(LocalSocket, CarriesAMessageBothWaysWithinItsBounds) {
     ASSERT_TRUE(listener);
     EXPECT_FALSE(listener.AcceptWaiting()) << "nobody waits yet, and nothing blocks";
 
-    const LocalSocket caller = ConnectLocal(dir / "s", 1000);
+    const LocalSocket caller = ConnectLocal(dir / "s", 1000).socket;
     ASSERT_TRUE(caller);
     const LocalSocket taken = AcceptedBy(listener);
     ASSERT_TRUE(taken);
@@ -184,6 +185,108 @@ TEST(LocalSocket, NeverTalksToAnotherUsersSocket) {
                                      dir / "ours"),
                             dir.path());
     EXPECT_EQ(reach.output, "refused\n");
+}
+
+// Another user plants something at the name a later start connects to: in /tmp when
+// fs.protected_symlinks is 0, or in any folder others may write to without the sticky bit,
+// where that setting never applies. The later start speaks to none of it, however it leads to
+// a socket of the user's own; no sysctl is changed, so other tests run as they were.
+TEST(LocalSocket, NeverFollowsALinkNorTrustsAFolderOthersMayChange) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    TempDir own;  // private: the user's own Tarn listens here
+    const LocalListener ours = LocalListener::Listen(own / "ours");
+    ASSERT_TRUE(ours);
+    const struct {
+        const char* what;
+        fs::perms folder;
+        const char* planted;  // what "nobody" leaves at the name (the user's own socket: none)
+    } cases[] = {
+        {"a link in a sticky folder, as /tmp is", fs::perms::all | fs::perms::sticky_bit,
+         "import os, sys\nos.symlink(sys.argv[2], sys.argv[1])\n"},
+        {"a link in a folder without the sticky bit", fs::perms::all,
+         "import os, sys\nos.symlink(sys.argv[2], sys.argv[1])\n"},
+        {"a pipe", fs::perms::all | fs::perms::sticky_bit,
+         "import os, sys\nos.mkfifo(sys.argv[1])\n"},
+        {"the user's own socket, in a folder anyone may change", fs::perms::all, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::permissions(dir.path(), c.folder);
+        const fs::path name = dir / "tarn-0-name";
+        LocalListener mine;
+        if (c.planted != nullptr) {
+            std::vector<std::string> argv = AsNobody(*nobody, c.planted, name);
+            argv.push_back((own / "ours").string());
+            const testing::ProgramRun plant = testing::RunProgram(argv, dir.path());
+            ASSERT_TRUE(fs::exists(fs::symlink_status(name))) << plant.output;
+        } else {
+            mine = LocalListener::Listen(name);
+            ASSERT_TRUE(mine);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const Reached reached = ConnectLocal(name, 1000);
+        EXPECT_EQ(reached.reach, Reach::NotOurs);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_FALSE(ours.AcceptWaiting()) << "the request reached the user's other socket";
+        EXPECT_FALSE(RemoveLocalSocket(name) && c.planted != nullptr);
+    }
+    EXPECT_TRUE(ConnectLocal(own / "ours", 1000)) << "the user's own socket is still reached";
+}
+
+// The folder sockets live in: the runtime folder when it is private, else a folder of the
+// user's own in the temporary folder; never a name another user made there.
+TEST(LocalSocket, SocketsLiveInAFolderOnlyTheUserControls) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const std::string own = "tarn-" + std::to_string(::geteuid());
+    const struct {
+        const char* what;
+        bool privateRuntime;
+        const char* before;  // what is at temp/tarn-UID beforehand, made by "nobody" if a script
+        bool inTemp;         // the answer is temp/tarn-UID; else the runtime folder, or none
+        bool none;
+    } cases[] = {
+        {"a private runtime folder", true, nullptr, false, false},
+        {"a runtime folder others may write to", false, nullptr, true, false},
+        {"the user's own folder, opened to others", false, "mine 0755", true, false},
+        {"a link planted by another user", false, "import os, sys\nos.symlink('/', sys.argv[1])\n",
+         false, true},
+        {"another user's folder", false, "import os, sys\nos.mkdir(sys.argv[1], 0o777)\n", false,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir temp;
+        fs::permissions(temp.path(), fs::perms::all | fs::perms::sticky_bit);
+        TempDir runtime;
+        fs::permissions(runtime.path(), c.privateRuntime ? fs::perms::owner_all : fs::perms::all);
+        if (c.before != nullptr && std::string(c.before) == "mine 0755") {
+            fs::create_directory(temp / own);
+            fs::permissions(temp / own, static_cast<fs::perms>(0755));
+        } else if (c.before != nullptr) {
+            const testing::ProgramRun plant =
+                testing::RunProgram(AsNobody(*nobody, c.before, temp / own), temp.path());
+            ASSERT_TRUE(fs::exists(fs::symlink_status(temp / own))) << plant.output;
+        }
+        const std::optional<fs::path> folder = PrivateSocketFolder(
+            c.privateRuntime || c.inTemp || c.none ? runtime.path() : "", temp.path());
+        if (c.none) {
+            EXPECT_EQ(folder, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(folder);
+        EXPECT_EQ(*folder, c.inTemp ? temp / own : runtime.path());
+        EXPECT_EQ(ModeOf(*folder) & 077, 0u);
+        EXPECT_TRUE(S_ISDIR(ModeOf(*folder)));
+    }
 }
 
 }  // namespace

@@ -174,8 +174,9 @@ TEST(TarnSdel, AFileSizeLimitIsARefusalNotADeath) {
             EXPECT_FALSE(fs::exists(dir / "big"));
         } else {
             EXPECT_EQ(AfterQuestion(run.output),
-                      std::string("Not wiped: \"big\" is larger than this process may write (its "
-                                  "file size limit is 4096 bytes).\n") +
+                      "Not wiped: \"" + (fs::canonical(dir.path()) / "big").string() +
+                          "\" is larger than this process may write (its file size limit is 4096 "
+                          "bytes).\n" +
                           kClosing);
             EXPECT_TRUE(ReadFile(dir / "big") == data) << "the file's bytes changed";
         }

@@ -170,7 +170,10 @@ TEST(TarnSdel, WipesOrRefusesWithAStatusAndOneLine) {
 
     const auto wiped = testing::RunProgram(Answering("y\n", {sdel, "wipe me.txt"}), dir.path());
     EXPECT_EQ(wiped.exitCode, 0) << wiped.output;
-    EXPECT_NE(wiped.output.find("Wipe it (y/N)? Wiped \"wipe me.txt\""), std::string::npos)
+    // Every line names the file by the full name it was wiped under.
+    const std::string folder = fs::canonical(dir.path()).string();
+    EXPECT_NE(wiped.output.find("Wipe it (y/N)? Wiped \"" + folder + "/wipe me.txt\""),
+              std::string::npos)
         << wiped.output;
     EXPECT_TRUE(wiped.output.ends_with(kClosing)) << wiped.output;
     EXPECT_FALSE(fs::exists(dir / "wipe me.txt"));
@@ -181,7 +184,7 @@ TEST(TarnSdel, WipesOrRefusesWithAStatusAndOneLine) {
 
     const auto refused = testing::RunProgram(Answering("y\n", {sdel, "folder"}), dir.path());
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.output, std::string("Not wiped: \"folder\" is a directory.\n") + kClosing);
+    EXPECT_EQ(refused.output, "Not wiped: \"" + folder + "/folder\" is a directory.\n" + kClosing);
     EXPECT_TRUE(fs::is_directory(dir / "folder"));
 
     EXPECT_EQ(testing::RunProgram({sdel}, dir.path()).exitCode, 2);
@@ -232,6 +235,55 @@ TEST(TarnSdel, AsksWithTheFullNameAndSizeAndOnlyYesWipes) {
             EXPECT_TRUE(ReadFile(file) == secret) << "the file's bytes changed";
             EXPECT_EQ(fs::directory_iterator(dir.path())->path(), file);  // and nothing beside it
         }
+    }
+}
+
+// With t1/link -> real/sub, the kernel reads "link/../secret" as t1/real/secret. The question
+// names that file with its size, and that file is the one wiped; t1/secret is never touched.
+TEST(TarnSdel, ShowsAndWipesTheFileTheKernelOpensAfterALink) {
+    const fs::path sdel = TARN_SDEL_PATH;
+    const struct {
+        const char* given;
+        const char* shown;   // under the folder, or nothing when no question is asked
+        const char* wiped;   // the file gone afterwards, or nothing
+        const char* result;  // what the last line says
+    } cases[] = {
+        {"link/../secret", "real/secret", "real/secret", "Wiped"},
+        {"link/../../link/../secret", "real/secret", "real/secret", "Wiped"},
+        {"real/sub/../secret", "real/secret", "real/secret", "Wiped"},
+        {"gone/../secret", nullptr, nullptr, "Not wiped"},
+        {"to-real-secret", nullptr, nullptr, "Not wiped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        TempDir base;
+        const fs::path t1 = fs::canonical(base.path()) / "t1";
+        fs::create_directories(t1 / "real" / "sub");
+        WriteFile(t1 / "secret", "the other file, 29 bytes long");
+        WriteFile(t1 / "real" / "secret", "seven b");
+        fs::create_directory_symlink("real/sub", t1 / "link");
+        fs::create_symlink("real/secret", t1 / "to-real-secret");
+
+        const auto run = testing::RunProgram(Answering("y\n", {sdel, c.given}), t1);
+        if (c.shown != nullptr) {
+            EXPECT_EQ(run.output.rfind("File: " + (t1 / c.shown).string() +
+                                           "\nSize: 7 bytes\nIt cannot be brought back.",
+                                       0),
+                      0u)
+                << run.output;
+            EXPECT_NE(run.output.find(std::string(c.result) + " \"" + (t1 / c.wiped).string()),
+                      std::string::npos)
+                << run.output;
+        } else {
+            EXPECT_NE(run.output.find(c.result), std::string::npos) << run.output;
+        }
+        if (c.wiped != nullptr) {
+            EXPECT_FALSE(fs::exists(t1 / c.wiped));
+        } else {
+            EXPECT_EQ(ReadFile(t1 / "real" / "secret"), "seven b");
+        }
+        EXPECT_EQ(ReadFile(t1 / "secret"), "the other file, 29 bytes long");
+        EXPECT_TRUE(fs::is_symlink(t1 / "to-real-secret"));
     }
 }
 

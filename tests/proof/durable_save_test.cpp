@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -135,6 +138,94 @@ TEST_P(DurableSave, SyncsTheFileBeforeTheRenameAndTheFolderAfterIt) {
             << (now == file.text(!c.newInPlace) ? "the other content is in place"
                                                 : "the file holds neither content");
         EXPECT_EQ(NamesStartingWith(dir.path(), temp), std::vector<std::string>{});
+    }
+}
+
+// What a symbolic link holds; empty for anything else.
+fs::path LinkText(const fs::path& link) {
+    std::error_code ec;
+    fs::path text = fs::read_symlink(link, ec);
+    return ec ? fs::path() : text;
+}
+
+struct KeptCase {
+    const char* name;
+    const char* link;    // what the file's name links to, or nothing for a plain file
+    const char* target;  // where the content must land, relative to the test's folder
+    unsigned mode;       // the target's mode before the save, kept after it
+    bool anotherOwner;   // the target belongs to "nobody" (root only)
+    bool saved;
+};
+
+// A save replaces the file the name stands for and nothing else about it: its mode and owner
+// stay, and a symbolic link (a managed tarn.ini kept elsewhere) stays a link to the same place.
+TEST_P(DurableSave, KeepsTheModeTheOwnerAndASymbolicLink) {
+    const SavedFile& file = *GetParam();
+    const std::string name = file.fileName;
+    const KeptCase cases[] = {
+        {"a plain file of mode 0640", nullptr, "work/NAME", 0640, false, true},
+        {"a plain file of mode 0600", nullptr, "work/NAME", 0600, false, true},
+        {"another user's file", nullptr, "work/NAME", 0644, true, true},
+        {"a link to a file in another folder", "../managed/NAME", "managed/NAME", 0640, false,
+         true},
+        {"a link to a link", "../managed/second", "managed/NAME", 0600, false, true},
+        {"a link to a file not made yet", "../managed/NAME", "managed/NAME", 0, false, true},
+        {"a link to itself", "NAME", "work/NAME", 0, false, false},
+    };
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.anotherOwner && ::geteuid() != 0) {
+            continue;  // only root can give a file to another user
+        }
+        TempDir dir;
+        const auto named = [&](std::string text) {
+            return fs::path(std::regex_replace(text, std::regex("NAME"), name));
+        };
+        fs::create_directories(dir / "work");
+        fs::create_directories(dir / "managed");
+        const fs::path place = dir / "work" / name;
+        const fs::path target = dir / named(c.target);
+        if (c.link != nullptr) {
+            fs::create_symlink(named(c.link), place);
+            if (std::string(c.link) == "../managed/second") {
+                fs::create_symlink(name, dir / "managed" / "second");
+            }
+        }
+        if (c.mode != 0) {
+            testing::WriteFile(target, "old\n");
+            fs::permissions(target, static_cast<fs::perms>(c.mode));
+        }
+        const passwd* nobody = ::getpwnam("nobody");
+        if (c.anotherOwner) {
+            ASSERT_NE(nobody, nullptr);
+            ASSERT_EQ(::chown(target.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+
+        const std::optional<Message> failure = file.save(false, dir / "work");
+        if (!c.saved) {
+            EXPECT_EQ(failure, file.failure);
+            EXPECT_EQ(LinkText(place), named(c.link));
+            continue;
+        }
+        ASSERT_EQ(failure, std::nullopt);
+        EXPECT_EQ(ReadFile(target), file.text(false));
+        struct stat now {};
+        ASSERT_EQ(::lstat(target.c_str(), &now), 0);
+        EXPECT_TRUE(S_ISREG(now.st_mode));
+        if (c.mode != 0) {
+            EXPECT_EQ(now.st_mode & 07777, c.mode);
+        }
+        if (c.anotherOwner) {
+            EXPECT_EQ(now.st_uid, nobody->pw_uid);
+            EXPECT_EQ(now.st_gid, nobody->pw_gid);
+        }
+        if (c.link != nullptr) {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(place))) << "the link stays a link";
+            EXPECT_EQ(LinkText(place), named(c.link));
+        }
+        for (const char* folder : {"work", "managed"}) {
+            EXPECT_EQ(NamesStartingWith(dir / folder, name + ".new"), std::vector<std::string>{});
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "files/resolved_name.h"
 #include "invocation/escaped_text.h"
 #include "platform/wipe.h"
 
@@ -47,20 +48,14 @@ constexpr const char* kHelp =
     "so the old content may stay on the device; backups and snapshots keep their own copies.\n"
     "Only encrypting the whole disk protects against these.\n";
 
-std::string FullName(const char* file) {
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(file, error);
-    return tarn::EscapeControls(error ? std::string(file) : full.lexically_normal().string());
-}
-
 // Asks about a regular file before anything is touched; other kinds are left to the wipe, which
 // refuses them with its own reason.
-bool UserAgrees(const char* file) {
+bool UserAgrees(const std::filesystem::path& file) {
     struct stat st {};
-    if (::lstat(file, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return true;
     }
-    std::cout << "File: " << FullName(file) << "\nSize: " << st.st_size
+    std::cout << "File: " << tarn::EscapeControls(file.string()) << "\nSize: " << st.st_size
               << (st.st_size == 1 ? " byte" : " bytes") << "\n"
               << "It cannot be brought back. Wipe it (y/N)? " << std::flush;
     std::string answer;
@@ -89,7 +84,13 @@ int main(int argc, char** argv) {
         std::cerr << kUsage << '\n';
         return 2;
     }
-    const char* file = argv[marked ? 2 : 1];
+    // The name shown is the name wiped: its folder as the kernel finds it, so "link/../x" is
+    // the x beside where the link leads, both in the question and in the wipe.
+    const char* given = argv[marked ? 2 : 1];
+    std::filesystem::path file = tarn::ResolvedName(given);
+    if (file.empty()) {
+        file = given;
+    }
     if (!UserAgrees(file)) {
         std::cerr << "Not wiped: you did not answer \"y\"; the file is as it was.\n";
         return Finish(1);
