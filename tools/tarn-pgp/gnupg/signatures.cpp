@@ -12,6 +12,111 @@ namespace tarn::pgp {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// gpgsplit uncompresses only compressed packets in the old packet format and passes a
+// new-format one (as Sequoia and RNP write them) through unchanged. The same packets with
+// every compressed packet in the old format, its partial lengths joined into one; the data as
+// it is when it does not parse as packets.
+std::string WithOldFormatCompression(const std::string& data) {
+    constexpr unsigned kCompressedTag = 8;
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(data[at]); };
+    std::string out;
+    std::size_t at = 0;
+    while (at < data.size()) {
+        const unsigned char ctb = byte(at);
+        const std::size_t start = at;
+        if ((ctb & 0x80) == 0) {
+            return data;
+        }
+        if ((ctb & 0x40) == 0) {
+            const unsigned lengthType = ctb & 3u;
+            if (lengthType == 3) {  // to the end of the data
+                out.append(data, start);
+                return out;
+            }
+            const std::size_t octets = std::size_t{1} << lengthType;
+            if (at + 1 + octets > data.size()) {
+                return data;
+            }
+            std::size_t length = 0;
+            for (std::size_t i = 0; i < octets; ++i) {
+                length = (length << 8) | byte(at + 1 + i);
+            }
+            at += 1 + octets;
+            if (length > data.size() - at) {
+                return data;
+            }
+            at += length;
+            out.append(data, start, at - start);
+            continue;
+        }
+        ++at;
+        std::string body;
+        for (bool partial = true; partial;) {
+            if (at >= data.size()) {
+                return data;
+            }
+            const unsigned char first = byte(at);
+            std::size_t length = 0;
+            partial = false;
+            if (first < 192) {
+                length = first;
+                at += 1;
+            } else if (first < 224) {
+                if (at + 1 >= data.size()) {
+                    return data;
+                }
+                length = ((first - 192u) << 8) + byte(at + 1) + 192u;
+                at += 2;
+            } else if (first == 255) {
+                if (at + 4 >= data.size()) {
+                    return data;
+                }
+                for (std::size_t i = 1; i <= 4; ++i) {
+                    length = (length << 8) | byte(at + i);
+                }
+                at += 5;
+            } else {
+                length = std::size_t{1} << (first & 0x1Fu);
+                partial = true;
+                at += 1;
+            }
+            if (length > data.size() - at) {
+                return data;
+            }
+            body.append(data, at, length);
+            at += length;
+        }
+        if ((ctb & 0x3Fu) != kCompressedTag || body.size() > 0xFFFFFFFFu) {
+            out.append(data, start, at - start);
+            continue;
+        }
+        out += static_cast<char>(0x80 | (kCompressedTag << 2) | 2);  // four-octet length
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            out += static_cast<char>((body.size() >> shift) & 0xFFu);
+        }
+        out += body;
+    }
+    return out;
+}
+
+// The part as gpgsplit can uncompress it: itself, or a copy with old-format compression.
+fs::path SplittablePart(const fs::path& part, const fs::path& copy) {
+    std::ifstream in(part, std::ios::binary);
+    const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string rewritten = WithOldFormatCompression(data);
+    if (rewritten == data) {
+        return part;
+    }
+    std::ofstream out(copy, std::ios::binary);
+    out << rewritten;
+    out.close();
+    return out ? copy : part;
+}
+
+}  // namespace
+
 fs::path PacketsOf(const Gpg& gpg, const std::string& message, bool armored, const fs::path& into,
                    ExitCode failure) {
     if (armored) {
@@ -34,7 +139,10 @@ std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage,
     std::vector<fs::path> signatures;
     for (int round = 0; !pending.empty() && round < 16; ++round) {
         const std::string prefix = "r" + std::to_string(round) + "-";
-        for (const fs::path& part : pending) {
+        int index = 0;
+        for (const fs::path& given : pending) {
+            const fs::path part = SplittablePart(
+                given, folder.File("c" + std::to_string(round) + "-" + std::to_string(index++)));
             // It reports the left-over bytes of every compressed part.
             RunOptions options;
             options.errors = Stream::Silenced;
