@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 
 namespace tarn::pgp {
 
@@ -67,6 +68,34 @@ std::vector<std::string> AddKeyReport(std::string_view status, const std::vector
 std::vector<ListedKey> KeysInFile(const Gpg& gpg, const std::string& file) {
     return ParseKeyListing(
         gpg.Read({"--with-colons", "--show-keys", "--", GpgFile(file).word()}).output);
+}
+
+int RevocationCount(std::string_view status) {
+    const auto lines = StatusLines(status, "IMPORT_RES");
+    return lines.empty() ? 0 : NumberField(lines.front(), 8);
+}
+
+void SayRevocations(Console& console, const Gpg& gpg, std::string_view status,
+                    const std::vector<std::string>& ringOptions) {
+    if (RevocationCount(status) == 0) {
+        return;
+    }
+    std::set<std::string> considered;
+    for (const auto& fields : StatusLines(status, "KEY_CONSIDERED")) {
+        if (fields.empty() || !considered.insert(fields[0]).second) {
+            continue;
+        }
+        std::vector<std::string> words = ringOptions;
+        words.insert(words.end(), {"--with-colons", "--list-keys", "--", fields[0]});
+        for (const ListedKey& key : ParseKeyListing(gpg.Read(words).output)) {
+            if (key.validity != 'r') {
+                continue;
+            }
+            const std::string userId = key.userIds.empty() ? std::string() : key.userIds.front();
+            console.Say("Key revocation certificate from \"" + userId + "\".");
+            console.Say("pgp: key " + KeyName(key) + " is now revoked.");
+        }
+    }
 }
 
 void SayAddKeyReport(Console& console, std::string_view status,

@@ -17,6 +17,8 @@ RunOptions Shown() {
     RunOptions options;
     options.output = Stream::Escaped;
     options.errors = Stream::Escaped;
+    // Left in by a libgcrypt that lacks an algorithm (SHA3, SM3); the reason is said plainly.
+    options.hiddenLines = "gpg: DBG: ";
     return options;
 }
 

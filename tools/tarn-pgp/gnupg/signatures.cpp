@@ -14,10 +14,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// gpgsplit uncompresses only compressed packets in the old packet format and passes a
-// new-format one (as Sequoia and RNP write them) through unchanged. The same packets with
-// every compressed packet in the old format, its partial lengths joined into one; the data as
-// it is when it does not parse as packets.
+// gpgsplit uncompresses only a compressed packet in the old packet format that runs to the end
+// of the data, as PGP 2.x wrote it, and passes any other (as Sequoia and RNP write them)
+// through unchanged. The same packets with a last compressed packet in that form, its partial
+// lengths joined; the data as it is when it does not parse as packets. A compressed packet
+// that is not the last is split off into a part of its own first.
 std::string WithOldFormatCompression(const std::string& data) {
     constexpr unsigned kCompressedTag = 8;
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(data[at]); };
@@ -29,38 +30,25 @@ std::string WithOldFormatCompression(const std::string& data) {
         if ((ctb & 0x80) == 0) {
             return data;
         }
-        if ((ctb & 0x40) == 0) {
-            const unsigned lengthType = ctb & 3u;
-            if (lengthType == 3) {  // to the end of the data
-                out.append(data, start);
-                return out;
-            }
-            const std::size_t octets = std::size_t{1} << lengthType;
-            if (at + 1 + octets > data.size()) {
-                return data;
-            }
-            std::size_t length = 0;
-            for (std::size_t i = 0; i < octets; ++i) {
-                length = (length << 8) | byte(at + 1 + i);
-            }
-            at += 1 + octets;
-            if (length > data.size() - at) {
-                return data;
-            }
-            at += length;
-            out.append(data, start, at - start);
-            continue;
-        }
+        const bool newFormat = (ctb & 0x40) != 0;
+        const unsigned tag = newFormat ? ctb & 0x3Fu : (ctb >> 2) & 0xFu;
         ++at;
         std::string body;
+        if (!newFormat && (ctb & 3u) == 3) {  // to the end of the data: already splittable
+            out.append(data, start);
+            return out;
+        }
         for (bool partial = true; partial;) {
             if (at >= data.size()) {
                 return data;
             }
             const unsigned char first = byte(at);
+            std::size_t octets = 0;
             std::size_t length = 0;
             partial = false;
-            if (first < 192) {
+            if (!newFormat) {
+                octets = std::size_t{1} << (ctb & 3u);
+            } else if (first < 192) {
                 length = first;
                 at += 1;
             } else if (first < 224) {
@@ -70,32 +58,31 @@ std::string WithOldFormatCompression(const std::string& data) {
                 length = ((first - 192u) << 8) + byte(at + 1) + 192u;
                 at += 2;
             } else if (first == 255) {
-                if (at + 4 >= data.size()) {
-                    return data;
-                }
-                for (std::size_t i = 1; i <= 4; ++i) {
-                    length = (length << 8) | byte(at + i);
-                }
-                at += 5;
+                ++at;
+                octets = 4;
             } else {
                 length = std::size_t{1} << (first & 0x1Fu);
                 partial = true;
                 at += 1;
             }
+            if (octets > data.size() - at) {
+                return data;
+            }
+            for (std::size_t i = 0; i < octets; ++i) {
+                length = (length << 8) | byte(at + i);
+            }
+            at += octets;
             if (length > data.size() - at) {
                 return data;
             }
             body.append(data, at, length);
             at += length;
         }
-        if ((ctb & 0x3Fu) != kCompressedTag || body.size() > 0xFFFFFFFFu) {
+        if (tag != kCompressedTag || at != data.size()) {
             out.append(data, start, at - start);
             continue;
         }
-        out += static_cast<char>(0x80 | (kCompressedTag << 2) | 2);  // four-octet length
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            out += static_cast<char>((body.size() >> shift) & 0xFFu);
-        }
+        out += static_cast<char>(0x80 | (kCompressedTag << 2) | 3);
         out += body;
     }
     return out;

@@ -112,7 +112,7 @@ class MessageDecryption {
                     "pgp: this file was made by PGP 2.x; GnuPG 2.2 cannot decrypt it, and no "
                     "PGP 2.x secret key ring ($PGPPATH or ~/.pgp) holds its key for gpg1.");
             }
-            ExplainFailedDecryption(invocation_.console, invocation_.gpg, run.status);
+            ExplainFailedDecryption(invocation_.console, invocation_.gpg, run);
         }
         RequireSuccess(run, failure_);
     }
