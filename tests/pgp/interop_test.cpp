@@ -178,7 +178,10 @@ TEST_F(Interop, LettersFromOtherProgramsWithAndWithoutTheSignersKey) {
                     EXPECT_FALSE(fs::exists(text));
                     continue;
                 }
-                ASSERT_TRUE(fs::exists(text)) << run.output;
+                if (!fs::exists(text)) {
+                    ADD_FAILURE() << "no text written\n" << run.output;
+                    continue;
+                }
                 const std::string written = ReadFile(text);
                 if (letter.text) {
                     EXPECT_EQ(written, letter.text);
@@ -190,7 +193,10 @@ TEST_F(Interop, LettersFromOtherProgramsWithAndWithoutTheSignersKey) {
                 }
                 // The stored signature holds for the stored text in both other programs.
                 const fs::path signature = folder / (PlainName(letter.name) + ".sig");
-                ASSERT_TRUE(fs::exists(signature)) << run.output;
+                if (!fs::exists(signature)) {
+                    ADD_FAILURE() << "no signature stored\n" << run.output;
+                    continue;
+                }
                 const std::string cert =
                     (Made() / (letter.signedBySam ? "sam.cert" : "robin.asc")).string();
                 const ProgramRun sq = In(folder, {"sq", "verify", "--signer-cert", cert,
@@ -209,7 +215,7 @@ TEST_F(Interop, LettersFromOtherProgramsWithAndWithoutTheSignersKey) {
 
 // RNP signs with hashes GnuPG does not know: the text is still the user's, with one line that
 // says why its signature was not checked, and none of gpg's debugging lines.
-TEST_F(Interop, SignatureWithAHashGnupgCannotCheck) {
+TEST_F(Interop, AlgorithmsGnupgCannotHandle) {
     MakeStrangers();
     ASSERT_EQ(Gpg({"--import", (Made() / "robin.asc").string()}).exitCode, 0);
     const struct {
@@ -230,7 +236,18 @@ TEST_F(Interop, SignatureWithAHashGnupgCannotCheck) {
             std::string::npos)
             << run.output;
         EXPECT_EQ(ReadFile(folder / PlainName(name)), kLetter);
+        EXPECT_EQ(run.output.find("DBG"), std::string::npos) << run.output;
     }
+    // A cipher GnuPG lacks: nothing to write, and the cipher named rather than a missing key.
+    Make(Rnp({"--encrypt", "--cipher", "SM4", "--recipient", "alice@example.org", "--output",
+              "rnp-sm4.pgp", "letter.txt"}));
+    const ProgramRun run = Tarn("rnp-sm4.pgp", "", Root() / "sm4");
+    EXPECT_EQ(run.exitCode, 32) << run.output;
+    EXPECT_NE(run.output.find("pgp: this message is encrypted with the cipher SM4, which GnuPG "
+                              "cannot handle"),
+              std::string::npos)
+        << run.output;
+    EXPECT_FALSE(fs::exists(Root() / "sm4" / "rnp-sm4"));
 }
 
 // What tarn-pgp writes for Sam (sq) and Robin (rnp), signed by Alice, each reads back.
@@ -273,6 +290,47 @@ TEST_F(Interop, OwnMessagesReadByTheOtherPrograms) {
     const ProgramRun rnpVerify = In(folder, {"rnp", "--homedir", RnpHome().string(), "--verify",
                                              "letter.txt.sig", "--source", "letter.txt"});
     EXPECT_EQ(rnpVerify.exitCode, 0) << rnpVerify.output;
+}
+
+// sq's revocation certificates, armoured as a signature block or binary, revoke the key through
+// -ka, and the window names it; one for a key not on the ring is not applied.
+TEST_F(Interop, RevocationCertificatesFromSq) {
+    const struct {
+        const char* name;
+        bool armoured;
+        bool keyOnRing;
+    } cases[] = {{"armoured", true, true}, {"binary", false, true}, {"key missing", true, false}};
+    int cell = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string n = std::to_string(++cell);
+        const std::string user = "Rev" + n + " <rev" + n + "@example.net>";
+        Make({"sq", "key", "generate", "--userid", user, "--export", "rev" + n + ".key",
+              "--rev-cert", "rev" + n + ".asc"});
+        Make({"sq", "key", "extract-cert", "--output", "rev" + n + ".cert", "rev" + n + ".key"});
+        std::string certificate = "rev" + n + ".asc";
+        if (!c.armoured) {
+            Make({"sq", "dearmor", "--output", "rev" + n + ".bin", certificate});
+            certificate = "rev" + n + ".bin";
+        }
+        if (c.keyOnRing) {
+            ASSERT_EQ(Gpg({"--import", "rev" + n + ".cert"}).exitCode, 0);
+        }
+        const ProgramRun run =
+            In(Made(), {TARN_PGP_PATH, "+VERBOSE=0", "-ka", (Made() / certificate).string()});
+        const ProgramRun listed = Gpg({"--with-colons", "--list-keys", "rev" + n});
+        if (!c.keyOnRing) {
+            EXPECT_EQ(run.exitCode, 12) << run.output;
+            EXPECT_NE(run.output.find("was not applied"), std::string::npos) << run.output;
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("Key revocation certificate from \"" + user + "\"."),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("\" is now revoked."), std::string::npos) << run.output;
+        EXPECT_NE(listed.output.find("\npub:r:"), std::string::npos) << listed.output;
+    }
 }
 
 // gpg is told to look nowhere but the ring, over a gpg.conf that asks for lookups: no dirmngr
