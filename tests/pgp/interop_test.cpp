@@ -105,7 +105,8 @@ struct Letter {
     const char* name;
     bool signedBySam;  // Sam's (sq) signature; else Robin's (rnp) when signed
     bool isSigned;
-    const char* text;  // what the written text must be; nullptr: checked loosely
+    const char* text;    // what the written text must be; nullptr: checked loosely
+    const char* stored;  // the name the message stores (-p), when it stores one
 };
 
 TEST_F(Interop, LettersFromOtherProgramsWithAndWithoutTheSignersKey) {
@@ -136,24 +137,38 @@ TEST_F(Interop, LettersFromOtherProgramsWithAndWithoutTheSignersKey) {
               "letter.txt"}));
     Make(Rnp({"--clearsign", "--userid", "robin@example.net", "--output", "rnp-dosclear.asc",
               "dos.txt"}));
+    // Two signers: Sam and Sue.
+    Make({"sq", "key", "generate", "--userid", "Sue <sue@example.net>", "--export", "sue.key"});
+    Make({"sq", "key", "extract-cert", "--output", "sue.cert", "sue.key"});
+    Make({"sq", "sign", "--signer-key", sam, "--signer-key", "sue.key", "--binary", "--output",
+          "sq-two.pgp", "letter.txt"});
 
+    // clang-format off
     const Letter letters[] = {
-        {"sq-enc.pgp", true, false, kLetter},          {"sq-encsig.pgp", true, true, kLetter},
-        {"sq-encsigzip.pgp", true, true, kLetter},     {"sq-signed.asc", true, true, kLetter},
-        {"sq-signed.pgp", true, true, kLetter},        {"sq-clear.asc", true, true, nullptr},
-        {"sq-dosclear.asc", true, true, nullptr},      {"rnp-enc.pgp", false, false, kLetter},
-        {"rnp-encsig.pgp", false, true, kLetter},      {"rnp-signed.pgp", false, true, kLetter},
-        {"rnp-signed-flat.pgp", false, true, kLetter}, {"rnp-clear.asc", false, true, nullptr},
-        {"rnp-dosclear.asc", false, true, nullptr},
+        {"sq-enc.pgp",          true,  false, kLetter, nullptr},
+        {"sq-encsig.pgp",       true,  true,  kLetter, nullptr},
+        {"sq-encsigzip.pgp",    true,  true,  kLetter, nullptr},
+        {"sq-signed.asc",       true,  true,  kLetter, nullptr},
+        {"sq-signed.pgp",       true,  true,  kLetter, nullptr},
+        {"sq-two.pgp",          true,  true,  kLetter, nullptr},
+        {"sq-clear.asc",        true,  true,  nullptr, nullptr},
+        {"sq-dosclear.asc",     true,  true,  nullptr, nullptr},
+        {"rnp-enc.pgp",         false, false, kLetter, "letter.txt"},
+        {"rnp-encsig.pgp",      false, true,  kLetter, "letter.txt"},
+        {"rnp-signed.pgp",      false, true,  kLetter, "letter.txt"},
+        {"rnp-signed-flat.pgp", false, true,  kLetter, "letter.txt"},
+        {"rnp-clear.asc",       false, true,  nullptr, nullptr},
+        {"rnp-dosclear.asc",    false, true,  nullptr, nullptr},
     };
+    // clang-format on
     int cell = 0;
     for (const bool signerOnRing : {false, true}) {
         if (signerOnRing) {
-            ASSERT_EQ(Gpg({"--import", "sam.cert", "robin.asc"}).exitCode, 0);
+            ASSERT_EQ(Gpg({"--import", "sam.cert", "sue.cert", "robin.asc"}).exitCode, 0);
         }
         for (const Letter& letter : letters) {
-            for (const std::string flag : {"", "-b", "-m"}) {
-                if (flag == "-b" && !letter.isSigned) {
+            for (const std::string flag : {"", "-b", "-m", "-p"}) {
+                if ((flag == "-b" && !letter.isSigned) || (flag == "-p" && !letter.stored)) {
                     continue;
                 }
                 SCOPED_TRACE(std::string(letter.name) + " " + flag +
@@ -163,7 +178,6 @@ TEST_F(Interop, LettersFromOtherProgramsWithAndWithoutTheSignersKey) {
                 ASSERT_TRUE(run.finished) << run.output;
                 const bool unchecked = letter.isSigned && !signerOnRing;
                 EXPECT_EQ(run.exitCode, unchecked ? kUncheckedSignature : 0) << run.output;
-                const std::string signer = letter.signedBySam ? "sam" : "robin";
                 if (unchecked) {
                     EXPECT_NE(run.output.find("Key matching expected Key ID "), std::string::npos)
                         << run.output;
@@ -172,7 +186,8 @@ TEST_F(Interop, LettersFromOtherProgramsWithAndWithoutTheSignersKey) {
                     EXPECT_NE(run.output.find("Good signature"), std::string::npos) << run.output;
                 }
                 EXPECT_EQ(run.output.find("did not succeed"), std::string::npos) << run.output;
-                const fs::path text = folder / PlainName(letter.name);
+                const fs::path text =
+                    folder / (flag == "-p" ? letter.stored : PlainName(letter.name));
                 if (flag == "-m") {
                     EXPECT_NE(run.output.find("hello"), std::string::npos) << run.output;
                     EXPECT_FALSE(fs::exists(text));
@@ -248,6 +263,21 @@ TEST_F(Interop, AlgorithmsGnupgCannotHandle) {
               std::string::npos)
         << run.output;
     EXPECT_FALSE(fs::exists(Root() / "sm4" / "rnp-sm4"));
+
+    // A key of an algorithm GnuPG lacks is not added, and is named with its user ID.
+    const fs::path sm2Home = Root() / "sm2";
+    fs::create_directories(sm2Home);
+    Make({"sh", "-c",
+          "printf '99\\n' | rnpkeys --homedir '" + sm2Home.string() +
+              "' --generate-key --expert --userid 'Sima <sima@example.net>' --password ''"});
+    Make({"rnpkeys", "--homedir", sm2Home.string(), "--export-key", "--output", "sima.asc",
+          "sima@example.net"});
+    const ProgramRun added =
+        In(Made(), {TARN_PGP_PATH, "+VERBOSE=0", "-ka", (Made() / "sima.asc").string()});
+    EXPECT_NE(added.output.find("Not added (GnuPG cannot handle its public-key algorithm SM2): "),
+              std::string::npos)
+        << added.output;
+    EXPECT_NE(added.output.find(" \"Sima <sima@example.net>\""), std::string::npos) << added.output;
 }
 
 // What tarn-pgp writes for Sam (sq) and Robin (rnp), signed by Alice, each reads back.

@@ -368,16 +368,16 @@ ExitCode AddKeys(Invocation& invocation) {
     words.insert(words.end(), {"--import", "--", GpgFile(imported).word()});
     const std::vector<ListedKey> inFile = KeysInFile(invocation.gpg, keyFile);
     const RunResult run = invocation.gpg.RunWithStatus(words);
+    StopIfInterrupted(run);
+    if (revocation && run.started && RevocationCount(run.status) == 0) {
+        // gpg has said why: no such key, or nothing new.
+        throw PgpFailure(ExitCode::KeyRingAdd,
+                         "pgp: the revocation certificate was not applied; no key was revoked.");
+    }
     RequireSuccess(run, ExitCode::KeyRingAdd);
     const int importedKeys = ImportedKeyCount(run.status);
     SayRevocations(invocation.console, invocation.gpg, run.status, RingOptions(ring));
     SayAddKeyReport(invocation.console, run.status, inFile, RingFullName(ring));
-    if (revocation && RevocationCount(run.status) == 0) {
-        invocation.console.Say(
-            "pgp: the revocation certificate was not applied: its key is not in the key ring, "
-            "or it was applied before.");
-        return ExitCode::KeyRingAdd;
-    }
     return oldKeys > 0 && importedKeys == 0 ? ExitCode::KeyRingAdd : ExitCode::Ok;
 }
 
