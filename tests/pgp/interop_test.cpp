@@ -228,6 +228,56 @@ TEST_F(Interop, LettersFromOtherProgramsWithAndWithoutTheSignersKey) {
     }
 }
 
+// Letters RNP encrypted with a pass phrase, compressed or not, signed or not. gpg takes the
+// pass phrase from a file here, as no one sits at a terminal (sq asks for its pass phrase on
+// the terminal only, so it makes none of these).
+TEST_F(Interop, PassPhraseLettersFromRnp) {
+    MakeStrangers();
+    WriteFile(Root() / "pass", "pw\n");
+    WriteFile(Home() / "gpg.conf", "batch\npinentry-mode loopback\npassphrase-file " +
+                                       (Root() / "pass").string() + "\n");
+    const auto withPassPhrase = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), {"rnp", "--homedir", RnpHome().string(), "--password", "pw"});
+        return words;
+    };
+    Make(withPassPhrase({"--symmetric", "--output", "rnp-pw.pgp", "letter.txt"}));
+    Make(withPassPhrase({"--symmetric", "-z", "0", "--output", "rnp-pw-flat.pgp", "letter.txt"}));
+    Make(withPassPhrase({"--symmetric", "--sign", "--userid", "robin@example.net", "--output",
+                         "rnp-pw-signed.pgp", "letter.txt"}));
+    const struct {
+        const char* name;
+        const char* flag;
+        int exitCode;
+    } cases[] = {
+        {"rnp-pw.pgp", "", 0},
+        {"rnp-pw-flat.pgp", "", 0},
+        {"rnp-pw.pgp", "-m", 0},
+        {"rnp-pw-signed.pgp", "", kUncheckedSignature},
+        {"rnp-pw-signed.pgp", "-b", kUncheckedSignature},
+    };
+    int cell = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.flag);
+        const fs::path folder = Root() / ("pw" + std::to_string(++cell));
+        const ProgramRun run = Tarn(c.name, c.flag, folder);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        const fs::path text = folder / PlainName(c.name);
+        if (std::string(c.flag) == "-m") {
+            EXPECT_NE(run.output.find("world"), std::string::npos) << run.output;
+            EXPECT_FALSE(fs::exists(text));
+            continue;
+        }
+        EXPECT_EQ(ReadFile(text), kLetter) << run.output;
+        if (std::string(c.flag) == "-b") {
+            const fs::path signature = folder / (PlainName(c.name) + ".sig");
+            const ProgramRun sq =
+                In(folder, {"sq", "verify", "--signer-cert", (Made() / "robin.asc").string(),
+                            "--detached", signature.string(), text.string()});
+            EXPECT_EQ(sq.exitCode, 0) << sq.output;
+        }
+    }
+}
+
 // RNP signs with hashes GnuPG does not know: the text is still the user's, with one line that
 // says why its signature was not checked, and none of gpg's debugging lines.
 TEST_F(Interop, AlgorithmsGnupgCannotHandle) {
