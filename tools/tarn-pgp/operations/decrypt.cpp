@@ -101,7 +101,8 @@ class MessageDecryption {
     void RequireDecrypted(const RunResult& run, bool encrypted) {
         status_ += run.status;
         if (run.started && run.exitCode == kGpgError && !run.interrupted) {
-            if (const auto unchecked = TextWithUncheckedSignatures(run.status, encrypted)) {
+            const auto unchecked = TextWithUncheckedSignatures(run.status, encrypted);
+            if (unchecked && !SignerInOldRing(*unchecked)) {
                 SayUnchecked(*unchecked);
                 return;
             }
@@ -115,6 +116,15 @@ class MessageDecryption {
             ExplainFailedDecryption(invocation_.console, invocation_.gpg, run);
         }
         RequireSuccess(run, failure_);
+    }
+
+    // A signed message by a PGP 2.x key is checked by gpg1 instead (WithOldSignerRetry).
+    bool SignerInOldRing(const std::vector<UncheckedSignature>& unchecked) const {
+        std::vector<std::string> keyIds;
+        for (const UncheckedSignature& signature : unchecked) {
+            keyIds.push_back(signature.keyId);
+        }
+        return sort_.kind == FileKind::Signed && OldRingHoldsSigner(keyIds);
     }
 
     void SayUnchecked(const std::vector<UncheckedSignature>& unchecked) {
