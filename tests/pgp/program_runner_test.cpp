@@ -1,10 +1,13 @@
 #include "tarn-pgp/terminal/program_runner.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -79,6 +82,51 @@ TEST_F(ProgramRunner, AFileThatCannotBeExecutedIsNotStarted) {
     EXPECT_FALSE(run.started);
     EXPECT_FALSE(run.ok());
     ExpectThisProcessAsItWas();
+}
+
+// What a program writes on standard error, relayed escaped to ours with lines that begin with
+// the hidden text left out, also when a line arrives in pieces.
+TEST(ProgramRunnerErrors, HiddenLinesAreKeptButNotShown) {
+    const struct {
+        const char* name;
+        const char* script;
+        const char* shown;
+        const char* kept;
+    } cases[] = {
+        {"whole lines", "printf 'gpg: DBG: md_enable: algorithm 12\\ngpg: Good\\n' >&2",
+         "gpg: Good\n", "gpg: DBG: md_enable: algorithm 12\ngpg: Good\n"},
+        {"in pieces",
+         "printf 'gpg: D' >&2; sleep 0.1; printf 'BG: x\\ngpg: DB' >&2; sleep 0.1;"
+         "printf 'X kept\\n' >&2",
+         "gpg: DBX kept\n", "gpg: DBG: x\ngpg: DBX kept\n"},
+        {"not at a line start", "printf 'say gpg: DBG: kept\\n' >&2", "say gpg: DBG: kept\n",
+         "say gpg: DBG: kept\n"},
+        {"cut short", "printf 'gpg: DB' >&2", "gpg: DB", "gpg: DB"},
+        {"control characters still escaped", "printf 'a\\033b\\n' >&2", "a\\x1bb\n",
+         "a\x1b"
+         "b\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        const auto shown = dir / "stderr";
+        std::fflush(stderr);
+        const int saved = ::dup(STDERR_FILENO);
+        const int file = ::open(shown.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(file, 0);
+        ::dup2(file, STDERR_FILENO);
+        ::close(file);
+        RunOptions options;
+        options.errors = Stream::Escaped;
+        options.hiddenLines = "gpg: DBG: ";
+        const RunResult run = RunProgram({"sh", "-c", c.script}, options);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+
+        EXPECT_TRUE(run.ok());
+        EXPECT_EQ(testing::ReadFile(shown), c.shown);
+        EXPECT_EQ(run.errors, c.kept);
+    }
 }
 
 }  // namespace

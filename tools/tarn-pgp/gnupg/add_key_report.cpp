@@ -1,7 +1,12 @@
 #include "tarn-pgp/gnupg/add_key_report.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
+#include <set>
+
+#include "tarn-pgp/gnupg/unchecked_signatures.h"
 
 namespace tarn::pgp {
 
@@ -23,6 +28,35 @@ std::map<std::string, unsigned> ImportReasons(std::string_view status) {
     return reasons;
 }
 
+// The public-key algorithms GnuPG 2.2 reads; gpg marks a key of any other (RNP's SM2) invalid.
+bool GnupgHas(int algorithm) {
+    constexpr std::array<int, 9> kKnown = {1, 2, 3, 16, 17, 18, 19, 20, 22};
+    return std::find(kKnown.begin(), kKnown.end(), algorithm) != kKnown.end();
+}
+
+// The user IDs of each primary key in a `gpg --list-packets` listing of a key file, in order.
+std::vector<std::vector<std::string>> UserIdsByPacket(std::string_view packets) {
+    std::vector<std::vector<std::string>> keys;
+    std::size_t at = 0;
+    while (at < packets.size()) {
+        auto end = packets.find('\n', at);
+        if (end == std::string_view::npos) {
+            end = packets.size();
+        }
+        const std::string_view line = packets.substr(at, end - at);
+        at = end + 1;
+        constexpr std::string_view kUserId = ":user ID packet: \"";
+        if (line.starts_with(":public key packet:") || line.starts_with(":secret key packet:")) {
+            keys.emplace_back();
+        } else if (line.starts_with(kUserId) && line.ends_with('"') && !keys.empty()) {
+            const std::string_view quoted =
+                line.substr(kUserId.size(), line.size() - kUserId.size() - 1);
+            keys.back().push_back(ColonUnescape(quoted));
+        }
+    }
+    return keys;
+}
+
 std::string KeyName(const ListedKey& key) {
     const std::string id = key.fingerprint.size() > 16
                                ? key.fingerprint.substr(key.fingerprint.size() - 16)
@@ -40,7 +74,10 @@ std::vector<std::string> AddKeyReport(std::string_view status, const std::vector
     int known = 0;
     for (const ListedKey& key : inFile) {
         const auto found = reasons.find(key.fingerprint);
-        if (found == reasons.end()) {
+        if (found == reasons.end() && key.validity == 'i' && !GnupgHas(key.algorithm)) {
+            lines.push_back("Not added (GnuPG cannot handle its public-key algorithm " +
+                            PublicKeyAlgorithmName(key.algorithm) + "): " + KeyName(key));
+        } else if (found == reasons.end()) {
             lines.push_back("Not added (GnuPG cannot use it): " + KeyName(key));
         } else if ((found->second & kNewKey) != 0) {
             ++added;
@@ -65,8 +102,51 @@ std::vector<std::string> AddKeyReport(std::string_view status, const std::vector
 }
 
 std::vector<ListedKey> KeysInFile(const Gpg& gpg, const std::string& file) {
-    return ParseKeyListing(
+    std::vector<ListedKey> keys = ParseKeyListing(
         gpg.Read({"--with-colons", "--show-keys", "--", GpgFile(file).word()}).output);
+    // gpg lists no user ID for a key whose algorithm it lacks (RNP's SM2); the file's packets,
+    // which it lists in the same order, still name it.
+    if (std::any_of(keys.begin(), keys.end(),
+                    [](const ListedKey& key) { return key.userIds.empty(); })) {
+        const auto named =
+            UserIdsByPacket(gpg.Read({"--list-packets", "--", GpgFile(file).word()}).output);
+        if (named.size() == keys.size()) {
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                if (keys[i].userIds.empty()) {
+                    keys[i].userIds = named[i];
+                }
+            }
+        }
+    }
+    return keys;
+}
+
+int RevocationCount(std::string_view status) {
+    const auto lines = StatusLines(status, "IMPORT_RES");
+    return lines.empty() ? 0 : NumberField(lines.front(), 8);
+}
+
+void SayRevocations(Console& console, const Gpg& gpg, std::string_view status,
+                    const std::vector<std::string>& ringOptions) {
+    if (RevocationCount(status) == 0) {
+        return;
+    }
+    std::set<std::string> considered;
+    for (const auto& fields : StatusLines(status, "KEY_CONSIDERED")) {
+        if (fields.empty() || !considered.insert(fields[0]).second) {
+            continue;
+        }
+        std::vector<std::string> words = ringOptions;
+        words.insert(words.end(), {"--with-colons", "--list-keys", "--", fields[0]});
+        for (const ListedKey& key : ParseKeyListing(gpg.Read(words).output)) {
+            if (key.validity != 'r') {
+                continue;
+            }
+            const std::string userId = key.userIds.empty() ? std::string() : key.userIds.front();
+            console.Say("Key revocation certificate from \"" + userId + "\".");
+            console.Say("pgp: key " + KeyName(key) + " is now revoked.");
+        }
+    }
 }
 
 void SayAddKeyReport(Console& console, std::string_view status,

@@ -19,6 +19,14 @@ std::vector<std::string> AddKeyReport(std::string_view status, const std::vector
 // The keys a key file holds, as gpg reads them, before they are added.
 std::vector<ListedKey> KeysInFile(const Gpg& gpg, const std::string& file);
 
+// How many revocation certificates gpg applied (IMPORT_RES).
+int RevocationCount(std::string_view status);
+
+// PGP's line for each key a revocation certificate was applied to, and that it is now revoked,
+// as the ring (`ringOptions`) lists it after the import.
+void SayRevocations(Console& console, const Gpg& gpg, std::string_view status,
+                    const std::vector<std::string>& ringOptions);
+
 // Says the report, one line at a time.
 void SayAddKeyReport(Console& console, std::string_view status,
                      const std::vector<ListedKey>& inFile, const std::string& ringName);

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "tarn-pgp/gnupg/gpg_output.h"
+#include "tarn-pgp/gnupg/unchecked_signatures.h"
 
 namespace tarn::pgp {
 
@@ -89,7 +90,40 @@ void StopIfPromptEnded(std::string_view status, ExitCode code, std::string_view 
     }
 }
 
-void ExplainFailedDecryption(Console& console, const Gpg& gpg, std::string_view status) {
+std::optional<std::string> UnknownCipherLine(std::string_view status, std::string_view errors) {
+    constexpr unsigned kCipherAlgorithm = 12;  // GPG_ERR_CIPHER_ALGO
+    bool unknown = false;
+    for (const auto& fields : StatusLines(status, "ERROR")) {
+        unsigned value = 0;
+        if (fields.size() >= 2) {
+            std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), value);
+        }
+        unknown = unknown || (value & 0xFFFFu) == kCipherAlgorithm;
+    }
+    if (!unknown) {
+        return std::nullopt;
+    }
+    // gpg gives the number only in its message: "cipher algorithm 105 is unknown or disabled".
+    std::string cipher = "a cipher";
+    constexpr std::string_view kNamed = "cipher algorithm ";
+    if (const auto at = errors.find(kNamed); at != std::string_view::npos) {
+        int number = 0;
+        const char* from = errors.data() + at + kNamed.size();
+        const auto [end, error] = std::from_chars(from, errors.data() + errors.size(), number);
+        if (error == std::errc() && end != from) {
+            cipher = "the cipher " + CipherAlgorithmName(number);
+        }
+    }
+    return "pgp: this message is encrypted with " + cipher +
+           ", which GnuPG cannot handle; it cannot be decrypted here.";
+}
+
+void ExplainFailedDecryption(Console& console, const Gpg& gpg, const RunResult& run) {
+    const std::string_view status = run.status;
+    if (const auto line = UnknownCipherLine(status, run.errors)) {
+        console.Say(*line);
+        return;
+    }
     // PGP's code tells a key's pass phrase from a conventional one.
     StopIfPromptEnded(status,
                       StatusLines(status, "NEED_PASSPHRASE_SYM").empty() ? ExitCode::RsaDecryption

@@ -24,8 +24,12 @@ void StopIfPromptEnded(std::string_view status, ExitCode code, std::string_view 
 
 // After a decryption gpg did not finish: a cancelled pass-phrase dialog ends the operation with
 // PGP's code for it; a user who has no secret key at all, and so could decrypt nothing made for
-// a key, is told how to make one.
-void ExplainFailedDecryption(Console& console, const Gpg& gpg, std::string_view status);
+// a key, is told how to make one; a cipher GnuPG lacks (RNP's SM4) is named.
+void ExplainFailedDecryption(Console& console, const Gpg& gpg, const RunResult& run);
+
+// The line naming a cipher gpg could not use, from its status and its messages; nothing when
+// the run failed for another reason.
+std::optional<std::string> UnknownCipherLine(std::string_view status, std::string_view errors);
 
 // After signing failed: tells a user who has no secret key at all how to make one.
 void ExplainFailedSigning(Console& console, const Gpg& gpg);

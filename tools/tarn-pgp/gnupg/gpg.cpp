@@ -17,13 +17,24 @@ RunOptions Shown() {
     RunOptions options;
     options.output = Stream::Escaped;
     options.errors = Stream::Escaped;
+    // Left in by a libgcrypt that lacks an algorithm (SHA3, SM3); the reason is said plainly.
+    options.hiddenLines = "gpg: DBG: ";
     return options;
+}
+
+// PGP 2.x never went on the network, and a key looked up by mail address tells the address's
+// domain whom the user writes to: no key server, WKD or DNS lookup for a recipient, none for a
+// signature's signer, and no dirmngr at all. gpg 2.2 and 2.4 both take these, over gpg.conf.
+void AddStayOffline(std::vector<std::string>& argv) {
+    argv.insert(argv.end(), {"--no-auto-key-retrieve", "--auto-key-locate", "clear,local",
+                             "--disable-dirmngr"});
 }
 
 }  // namespace
 
 std::vector<std::string> Gpg::Argv(const std::vector<std::string>& words, bool quiet) const {
     std::vector<std::string> argv = {"gpg"};
+    AddStayOffline(argv);
     if (quiet) {
         argv.push_back("--quiet");
     }
@@ -57,6 +68,7 @@ RunResult Gpg::RunShowingOutput(const std::vector<std::string>& words) const {
 
 RunResult Gpg::Read(const std::vector<std::string>& words) const {
     std::vector<std::string> argv = {"gpg", "--batch"};
+    AddStayOffline(argv);
     argv.insert(argv.end(), words.begin(), words.end());
     RunOptions options;
     options.output = Stream::Captured;

@@ -59,7 +59,8 @@ std::vector<ListedKey> ParseKeyListing(std::string_view colons) {
         const auto fields = Split(line, ':');
         const std::string& type = fields[0];
         if (type == "pub" || type == "sec") {
-            keys.push_back({{}, FieldChar(fields, 1), FieldChar(fields, 8), {}});
+            keys.push_back(
+                {{}, FieldChar(fields, 1), FieldChar(fields, 8), {}, NumberField(fields, 3)});
             wantFingerprint = true;
         } else if (type == "fpr" && wantFingerprint && fields.size() > 9) {
             keys.back().fingerprint = fields[9];

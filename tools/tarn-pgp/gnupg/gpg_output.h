@@ -13,6 +13,7 @@ struct ListedKey {
     char validity = '-';
     char ownertrust = '-';
     std::vector<std::string> userIds;
+    int algorithm = 0;  // of the primary key, as OpenPGP numbers it
 };
 
 // The keys of a `gpg --with-colons --list-keys` (or --list-secret-keys) output, in order.

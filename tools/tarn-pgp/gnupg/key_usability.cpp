@@ -32,6 +32,10 @@ void ExplainUnusableRecipients(Console& console, const Gpg& gpg,
         const RunResult listed = gpg.Read({"--with-colons", "--list-keys", "--", userId});
         if (const auto why = WhyNotForEncryption(listed.output)) {
             console.Say("pgp: the key for '" + userId + "' cannot be used: " + *why + ".");
+        } else if (listed.started && ReadColonKeys(listed.output).empty()) {
+            // Only the ring is searched, never the network (see Gpg).
+            console.Say("Cannot find the public key matching userid '" + userId + "'");
+            console.Say("pgp: add the recipient's key with Add Key in Key Management first.");
         }
     }
 }

@@ -12,6 +12,98 @@ namespace tarn::pgp {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// gpgsplit uncompresses only a compressed packet in the old packet format that runs to the end
+// of the data, as PGP 2.x wrote it, and passes any other (as Sequoia and RNP write them)
+// through unchanged. The same packets with a last compressed packet in that form, its partial
+// lengths joined; the data as it is when it does not parse as packets. A compressed packet
+// that is not the last is split off into a part of its own first.
+std::string WithOldFormatCompression(const std::string& data) {
+    constexpr unsigned kCompressedTag = 8;
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(data[at]); };
+    std::string out;
+    std::size_t at = 0;
+    while (at < data.size()) {
+        const unsigned char ctb = byte(at);
+        const std::size_t start = at;
+        if ((ctb & 0x80) == 0) {
+            return data;
+        }
+        const bool newFormat = (ctb & 0x40) != 0;
+        const unsigned tag = newFormat ? ctb & 0x3Fu : (ctb >> 2) & 0xFu;
+        ++at;
+        std::string body;
+        if (!newFormat && (ctb & 3u) == 3) {  // to the end of the data: already splittable
+            out.append(data, start);
+            return out;
+        }
+        for (bool partial = true; partial;) {
+            if (at >= data.size()) {
+                return data;
+            }
+            const unsigned char first = byte(at);
+            std::size_t octets = 0;
+            std::size_t length = 0;
+            partial = false;
+            if (!newFormat) {
+                octets = std::size_t{1} << (ctb & 3u);
+            } else if (first < 192) {
+                length = first;
+                at += 1;
+            } else if (first < 224) {
+                if (at + 1 >= data.size()) {
+                    return data;
+                }
+                length = ((first - 192u) << 8) + byte(at + 1) + 192u;
+                at += 2;
+            } else if (first == 255) {
+                ++at;
+                octets = 4;
+            } else {
+                length = std::size_t{1} << (first & 0x1Fu);
+                partial = true;
+                at += 1;
+            }
+            if (octets > data.size() - at) {
+                return data;
+            }
+            for (std::size_t i = 0; i < octets; ++i) {
+                length = (length << 8) | byte(at + i);
+            }
+            at += octets;
+            if (length > data.size() - at) {
+                return data;
+            }
+            body.append(data, at, length);
+            at += length;
+        }
+        if (tag != kCompressedTag || at != data.size()) {
+            out.append(data, start, at - start);
+            continue;
+        }
+        out += static_cast<char>(0x80 | (kCompressedTag << 2) | 3);
+        out += body;
+    }
+    return out;
+}
+
+// The part as gpgsplit can uncompress it: itself, or a copy with old-format compression.
+fs::path SplittablePart(const fs::path& part, const fs::path& copy) {
+    std::ifstream in(part, std::ios::binary);
+    const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string rewritten = WithOldFormatCompression(data);
+    if (rewritten == data) {
+        return part;
+    }
+    std::ofstream out(copy, std::ios::binary);
+    out << rewritten;
+    out.close();
+    return out ? copy : part;
+}
+
+}  // namespace
+
 fs::path PacketsOf(const Gpg& gpg, const std::string& message, bool armored, const fs::path& into,
                    ExitCode failure) {
     if (armored) {
@@ -34,7 +126,10 @@ std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage,
     std::vector<fs::path> signatures;
     for (int round = 0; !pending.empty() && round < 16; ++round) {
         const std::string prefix = "r" + std::to_string(round) + "-";
-        for (const fs::path& part : pending) {
+        int index = 0;
+        for (const fs::path& given : pending) {
+            const fs::path part = SplittablePart(
+                given, folder.File("c" + std::to_string(round) + "-" + std::to_string(index++)));
             // It reports the left-over bytes of every compressed part.
             RunOptions options;
             options.errors = Stream::Silenced;

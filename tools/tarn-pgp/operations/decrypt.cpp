@@ -1,5 +1,6 @@
 #include "tarn-pgp/operations/decrypt.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "tarn-pgp/gnupg/add_key_report.h"
@@ -8,6 +9,7 @@
 #include "tarn-pgp/gnupg/message_kinds.h"
 #include "tarn-pgp/gnupg/rings.h"
 #include "tarn-pgp/gnupg/signatures.h"
+#include "tarn-pgp/gnupg/unchecked_signatures.h"
 #include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/output/plain_text.h"
 #include "tarn-pgp/output/private_folder.h"
@@ -19,6 +21,9 @@ namespace tarn::pgp {
 namespace fs = std::filesystem;
 
 namespace {
+
+// gpg's exit code for an error it went on past; whether the text came out is in its status.
+constexpr int kGpgError = 2;
 
 // A clear-signed text keeps its signature as an armoured block after the text.
 std::optional<fs::path> ClearSignature(const fs::path& file, const PrivateFolder& folder) {
@@ -38,8 +43,8 @@ std::optional<fs::path> ClearSignature(const fs::path& file, const PrivateFolder
     return signature;
 }
 
-// The last line break of a clear-signed text belongs to the framing, not to the signed text;
-// without it the separate signature verifies against the text.
+// The last line break of a clear-signed text belongs to the framing, not to the signed text,
+// whether LF or CR LF; without it the separate signature verifies against the text.
 void DropFramingLineBreak(const fs::path& text) {
     std::error_code ec;
     const auto size = fs::file_size(text, ec);
@@ -47,10 +52,13 @@ void DropFramingLineBreak(const fs::path& text) {
         return;
     }
     std::ifstream in(text, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(size - 1));
-    if (in.get() == '\n') {
-        in.close();
-        fs::resize_file(text, size - 1, ec);
+    const std::uintmax_t tail = std::min<std::uintmax_t>(size, 2);
+    in.seekg(static_cast<std::streamoff>(size - tail));
+    std::string last(tail, '\0');
+    in.read(last.data(), static_cast<std::streamsize>(tail));
+    in.close();
+    if (last.ends_with('\n')) {
+        fs::resize_file(text, size - (last == "\r\n" ? 2 : 1), ec);
     }
 }
 
@@ -75,57 +83,98 @@ class MessageDecryption {
             text.signature = BreakSignatureOff();
             text.signatureLost = signatureLost_;
         } else {
-            Decrypt(input_);
+            Decrypt(input_, Encrypted());
         }
         text.storedName = PlaintextName(status_);
         text.eyesOnly = text.storedName == kConsoleName;
-        return DeliverPlainText(invocation_.console, command, input_, folder_, text);
+        const ExitCode delivered =
+            DeliverPlainText(invocation_.console, command, input_, folder_, text);
+        // PGP's code for a signature it could not check, once the text is the user's.
+        return delivered == ExitCode::Ok && unchecked_ ? ExitCode::SignatureCheck : delivered;
     }
 
   private:
     fs::path Out() const { return folder_.File("out"); }
 
-    // Ends the run when gpg could not decrypt, after saying why.
-    void RequireDecrypted(const RunResult& run) {
+    // Ends the run when gpg could not decrypt, after saying why. A text that came out whole
+    // with a signature gpg could not check is kept, as PGP kept it, and the reason said.
+    void RequireDecrypted(const RunResult& run, bool encrypted) {
         status_ += run.status;
+        if (run.started && run.exitCode == kGpgError && !run.interrupted) {
+            const auto unchecked = TextWithUncheckedSignatures(run.status, encrypted);
+            if (unchecked && !SignerInOldRing(*unchecked)) {
+                SayUnchecked(*unchecked);
+                return;
+            }
+        }
         if (!run.ok() && !run.interrupted) {
             if (sort_.oldStyleEncryption) {
                 invocation_.console.Say(
                     "pgp: this file was made by PGP 2.x; GnuPG 2.2 cannot decrypt it, and no "
                     "PGP 2.x secret key ring ($PGPPATH or ~/.pgp) holds its key for gpg1.");
             }
-            ExplainFailedDecryption(invocation_.console, invocation_.gpg, run.status);
+            ExplainFailedDecryption(invocation_.console, invocation_.gpg, run);
         }
         RequireSuccess(run, failure_);
     }
 
-    void Decrypt(const fs::path& message) {
-        RequireDecrypted(invocation_.gpg.RunDecryption(
-            {"--decrypt", "--output", Out().string(), "--", GpgFile(message.string()).word()}));
+    // A signed message by a PGP 2.x key is checked by gpg1 instead (WithOldSignerRetry).
+    bool SignerInOldRing(const std::vector<UncheckedSignature>& unchecked) const {
+        std::vector<std::string> keyIds;
+        for (const UncheckedSignature& signature : unchecked) {
+            keyIds.push_back(signature.keyId);
+        }
+        return sort_.kind == FileKind::Signed && OldRingHoldsSigner(keyIds);
     }
+
+    void SayUnchecked(const std::vector<UncheckedSignature>& unchecked) {
+        const std::string ring =
+            RingFullName(ResolveRing("", RingRule::TryPgpExtension, ExitCode::SignatureCheck));
+        for (const UncheckedSignature& signature : unchecked) {
+            for (const std::string& line : UncheckedSignatureLines(signature, ring)) {
+                invocation_.console.Say(line);
+            }
+        }
+        unchecked_ = true;
+    }
+
+    void Decrypt(const fs::path& message, bool encrypted) {
+        RequireDecrypted(invocation_.gpg.RunDecryption({"--decrypt", "--output", Out().string(),
+                                                        "--", GpgFile(message.string()).word()}),
+                         encrypted);
+    }
+
+    bool Encrypted() const { return sort_.kind == FileKind::Encrypted; }
 
     // The signed message inside: unwrapped from the encryption, or the file's own packets.
     fs::path SignedMessageInside(const fs::path& into) {
         if (sort_.kind == FileKind::Encrypted) {
             RequireDecrypted(
                 invocation_.gpg.RunDecryption({"--decrypt", "--unwrap", "--output", into.string(),
-                                               "--", GpgFile(input_).word()}));
+                                               "--", GpgFile(input_).word()}),
+                true);
             return into;
         }
         return PacketsOf(invocation_.gpg, input_, sort_.armored && sort_.kind == FileKind::Signed,
                          into, failure_);
     }
 
+    bool SignatureFitsText(const fs::path& signature) const {
+        const RunResult run =
+            invocation_.gpg.Read({"--status-fd", "1", "--verify", "--",
+                                  GpgFile(signature.string()).word(), FileWord(Out().string())});
+        return run.ok() || (unchecked_ && StatusLines(run.output, "BADSIG").empty() &&
+                            !StatusLines(run.output, "ERRSIG").empty());
+    }
+
     std::optional<fs::path> BreakSignatureOff() {
         if (sort_.kind == FileKind::ClearSigned) {
-            Decrypt(input_);
+            Decrypt(input_, false);
             DropFramingLineBreak(Out());
             auto signature = ClearSignature(input_, folder_);
-            // Only a signature that checks against the text written is stored.
-            if (!signature || !invocation_.gpg
-                                   .Read({"--verify", "--", GpgFile(signature->string()).word(),
-                                          FileWord(Out().string())})
-                                   .ok()) {
+            // Only a signature that checks against the text written is stored, or one that
+            // could not be checked at all, as the text's own was not.
+            if (!signature || !SignatureFitsText(*signature)) {
                 invocation_.console.Say(
                     "pgp: the signature could not be taken from the clear-signed text; it was "
                     "checked, but not stored.");
@@ -136,11 +185,14 @@ class MessageDecryption {
         }
         const fs::path inner = SignedMessageInside(folder_.File("inner"));
         auto signature = SplitOffSignatures(inner, folder_);
-        Decrypt(inner);
+        Decrypt(inner, false);
         if (!signature) {
             invocation_.console.Say(
-                "pgp: cannot store the signature separately (gpgsplit missing); it was checked "
-                "instead.");
+                FindProgram("gpgsplit").empty()
+                    ? "pgp: cannot store the signature separately (gpgsplit missing); it was "
+                      "checked instead."
+                    : "pgp: no signature could be taken from the message; it was checked "
+                      "instead.");
         }
         return signature;
     }
@@ -152,6 +204,7 @@ class MessageDecryption {
     ExitCode failure_;
     std::string status_;
     bool signatureLost_ = false;
+    bool unchecked_ = false;
 };
 
 ExitCode OfferKeyFile(Invocation& invocation, const std::string& input) {

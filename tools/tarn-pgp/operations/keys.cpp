@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "tarn-pgp/gnupg/add_key_report.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/message_kinds.h"
 #include "tarn-pgp/gnupg/rings.h"
+#include "tarn-pgp/gnupg/signatures.h"
 #include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/output/private_folder.h"
 #include "tarn-pgp/pgp2/pgp2.h"
@@ -351,13 +353,32 @@ ExitCode AddKeys(Invocation& invocation) {
         // Importing into another ring must not reset the user's trust in these keys.
         words.insert(words.end(), {"--import-options", "keep-ownertrust"});
     }
-    words.insert(words.end(), {"--import", "--", GpgFile(keyFile).word()});
+    // A revocation certificate is a lone signature; gpg imports it only without the armour
+    // of a signature ("BEGIN PGP SIGNATURE", as other programs write it).
+    const FileSort sort = SortFile(ReadHead(keyFile), fs::file_size(keyFile));
+    const bool revocation = sort.kind == FileKind::DetachedSignature;
+    std::optional<PrivateFolder> dearmored;
+    std::string imported = keyFile;
+    if (revocation && sort.armored) {
+        dearmored.emplace(fs::temp_directory_path());
+        imported = PacketsOf(invocation.gpg, keyFile, true, dearmored->File("revocation"),
+                             ExitCode::KeyRingAdd)
+                       .string();
+    }
+    words.insert(words.end(), {"--import", "--", GpgFile(imported).word()});
     const std::vector<ListedKey> inFile = KeysInFile(invocation.gpg, keyFile);
     const RunResult run = invocation.gpg.RunWithStatus(words);
+    StopIfInterrupted(run);
+    if (revocation && run.started && RevocationCount(run.status) == 0) {
+        // gpg has said why: no such key, or nothing new.
+        throw PgpFailure(ExitCode::KeyRingAdd,
+                         "pgp: the revocation certificate was not applied; no key was revoked.");
+    }
     RequireSuccess(run, ExitCode::KeyRingAdd);
-    const int imported = ImportedKeyCount(run.status);
+    const int importedKeys = ImportedKeyCount(run.status);
+    SayRevocations(invocation.console, invocation.gpg, run.status, RingOptions(ring));
     SayAddKeyReport(invocation.console, run.status, inFile, RingFullName(ring));
-    return oldKeys > 0 && imported == 0 ? ExitCode::KeyRingAdd : ExitCode::Ok;
+    return oldKeys > 0 && importedKeys == 0 ? ExitCode::KeyRingAdd : ExitCode::Ok;
 }
 
 }  // namespace tarn::pgp

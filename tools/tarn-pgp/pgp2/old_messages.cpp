@@ -248,4 +248,12 @@ ExitCode WithOldSignerRetry(Invocation& invocation, const std::string& input, co
     }
 }
 
+bool OldRingHoldsSigner(const std::vector<std::string>& keyIds) {
+    const OldRings rings = DefaultOldRings();
+    return std::any_of(keyIds.begin(), keyIds.end(), [&](const std::string& keyId) {
+        const auto id = ParseLongKeyId(keyId);
+        return id && rings.Find(*id);
+    });
+}
+
 }  // namespace tarn::pgp

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tarn-pgp/gnupg/message_kinds.h"
 #include "tarn-pgp/invocation.h"
@@ -18,5 +19,9 @@ std::optional<ExitCode> OpenOldData(Invocation& invocation, const std::string& i
 // an old ring, gpg1 checks the message instead.
 ExitCode WithOldSignerRetry(Invocation& invocation, const std::string& input, const FileSort& sort,
                             const std::function<ExitCode()>& decrypt);
+
+// Whether an old public ring holds one of these signers (16 hex digits each), so that a text
+// whose signature GnuPG could not check goes to gpg1 (WithOldSignerRetry) rather than out.
+bool OldRingHoldsSigner(const std::vector<std::string>& keyIds);
 
 }  // namespace tarn::pgp

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <utility>
 
 #include "platform/program_search.h"
 #include "tarn-pgp/terminal/console.h"
@@ -30,6 +31,12 @@ struct Capture {
     std::string* into = nullptr;
     int relayTo = -1;
     ShownStream shown;
+    // Lines beginning with `hidden` are kept but not relayed; the start of a line is held
+    // only while it could still be one of them.
+    std::string hidden;
+    std::string lineStart;
+    bool atLineStart = true;
+    bool hiding = false;
 
     bool Open(int childFd, std::string* text, int relay = -1) {
         target = childFd;
@@ -51,8 +58,34 @@ struct Capture {
             into->append(piece);
         }
         if (relayTo >= 0) {
-            WriteAll(relayTo, shown.Take(piece));
+            WriteAll(relayTo, shown.Take(hidden.empty() ? std::string(piece) : Unhidden(piece)));
         }
+    }
+    std::string Unhidden(std::string_view piece) {
+        std::string shownPart;
+        for (const char c : piece) {
+            if (hiding) {
+                hiding = c != '\n';
+                atLineStart = !hiding;
+                continue;
+            }
+            if (!atLineStart) {
+                shownPart += c;
+                atLineStart = c == '\n';
+                continue;
+            }
+            lineStart += c;
+            if (lineStart == hidden) {
+                hiding = true;
+                atLineStart = false;
+                lineStart.clear();
+            } else if (!hidden.starts_with(lineStart)) {
+                shownPart += lineStart;
+                atLineStart = c == '\n';
+                lineStart.clear();
+            }
+        }
+        return shownPart;
     }
     void CloseWriteEnd() {
         if (fds[1] >= 0) {
@@ -65,7 +98,7 @@ struct Capture {
             ::close(fds[0]);
             fds[0] = -1;
             if (relayTo >= 0) {
-                WriteAll(relayTo, shown.Finish());
+                WriteAll(relayTo, shown.Take(std::exchange(lineStart, {})) + shown.Finish());
             }
         }
     }
@@ -289,6 +322,9 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
                 if (!capture.Open(fd, into, stream == Stream::Escaped ? fd : -1)) {
                     return false;
                 }
+                if (fd == STDERR_FILENO) {
+                    capture.hidden = options.hiddenLines;
+                }
                 captures.push_back(&capture);
                 spawner.Redirect(capture.fds[1], fd);
                 return true;
@@ -297,7 +333,8 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
     };
     const bool routed =
         route(options.output, STDOUT_FILENO, output, &result.output) &&
-        route(options.errors, STDERR_FILENO, errors, nullptr) &&
+        route(options.errors, STDERR_FILENO, errors,
+              options.errors == Stream::Escaped ? &result.errors : nullptr) &&
         (!options.captureStatus || route(Stream::Captured, 3, status, &result.status));
     const TerminalModes modes;
     const pid_t pid = routed ? spawner.Spawn(argv) : -1;

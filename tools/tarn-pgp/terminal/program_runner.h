@@ -17,6 +17,8 @@ struct RunOptions {
     Stream output = Stream::Shared;
     Stream errors = Stream::Shared;
     bool captureStatus = false;  // file descriptor 3 (gpg --status-fd 3) into RunResult::status
+    // Escaped standard error: lines beginning with this are not shown (kept in `errors`).
+    std::string hiddenLines;
 };
 
 struct RunResult {
@@ -25,6 +27,7 @@ struct RunResult {
     bool interrupted = false;  // the user pressed Ctrl-C (or a hang-up came) meanwhile
     std::string output;        // standard output, when captured or escaped
     std::string status;
+    std::string errors;  // standard error, when escaped
 
     bool ok() const { return started && exitCode == 0; }
 };

@@ -1,0 +1,127 @@
+#include "tarn-pgp/gnupg/unchecked_signatures.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "tarn-pgp/gnupg/gpg_output.h"
+
+namespace tarn::pgp {
+
+namespace {
+
+// libgpg-error's codes in ERRSIG's sixth field.
+constexpr int kUnknownPublicKeyAlgorithm = 4;  // GPG_ERR_PUBKEY_ALGO
+constexpr int kUnknownHashAlgorithm = 5;       // GPG_ERR_DIGEST_ALGO
+constexpr int kNoPublicKey = 9;                // GPG_ERR_NO_PUBKEY
+
+using Names = std::array<std::pair<int, const char*>, 14>;
+
+// The numbers of RFC 4880 and its successors, and the ones RNP gives the Chinese algorithms.
+constexpr Names kHashes = {{{1, "MD5"},
+                            {2, "SHA1"},
+                            {3, "RIPEMD160"},
+                            {8, "SHA256"},
+                            {9, "SHA384"},
+                            {10, "SHA512"},
+                            {11, "SHA224"},
+                            {12, "SHA3-256"},
+                            {14, "SHA3-512"},
+                            {105, "SM3"}}};
+constexpr Names kPublicKeys = {{{1, "RSA"},
+                                {2, "RSA"},
+                                {3, "RSA"},
+                                {16, "ElGamal"},
+                                {17, "DSA"},
+                                {18, "ECDH"},
+                                {19, "ECDSA"},
+                                {20, "ElGamal"},
+                                {22, "EdDSA"},
+                                {25, "X25519"},
+                                {26, "X448"},
+                                {27, "Ed25519"},
+                                {28, "Ed448"},
+                                {99, "SM2"}}};
+constexpr Names kCiphers = {{{1, "IDEA"},
+                             {2, "3DES"},
+                             {3, "CAST5"},
+                             {4, "BLOWFISH"},
+                             {7, "AES128"},
+                             {8, "AES192"},
+                             {9, "AES256"},
+                             {10, "TWOFISH"},
+                             {11, "CAMELLIA128"},
+                             {12, "CAMELLIA192"},
+                             {13, "CAMELLIA256"},
+                             {105, "SM4"}}};
+
+std::string NameOf(const Names& names, int algorithm) {
+    for (const auto& [number, name] : names) {
+        if (name && number == algorithm) {
+            return name;
+        }
+    }
+    return "number " + std::to_string(algorithm);
+}
+
+}  // namespace
+
+std::string HashAlgorithmName(int algorithm) {
+    return NameOf(kHashes, algorithm);
+}
+
+std::string PublicKeyAlgorithmName(int algorithm) {
+    return NameOf(kPublicKeys, algorithm);
+}
+
+std::string CipherAlgorithmName(int algorithm) {
+    return NameOf(kCiphers, algorithm);
+}
+
+std::optional<std::vector<UncheckedSignature>> TextWithUncheckedSignatures(std::string_view status,
+                                                                           bool encrypted) {
+    if (StatusLines(status, "PLAINTEXT").empty() || !StatusLines(status, "BADSIG").empty() ||
+        !StatusLines(status, "DECRYPTION_FAILED").empty()) {
+        return std::nullopt;
+    }
+    if (encrypted && StatusLines(status, "DECRYPTION_OKAY").empty()) {
+        return std::nullopt;
+    }
+    std::vector<UncheckedSignature> unchecked;
+    for (const auto& fields : StatusLines(status, "ERRSIG")) {
+        UncheckedSignature signature{fields.empty() ? std::string() : fields[0],
+                                     NumberField(fields, 1), NumberField(fields, 2),
+                                     NumberField(fields, 5)};
+        if (signature.reason != kNoPublicKey && signature.reason != kUnknownPublicKeyAlgorithm &&
+            signature.reason != kUnknownHashAlgorithm) {
+            return std::nullopt;
+        }
+        unchecked.push_back(std::move(signature));
+    }
+    if (unchecked.empty()) {
+        return std::nullopt;
+    }
+    return unchecked;
+}
+
+std::vector<std::string> UncheckedSignatureLines(const UncheckedSignature& signature,
+                                                 const std::string& ringName) {
+    switch (signature.reason) {
+        case kNoPublicKey:
+            return {"Key matching expected Key ID " + signature.keyId + " not found in file '" +
+                        ringName + "'.",
+                    "WARNING: Can't find the right public key-- can't check signature integrity.",
+                    "pgp: to check it, add the signer's key with Add Key in Key Management, then "
+                    "read the file again."};
+        case kUnknownPublicKeyAlgorithm:
+            return {"pgp: the signature by key ID " + signature.keyId +
+                    " was not checked: GnuPG cannot handle its public-key algorithm " +
+                    PublicKeyAlgorithmName(signature.publicKeyAlgorithm) + "."};
+        default:
+            return {"pgp: the signature by key ID " + signature.keyId +
+                    " was not checked: GnuPG cannot handle its hash algorithm " +
+                    HashAlgorithmName(signature.hashAlgorithm) + "."};
+    }
+}
+
+}  // namespace tarn::pgp
