@@ -75,6 +75,16 @@ const OldKey* OldRings::MatchSecret(const std::string& userId) const {
     return MatchIn(secretKeys, userId);
 }
 
+std::vector<const OldKey*> AllMatching(const std::vector<OldKey>& keys, const std::string& userId) {
+    std::vector<const OldKey*> matching;
+    for (const OldKey& key : keys) {
+        if (!userId.empty() && NamesKey(key, userId)) {
+            matching.push_back(&key);
+        }
+    }
+    return matching;
+}
+
 std::vector<OldKey> OldKeysInFile(const fs::path& file) {
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
