@@ -382,5 +382,34 @@ TEST_F(HostileInput, KillingARunEndsGpgAndTheNextRunWipesWhatItLeft) {
     EXPECT_TRUE(PrivateFoldersInWork().empty());
 }
 
+TEST_F(HostileInput, ARunInAnotherProcessNamespaceNeverWipesALiveRunsFolder) {
+    // The live run waits at the overwrite question with the plain text in its private folder;
+    // a run started where its process number cannot be seen must not take it for a dead one.
+    PutWorkFile("msg", "the secret text\n");
+    EncryptTo("bob", "msg", "msg.pgp");
+    PutWorkFile("msg", "an older msg\n");
+    auto live = TarnOnTerminal(BuildDecryptCommand(
+        {(Work() / "msg.pgp").string(), false, false, false, false}, Context()));
+    ASSERT_TRUE(live->Expect("Output file 'msg' already exists. Overwrite (y/N)?"))
+        << live->Transcript();
+    ASSERT_EQ(PrivateFoldersInWork().size(), 1u);
+
+    std::vector<std::string> words = {"unshare", "--pid", "--fork", "--mount-proc"};
+    if (::geteuid() != 0) {
+        words.insert(words.begin() + 1, {"--user", "--map-root-user"});
+    }
+    words.insert(words.end(), {TARN_PGP_PATH, "+VERBOSE=0", "-kv", "nobody"});
+    const ProgramRun other = RunProgram(words, Work(), {}, 120s);
+    ASSERT_TRUE(other.finished) << other.output;
+    ASSERT_EQ(other.output.find("unshare:"), std::string::npos) << other.output;
+    EXPECT_EQ(other.output.find("wiped"), std::string::npos) << other.output;
+    EXPECT_EQ(PrivateFoldersInWork().size(), 1u);
+
+    live->Send("y\r");
+    ASSERT_EQ(CloseWindow(*live), 0) << live->Transcript();
+    EXPECT_EQ(WorkFile("msg"), "the secret text\n");
+    EXPECT_TRUE(PrivateFoldersInWork().empty());
+}
+
 }  // namespace
 }  // namespace tarn::testing
