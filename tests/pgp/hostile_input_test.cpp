@@ -411,5 +411,54 @@ TEST_F(HostileInput, ARunInAnotherProcessNamespaceNeverWipesALiveRunsFolder) {
     EXPECT_TRUE(PrivateFoldersInWork().empty());
 }
 
+TEST_F(HostileInput, ANameThroughALinkAndDotDotIsShownAsTheFileWritten) {
+    // link/.. is the link target's parent, real/, as the kernel opens it; the names shown are
+    // of the files written there, never of the folder the text suggests.
+    fs::create_directories(Work() / "real" / "sub");
+    fs::create_directory_symlink("real/sub", Work() / "link");
+    const std::string real = fs::canonical(Work() / "real").string();
+    PutWorkFile("real/msg", "the text\n");
+    EncryptTo("bob", "real/msg", "real/msg.pgp");
+    PutWorkFile("real/letter", "a letter\n");
+    ASSERT_EQ(Gpg({"--armor", "--output", "bobkey.asc", "--export", "bob"}).exitCode, 0);
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::string said;
+        const char* written;  // in real/, and not beside link
+    };
+    const Case cases[] = {
+        {"the overwrite question",
+         {"link/../msg.pgp"},
+         "Output file '" + real + "/msg' already exists. Overwrite (y/N)?",
+         "msg"},
+        {"decrypted", {"link/../msg.pgp"}, "Plaintext filename: " + real + "/msg\n", "msg"},
+        {"encrypted",
+         {"-e", "link/../letter", "bob"},
+         "Ciphertext file: " + real + "/letter.pgp\n",
+         "letter.pgp"},
+        {"extracted key",
+         {"-kx", "bob", "link/../bobkey"},
+         "Key extracted to file '" + real + "/bobkey.pgp'.",
+         "bobkey.pgp"},
+        {"key ring",
+         {"-ka", "bobkey.asc", "link/../ring"},
+         "Key ring: '" + real + "/ring.pgp'",
+         "ring.pgp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun run = Pgp(c.words);
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+        EXPECT_TRUE(fs::exists(Work() / "real" / c.written));
+        EXPECT_FALSE(fs::exists(Work() / c.written));
+        if (std::string_view(c.what) == "the overwrite question") {
+            EXPECT_EQ(WorkFile("real/msg"), "the text\n");  // no one answered
+            fs::remove(Work() / "real" / "msg");
+        }
+    }
+    EXPECT_EQ(WorkFile("real/msg"), "the text\n");
+}
+
 }  // namespace
 }  // namespace tarn::testing

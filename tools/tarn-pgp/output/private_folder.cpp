@@ -16,6 +16,7 @@
 #include "files/durable.h"
 #include "platform/wipe.h"
 #include "tarn-pgp/exit_codes.h"
+#include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/terminal/questions.h"
 
 namespace tarn::pgp {
@@ -216,7 +217,7 @@ void WipeLeftFolders(Console& console, const fs::path& parent) {
         }
         WipeFolder(entry.path());
         ::close(lock);
-        console.Say("pgp: wiped '" + entry.path().string() +
+        console.Say("pgp: wiped '" + ShownName(entry.path()) +
                     "', left behind by an earlier run that was stopped.");
     }
 }
@@ -265,9 +266,9 @@ std::optional<fs::path> PlaceOutput(Console& console, const fs::path& finished, 
         }
         if (errno != EEXIST) {
             throw PgpFailure(ExitCode::UnknownFileError,
-                             "Cannot write '" + wanted.string() + "': " + ErrnoText());
+                             "Cannot write '" + ShownName(wanted) + "': " + ErrnoText());
         }
-        const std::string shown = wanted.string();
+        const std::string shown = ShownName(wanted);
         const bool replace =
             AskYesNo(console, question == ExistingName::Signature ? texts::SignatureExists(shown)
                                                                   : texts::OutputExists(shown));
@@ -307,7 +308,7 @@ void OriginalForWipe::DropLink() {
 bool OriginalForWipe::Wipe(Console& console, const fs::path& output) {
     if (!linked_ && SameFile(original_, output)) {
         // No second name could be made and the output took the original's name.
-        console.Say("pgp: '" + original_.string() +
+        console.Say("pgp: '" + ShownName(original_) +
                     "' was replaced by the output; its old content could not be wiped.");
         return false;
     }
@@ -327,7 +328,7 @@ bool OriginalForWipe::Wipe(Console& console, const fs::path& output) {
         console.Say(result.message);
         return false;
     }
-    console.Say("File " + original_.string() + " wiped and deleted.");
+    console.Say("File " + ShownName(original_) + " wiped and deleted.");
     return true;
 }
 

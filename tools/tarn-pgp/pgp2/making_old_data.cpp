@@ -188,7 +188,7 @@ std::optional<ExitCode> MakeOldData(Invocation& invocation) {
     }
     invocation.console.Say(
         (command.operation == Operation::Sign ? "Signature file: " : "Ciphertext file: ") +
-        placed->string());
+        ShownName(*placed));
     if (original && !original->Wipe(invocation.console, *placed)) {
         return ExitCode::UnknownFileError;
     }

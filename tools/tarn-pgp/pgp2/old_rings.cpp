@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "invocation/ascii_case.h"
+#include "tarn-pgp/output/output_names.h"
 
 namespace tarn::pgp {
 
@@ -98,7 +99,8 @@ std::vector<OldKey> OldKeysInFile(const fs::path& file) {
 
 OldRings NamedOldRings(const fs::path& ring) {
     OldRings rings;
-    rings.publicRing = fs::absolute(ring);
+    // Named as the kernel opens it, so that the ring named in messages is the ring read.
+    rings.publicRing = FullName(ring);
     rings.publicKeys = OldKeysInFile(rings.publicRing);
     const fs::path secret = rings.publicRing.parent_path() / "secring.pgp";
     if (IsFile(secret) && secret != rings.publicRing) {
