@@ -470,6 +470,32 @@ TEST_F(OldData, ANameOrKeyIdThatMatchesMoreThanOneOldKeyIsRefused) {
         EXPECT_EQ(FilesInWork(), 1u);
         EXPECT_EQ(ReadFile(OldFolder() / "pubring.pgp"), c.ring);
     }
+
+    // The signer likewise, in the secret ring.
+    ASSERT_EQ(Gpg({"--dearmor", "--output", "other.bin", Sample("pgp263-test.sec.asc").string()})
+                  .exitCode,
+              0);
+    const std::string secrets = ReadFile(Sample("secring.pgp")) + WorkFile("other.bin");
+    fs::remove(Work() / "other.bin");
+    WriteFile(OldFolder() / "pubring.pgp", own + other);
+    WriteFile(OldFolder() / "secring.pgp", secrets);
+    const struct {
+        const char* name;
+        bool refused;
+    } signers[] = {{"rsav3", false}, {"3", true}};
+    for (const auto& signer : signers) {
+        SCOPED_TRACE(signer.name);
+        const ProgramRun run = RunProgram(
+            {TARN_PGP_PATH, "+VERBOSE=0", "-s", "letter.txt", "-u", signer.name}, Work(), {}, 60s);
+        EXPECT_EQ(run.exitCode, 20) << run.output;
+        EXPECT_EQ(
+            run.output.find("Are you sure you want to use this PGP 2.x key") == std::string::npos,
+            signer.refused)
+            << run.output;
+        EXPECT_NE(run.output.find("nothing was made."), std::string::npos) << run.output;
+        EXPECT_EQ(FilesInWork(), 1u);
+        EXPECT_EQ(ReadFile(OldFolder() / "secring.pgp"), secrets);
+    }
 }
 
 }  // namespace
