@@ -103,6 +103,54 @@ TEST_F(FileRows, LeavesTheSignatureInPlace) {
     EXPECT_EQ(WorkFile("back.txt"), kLetter);
 }
 
+TEST_F(FileRows, SaysASignatureIsLeftInPlaceOnlyWhenThereIsOne) {
+    // With d, a message with no signature gives its text, as without d, and no word about a
+    // signature.
+    struct Case {
+        const char* what;
+        std::vector<std::string> making;
+        const char* file;
+        bool signedMessage;
+    };
+    const Case cases[] = {
+        {"encrypted and signed",
+         {"--encrypt", "--recipient", "bob", "--sign", "--local-user", "alice"},
+         "letter.txt.pgp",
+         true},
+        {"signed", {"--sign", "--local-user", "alice"}, "letter.txt.pgp", true},
+        {"encrypted", {"--encrypt", "--recipient", "bob"}, "letter.txt.pgp", false},
+        {"encrypted, armoured",
+         {"--armor", "--encrypt", "--recipient", "bob"},
+         "letter.txt.asc",
+         false},
+        {"compressed, neither encrypted nor signed", {"--store"}, "letter.txt.pgp", false},
+        {"literal only", {"--store", "--compress-level", "0"}, "letter.txt.pgp", false},
+    };
+    constexpr std::string_view kWords = "This file has a signature, which will be left in place.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutWorkFile("letter.txt", kLetter);
+        std::vector<std::string> words = c.making;
+        words.insert(words.end(), {"--yes", "--output", c.file, "letter.txt"});
+        ASSERT_EQ(Gpg(words).exitCode, 0);
+        fs::remove(Work() / "letter.txt");
+        const ProgramRun run = Decrypt(c.file, true);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output.find(kWords) != std::string::npos, c.signedMessage) << run.output;
+        if (c.signedMessage) {
+            const std::string status =
+                GpgStatus({"--yes", "--output", "back.txt", "--decrypt", "letter.txt"});
+            EXPECT_NE(status.find("GOODSIG"), std::string::npos) << status;
+            EXPECT_EQ(WorkFile("back.txt"), kLetter);
+        } else {
+            EXPECT_EQ(WorkFile("letter.txt"), kLetter);
+        }
+        for (const auto& entry : fs::directory_iterator(Work())) {
+            fs::remove(entry.path());
+        }
+    }
+}
+
 TEST_F(FileRows, BreaksTheSignatureOffIntoASigFile) {
     PutWorkFile("letter.txt", kLetter);
     ASSERT_EQ(Encrypt("letter.txt", "bob", true, false, true).exitCode, 0);

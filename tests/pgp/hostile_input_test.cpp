@@ -433,5 +433,83 @@ TEST_F(HostileInput, KillingARunEndsGpgAndTheNextRunWipesWhatItLeft) {
     EXPECT_TRUE(PrivateFoldersInWork().empty());
 }
 
+TEST_F(HostileInput, ARunInAnotherProcessNamespaceNeverWipesALiveRunsFolder) {
+    // The live run waits at the overwrite question with the plain text in its private folder;
+    // a run started where its process number cannot be seen must not take it for a dead one.
+    PutWorkFile("msg", "the secret text\n");
+    EncryptTo("bob", "msg", "msg.pgp");
+    PutWorkFile("msg", "an older msg\n");
+    auto live = TarnOnTerminal(BuildDecryptCommand(
+        {(Work() / "msg.pgp").string(), false, false, false, false}, Context()));
+    ASSERT_TRUE(live->Expect("Output file 'msg' already exists. Overwrite (y/N)?"))
+        << live->Transcript();
+    ASSERT_EQ(PrivateFoldersInWork().size(), 1u);
+
+    std::vector<std::string> words = {"unshare", "--pid", "--fork", "--mount-proc"};
+    if (::geteuid() != 0) {
+        words.insert(words.begin() + 1, {"--user", "--map-root-user"});
+    }
+    words.insert(words.end(), {TARN_PGP_PATH, "+VERBOSE=0", "-kv", "nobody"});
+    const ProgramRun other = RunProgram(words, Work(), {}, 120s);
+    ASSERT_TRUE(other.finished) << other.output;
+    ASSERT_EQ(other.output.find("unshare:"), std::string::npos) << other.output;
+    EXPECT_EQ(other.output.find("wiped"), std::string::npos) << other.output;
+    EXPECT_EQ(PrivateFoldersInWork().size(), 1u);
+
+    live->Send("y\r");
+    ASSERT_EQ(CloseWindow(*live), 0) << live->Transcript();
+    EXPECT_EQ(WorkFile("msg"), "the secret text\n");
+    EXPECT_TRUE(PrivateFoldersInWork().empty());
+}
+
+TEST_F(HostileInput, ANameThroughALinkAndDotDotIsShownAsTheFileWritten) {
+    // link/.. is the link target's parent, real/, as the kernel opens it; the names shown are
+    // of the files written there, never of the folder the text suggests.
+    fs::create_directories(Work() / "real" / "sub");
+    fs::create_directory_symlink("real/sub", Work() / "link");
+    const std::string real = fs::canonical(Work() / "real").string();
+    PutWorkFile("real/msg", "the text\n");
+    EncryptTo("bob", "real/msg", "real/msg.pgp");
+    PutWorkFile("real/letter", "a letter\n");
+    ASSERT_EQ(Gpg({"--armor", "--output", "bobkey.asc", "--export", "bob"}).exitCode, 0);
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::string said;
+        const char* written;  // in real/, and not beside link
+    };
+    const Case cases[] = {
+        {"the overwrite question",
+         {"link/../msg.pgp"},
+         "Output file '" + real + "/msg' already exists. Overwrite (y/N)?",
+         "msg"},
+        {"decrypted", {"link/../msg.pgp"}, "Plaintext filename: " + real + "/msg\n", "msg"},
+        {"encrypted",
+         {"-e", "link/../letter", "bob"},
+         "Ciphertext file: " + real + "/letter.pgp\n",
+         "letter.pgp"},
+        {"extracted key",
+         {"-kx", "bob", "link/../bobkey"},
+         "Key extracted to file '" + real + "/bobkey.pgp'.",
+         "bobkey.pgp"},
+        {"key ring",
+         {"-ka", "bobkey.asc", "link/../ring"},
+         "Key ring: '" + real + "/ring.pgp'",
+         "ring.pgp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun run = Pgp(c.words);
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+        EXPECT_TRUE(fs::exists(Work() / "real" / c.written));
+        EXPECT_FALSE(fs::exists(Work() / c.written));
+        if (std::string_view(c.what) == "the overwrite question") {
+            EXPECT_EQ(WorkFile("real/msg"), "the text\n");  // no one answered
+            fs::remove(Work() / "real" / "msg");
+        }
+    }
+    EXPECT_EQ(WorkFile("real/msg"), "the text\n");
+}
+
 }  // namespace
 }  // namespace tarn::testing

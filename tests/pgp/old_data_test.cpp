@@ -21,6 +21,28 @@ fs::path Sample(const std::string& name) {
     return fs::path(TARN_TEST_DATA) / "pgp2" / name;
 }
 
+// A binary key block whose key packet has its modulus end in `keyId`: a key with that ID, as
+// anyone can make one. Its self-signature no longer checks, which does not matter here: the
+// run must refuse before any key is used.
+std::string WithKeyId(std::string block, std::uint64_t keyId) {
+    // Old packet format with two length bytes, then version, date, validity and algorithm.
+    constexpr std::size_t kModulus = 3 + 1 + 4 + 2 + 1;
+    if (block.size() < kModulus + 2 || static_cast<unsigned char>(block[0]) != 0x99) {
+        return {};
+    }
+    const std::size_t bits = static_cast<std::size_t>(static_cast<unsigned char>(block[kModulus]))
+                                 << 8 |
+                             static_cast<unsigned char>(block[kModulus + 1]);
+    const std::size_t end = kModulus + 2 + (bits + 7) / 8;
+    if (end > block.size()) {
+        return {};
+    }
+    for (std::size_t i = 0; i < 8; ++i) {
+        block[end - 1 - i] = static_cast<char>(keyId >> (8 * i) & 0xff);
+    }
+    return block;
+}
+
 class OldData : public PgpEndToEnd {
   protected:
     void SetUp() override {
@@ -405,6 +427,75 @@ TEST_F(OldData, EncryptsToTheOldKeyWithGpg1WhenTheUserAgrees) {
     // PGP 2.x's form: a public-key packet, then encrypted data with no integrity check.
     EXPECT_NE(back.output.find("DECRYPTION_INFO 0 1"), std::string::npos) << back.output;
     ExpectNothingChanged();
+}
+
+TEST_F(OldData, ANameOrKeyIdThatMatchesMoreThanOneOldKeyIsRefused) {
+    // A PGP 2.x key ID is the end of the modulus, chosen at will: the key asked about must be
+    // the one key the name stands for, and the ID gpg1 is given must name no other.
+    ASSERT_EQ(Gpg({"--dearmor", "--output", "other.bin", Sample("pgp263-test.pub.asc").string()})
+                  .exitCode,
+              0);
+    const std::string own = ReadFile(Sample("pubring.pgp"));
+    const std::string other = WorkFile("other.bin");
+    const std::string forged = WithKeyId(other, 0x7D0BC10E933404C9);
+    ASSERT_FALSE(forged.empty());
+    fs::remove(Work() / "other.bin");
+    struct Case {
+        const char* what;
+        std::string ring;
+        const char* name;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a user ID of one key", own + other, "rsav3", false},
+        {"a short key ID of one key", own + other, "0xA50283F1", false},
+        {"a user ID in two keys", own + other, "3", true},
+        {"a short key ID two keys share", own + forged, "0x933404C9", true},
+        {"a whole key ID two keys share", own + forged, "0x7D0BC10E933404C9", true},
+        {"a user ID of one key whose ID another has", own + forged, "ribose", true},
+        {"the user ID of the other key with that ID", own + forged, "pgp2.6.3", true},
+    };
+    PutWorkFile("letter.txt", "to an old friend\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(OldFolder() / "pubring.pgp", c.ring);
+        const ProgramRun run =
+            RunProgram({TARN_PGP_PATH, "+VERBOSE=0", "-e", "letter.txt", c.name}, Work(), {}, 60s);
+        EXPECT_EQ(run.exitCode, 21) << run.output;
+        EXPECT_EQ(
+            run.output.find("Are you sure you want to use this PGP 2.x key") == std::string::npos,
+            c.refused)
+            << run.output;
+        EXPECT_NE(run.output.find("nothing was made."), std::string::npos) << run.output;
+        EXPECT_EQ(FilesInWork(), 1u);
+        EXPECT_EQ(ReadFile(OldFolder() / "pubring.pgp"), c.ring);
+    }
+
+    // The signer likewise, in the secret ring.
+    ASSERT_EQ(Gpg({"--dearmor", "--output", "other.bin", Sample("pgp263-test.sec.asc").string()})
+                  .exitCode,
+              0);
+    const std::string secrets = ReadFile(Sample("secring.pgp")) + WorkFile("other.bin");
+    fs::remove(Work() / "other.bin");
+    WriteFile(OldFolder() / "pubring.pgp", own + other);
+    WriteFile(OldFolder() / "secring.pgp", secrets);
+    const struct {
+        const char* name;
+        bool refused;
+    } signers[] = {{"rsav3", false}, {"3", true}};
+    for (const auto& signer : signers) {
+        SCOPED_TRACE(signer.name);
+        const ProgramRun run = RunProgram(
+            {TARN_PGP_PATH, "+VERBOSE=0", "-s", "letter.txt", "-u", signer.name}, Work(), {}, 60s);
+        EXPECT_EQ(run.exitCode, 20) << run.output;
+        EXPECT_EQ(
+            run.output.find("Are you sure you want to use this PGP 2.x key") == std::string::npos,
+            signer.refused)
+            << run.output;
+        EXPECT_NE(run.output.find("nothing was made."), std::string::npos) << run.output;
+        EXPECT_EQ(FilesInWork(), 1u);
+        EXPECT_EQ(ReadFile(OldFolder() / "secring.pgp"), secrets);
+    }
 }
 
 }  // namespace

@@ -114,81 +114,140 @@ TEST(PrivateFolderTest, LeavesNothingBehind) {
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
-// The start time of this process and its boot, as the private folder it makes records them.
-FolderOwner Self() {
-    TempDir dir;
-    PrivateFolder folder(dir.path());
-    const auto owner = OwnerOfFolder(folder.path().filename().string());
-    return owner.value_or(FolderOwner{});
-}
-
-TEST(LeftFolders, OnlyTheFoldersOfRunsNoLongerAliveAreWiped) {
-    const FolderOwner self = Self();
-    ASSERT_EQ(self.pid, ::getpid());
-    ASSERT_TRUE(OwnerAlive(self));
-    // A process that has ended.
-    const pid_t ended = ::fork();
-    if (ended == 0) {
-        ::_exit(0);
+// A private folder made by a process of its own, which ends at once or when `End()` is called;
+// its plain text is in it, as when the run was stopped before it could clean up.
+class OtherRun {
+  public:
+    OtherRun(const fs::path& parent, bool endAtOnce) {
+        int named[2];
+        int ending[2];
+        if (::pipe(named) != 0 || ::pipe(ending) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(named[0]);
+            ::close(ending[1]);
+            // Never destroyed: the run is stopped with its folder still there.
+            auto* folder = new PrivateFolder(parent);
+            WriteFile(folder->File("out"), "plain text");
+            const std::string name = folder->path().filename().string();
+            (void)!::write(named[1], name.data(), name.size());
+            ::close(named[1]);
+            char byte = 0;
+            if (!endAtOnce) {
+                (void)!::read(ending[0], &byte, 1);
+            }
+            ::_exit(0);
+        }
+        ::close(named[1]);
+        ::close(ending[0]);
+        ending_ = ending[1];
+        char buffer[256];
+        for (ssize_t n = 0; (n = ::read(named[0], buffer, sizeof buffer)) > 0;) {
+            name_.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(named[0]);
+        if (endAtOnce) {
+            End();
+        }
     }
-    int status = 0;
-    ::waitpid(ended, &status, 0);
-    const auto name = [](const std::string& boot, long pid, unsigned long long start) {
-        return ".pgp-" + boot + "-" + std::to_string(pid) + "-" + std::to_string(start) + "-Ab3dE9";
+    ~OtherRun() { End(); }
+    OtherRun(const OtherRun&) = delete;
+    OtherRun& operator=(const OtherRun&) = delete;
+
+    void End() {
+        if (ending_ >= 0) {
+            ::close(ending_);
+            ending_ = -1;
+        }
+        if (pid_ > 0) {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+    }
+    const std::string& name() const { return name_; }
+
+  private:
+    pid_t pid_ = -1;
+    int ending_ = -1;
+    std::string name_;
+};
+
+TEST(LeftFolders, OnlyFoldersWhoseRunIsShownToHaveEndedAreWiped) {
+    TempDir dir;
+    const PrivateFolder live(dir.path());
+    WriteFile(live.File("out"), "plain text");
+    const OtherRun otherLive(dir.path(), false);
+    const OtherRun ended(dir.path(), true);
+    const auto owner = OwnerOfFolder(ended.name());
+    ASSERT_TRUE(owner) << ended.name();
+    ASSERT_TRUE(OwnerOfFolder(live.path().filename().string()));
+
+    // Folders of ended runs made into the other cases.
+    const auto endedAs = [&](const std::string& name) {
+        const OtherRun run(dir.path(), true);
+        fs::rename(dir / run.name(), dir / name);
+        return name;
     };
-    const std::string otherBoot = self.boot == "00000000" ? "11111111" : "00000000";
-    // A start time no other row uses, so that no name below is part of a wiped one.
-    const unsigned long long late = self.start + 3;
-    const std::string dead = name(self.boot, ended, late);
+    const std::string otherBoot = owner->boot == "00000000" ? "11111111" : "00000000";
+    const std::string tail = ended.name().substr(ended.name().find('-', 5));
+    const std::string noLock = endedAs(".pgp-" + owner->boot + "-1-1-Ab3dE9");
+    fs::remove(dir / noLock / ".lock");
+    // ".pgp-BOOT-PID-START-RANDOM", taken apart; a start time no other row uses, so that no
+    // name of a wrong shape is part of a wiped one.
+    const std::string boot = owner->boot;
+    const std::string pid = std::to_string(owner->pid);
+    const std::string late = "424242";
+    const auto shaped = [](const std::string& b, const std::string& p, const std::string& start) {
+        return ".pgp-" + b + "-" + p + "-" + start + "-Ab3dE9";
+    };
     struct Case {
         std::string name;
-        bool folder;
         bool wiped;
     };
     const Case cases[] = {
-        {name(self.boot, self.pid, self.start), true, false},      // alive
-        {name(self.boot, self.pid, self.start + 1), true, true},   // its number, reused
-        {name(self.boot, ended, self.start), true, true},          // ended
-        {name(otherBoot, self.pid, self.start), true, true},       // before a reboot
-        {".pgp-Ab3dE9", true, false},                              // no owner recorded
-        {name(self.boot, ended, self.start) + "-x", true, false},  // not this program's form
-        {name(self.boot, ended, self.start + 2), false, false},    // not a folder
-        // Names of a dead run's form but for one part: not this program's, left alone.
-        {name(self.boot.substr(0, 7), ended, late), true, false},
-        {name(self.boot + "0", ended, late), true, false},
-        {dead.substr(1), true, false},
-        {".pgq-" + dead.substr(5), true, false},
-        {dead.substr(0, dead.size() - 1), true, false},
-        {dead + "x", true, false},
-        {name(self.boot, 0, late), true, false},
-        {".pgp-" + self.boot + "-" + std::to_string(ended) + "x-" + std::to_string(late) +
-             "-Ab3dE9",
-         true, false},
-        {".pgp-" + self.boot + "--" + std::to_string(late) + "-Ab3dE9", true, false},
-        {".pgp-" + self.boot + "-" + std::to_string(ended) + "-" + std::to_string(late) +
-             "x-Ab3dE9",
-         true, false},
+        {live.path().filename().string(), false},      // alive, this process
+        {otherLive.name(), false},                     // alive, another process
+        {ended.name(), true},                          // its run has ended
+        {endedAs(".pgp-" + otherBoot + tail), false},  // another boot or machine: a lock there
+                                                       // says nothing here
+        {noLock, false},                               // nothing shows that its run ended
+        {endedAs(".pgp-Ab3dE9"), false},               // no owner recorded
+        {endedAs(ended.name() + "-x"), false},         // not this program's form
+        // Names of an ended run's form but for one part: not this program's, left alone.
+        {endedAs(shaped(boot.substr(0, 7), pid, late)), false},
+        {endedAs(shaped(boot + "0", pid, late)), false},
+        {endedAs(shaped(boot, pid, late).substr(1)), false},
+        {endedAs(".pgq-" + shaped(boot, pid, late).substr(5)), false},
+        {endedAs(shaped(boot, pid, late).substr(0, shaped(boot, pid, late).size() - 1)), false},
+        {endedAs(shaped(boot, pid, late) + "x"), false},
+        {endedAs(shaped(boot, "0", late)), false},
+        {endedAs(shaped(boot, pid + "x", late)), false},
+        {endedAs(shaped(boot, "", late)), false},
+        {endedAs(shaped(boot, pid, late + "x")), false},
     };
-    TempDir dir;
-    for (const Case& c : cases) {
-        if (c.folder) {
-            fs::create_directory(dir / c.name);
-            WriteFile(dir / c.name / "out", "plain text");
-        } else {
-            WriteFile(dir / c.name, "a file of the user's");
-        }
-    }
-    fs::create_symlink(dir / name(self.boot, self.pid, self.start),
-                       dir / name(self.boot, ended, 1));
+    // Not a folder, and a link to a live run's folder, under names of ended runs.
+    const std::string file = ".pgp-" + owner->boot + "-2-2-Ab3dE9";
+    WriteFile(dir / file, "a file of the user's");
+    const OtherRun linked(dir.path(), true);
+    fs::remove_all(dir / linked.name());
+    fs::create_directory_symlink(live.path(), dir / linked.name());
+
     ScriptedConsole console({});
     WipeLeftFolders(console, dir.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(fs::exists(dir / c.name), !c.wiped);
+        if (!c.wiped) {
+            EXPECT_EQ(ReadFile(dir / c.name / "out"), "plain text");
+        }
         EXPECT_EQ(console.said.find(c.name) != std::string::npos, c.wiped) << console.said;
     }
-    EXPECT_TRUE(fs::is_symlink(dir / name(self.boot, ended, 1)));
-    EXPECT_EQ(ReadFile(dir / name(self.boot, self.pid, self.start) / "out"), "plain text");
+    EXPECT_EQ(ReadFile(dir / file), "a file of the user's");
+    EXPECT_TRUE(fs::is_symlink(dir / linked.name()));
+    EXPECT_EQ(ReadFile(live.File("out")), "plain text");
 }
 
 // A dead run's folder that another user made (the same name in a folder both may write) is
@@ -197,25 +256,16 @@ TEST(LeftFolders, AFolderOfAnotherUserIsLeftAlone) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to make a folder of another user";
     }
-    const FolderOwner self = Self();
-    const pid_t ended = ::fork();
-    if (ended == 0) {
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(ended, &status, 0);
     TempDir dir;
-    const std::string theirs = ".pgp-" + self.boot + "-" + std::to_string(ended) + "-" +
-                               std::to_string(self.start) + "-Ab3dE9";
-    const std::string ours = ".pgp-" + self.boot + "-" + std::to_string(ended) + "-" +
-                             std::to_string(self.start) + "-Zy9xW8";
-    for (const std::string& name : {theirs, ours}) {
-        fs::create_directory(dir / name);
-        WriteFile(dir / name / "out", "plain text");
-    }
+    const OtherRun theirsRun(dir.path(), true);
+    const OtherRun oursRun(dir.path(), true);
+    const std::string& theirs = theirsRun.name();
+    const std::string& ours = oursRun.name();
     constexpr uid_t kOther = 65534;
     ASSERT_EQ(::chown((dir / theirs).c_str(), kOther, kOther), 0);
-    ASSERT_EQ(::chown((dir / theirs / "out").c_str(), kOther, kOther), 0);
+    for (const auto& entry : fs::directory_iterator(dir / theirs)) {
+        ASSERT_EQ(::lchown(entry.path().c_str(), kOther, kOther), 0);
+    }
     ScriptedConsole console({});
     WipeLeftFolders(console, dir.path());
     EXPECT_EQ(ReadFile(dir / theirs / "out"), "plain text");

@@ -151,9 +151,9 @@ namespace tarn::pgp {
 std::string RingFullName(const KeyRing& ring) {
     switch (ring.kind) {
         case KeyRing::Kind::File:
-            return ring.file.lexically_normal().string();
+            return FullName(ring.file);
         case KeyRing::Kind::Default:
-            return (GnupgHome() / OwnRingName()).lexically_normal().string();
+            return FullName(GnupgHome() / OwnRingName());
         case KeyRing::Kind::Secret:
             break;
     }

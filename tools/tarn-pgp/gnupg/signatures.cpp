@@ -120,6 +120,15 @@ fs::path PacketsOf(const Gpg& gpg, const std::string& message, bool armored, con
     return into;
 }
 
+bool HoldsSignature(const Gpg& gpg, const fs::path& packets) {
+    // Each packet's line begins with its name; what a packet holds (a stored file name) comes
+    // on the lines after it, escaped, so it cannot begin a line of its own.
+    const std::string listing =
+        "\n" + gpg.Read({"--list-packets", "--", FileWord(packets.string())}).output;
+    return listing.find("\n:signature packet:") != std::string::npos ||
+           listing.find("\n:onepass_sig packet:") != std::string::npos;
+}
+
 std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage,
                                            const PrivateFolder& folder) {
     std::vector<fs::path> pending = {signedMessage};

@@ -16,6 +16,10 @@ namespace tarn::pgp {
 std::filesystem::path PacketsOf(const Gpg& gpg, const std::string& message, bool armored,
                                 const std::filesystem::path& into, ExitCode failure);
 
+// Whether an OpenPGP message that is not encrypted (a signed one, or what an encrypted one
+// holds) carries a signature, from gpg's packet listing; false when gpg cannot list it.
+bool HoldsSignature(const Gpg& gpg, const std::filesystem::path& packets);
+
 // The signature packets of a signed message, found by splitting it with gpgsplit until no
 // compressed packet is left; nothing when gpgsplit cannot run or finds no signature.
 std::optional<std::filesystem::path> SplitOffSignatures(const std::filesystem::path& signedMessage,

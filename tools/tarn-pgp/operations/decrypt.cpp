@@ -77,8 +77,13 @@ class MessageDecryption {
         // -db is -b, and a signed message cannot be shown, so b and m drop d, as in PGP.
         DecryptedText text{Out()};
         if (command.leaveSignature && !command.separate && !command.more) {
-            invocation_.console.Say("This file has a signature, which will be left in place.");
-            SignedMessageInside(Out());
+            const fs::path inner = SignedMessageInside(folder_.File("inner"));
+            if (HoldsSignature(invocation_.gpg, inner)) {
+                invocation_.console.Say("This file has a signature, which will be left in place.");
+                text.file = inner;
+            } else {
+                Decrypt(inner);  // no signature to leave in place: the text, as without d
+            }
         } else if (command.separate) {
             text.signature = BreakSignatureOff();
             text.signatureLost = signatureLost_;

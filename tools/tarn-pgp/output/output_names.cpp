@@ -50,9 +50,29 @@ std::string DecryptedName(std::string_view name) {
 }
 
 std::string FullName(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
     std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(file, error);
-    return (error ? file : full).lexically_normal().string();
+    const fs::path full = fs::absolute(file, error);
+    if (error) {
+        return file.string();
+    }
+    const fs::path name = full.filename();
+    if (name.empty() || name == "." || name == "..") {
+        const fs::path folder = fs::weakly_canonical(full, error);
+        return error ? full.string() : folder.string();
+    }
+    // The last name stays as it is: a link there is what was written, not its target.
+    const fs::path folder = fs::weakly_canonical(full.parent_path(), error);
+    return error ? full.string() : (folder / name).string();
+}
+
+std::string ShownName(const std::filesystem::path& file) {
+    for (const auto& part : file.parent_path()) {
+        if (part == "..") {
+            return FullName(file);
+        }
+    }
+    return file.string();
 }
 
 std::string WithExtension(std::string_view name, std::string_view extension) {

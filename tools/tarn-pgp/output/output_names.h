@@ -20,8 +20,15 @@ std::string PlainName(std::string_view name);
 // today's GnuPG gives what it writes.
 std::string DecryptedName(std::string_view name);
 
-// A file's name from the root, as the user is told where a file was written.
+// A file's name from the root, as the user is told where a file was written: its folder as
+// the kernel reaches it (through links, so "link/.." is the link target's parent), never
+// shortened by text.
 std::string FullName(const std::filesystem::path& file);
+
+// A name for a question or a message about a file: as given, unless its folder part steps back
+// with "..", which a reader may take back through a link's name rather than its target; then
+// its full name.
+std::string ShownName(const std::filesystem::path& file);
 
 // ext0(F, X), PGP's default_extension: X is appended unless F already has one of the endings.
 std::string DefaultExtension(std::string_view name, std::string_view extension);

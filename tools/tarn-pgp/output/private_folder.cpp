@@ -16,6 +16,7 @@
 #include "files/durable.h"
 #include "platform/wipe.h"
 #include "tarn-pgp/exit_codes.h"
+#include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/terminal/questions.h"
 
 namespace tarn::pgp {
@@ -113,6 +114,58 @@ void WipeFolder(const fs::path& folder) {
     fs::remove_all(folder, ec);
 }
 
+// The file whose lock a run holds on its private folder. It is locked under another name and
+// renamed, so that a later run never finds it free while its run is still taking the lock.
+constexpr const char* kLockName = ".lock";
+constexpr const char* kNewLockName = ".lock-new";
+
+// An open file description's own lock: released only when the run ends, whichever way, and
+// one that another run in any process namespace of this machine cannot take meanwhile.
+bool LockWhole(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// The lock this run holds on its folder; -1 where the file system keeps no locks, and the
+// folder then never passes for a dead run's.
+int HoldLock(const fs::path& folder) {
+    const fs::path staged = folder / kNewLockName;
+    const int fd = ::open(staged.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        return -1;
+    }
+    if (LockWhole(fd) && ::rename(staged.c_str(), (folder / kLockName).c_str()) == 0) {
+        return fd;
+    }
+    ::close(fd);
+    ::unlink(staged.c_str());
+    return -1;
+}
+
+// The lock of a private folder's run, now held by this process, when that run has ended; -1
+// while it lives, and when nothing shows that it ended.
+int TakeLockOfEndedRun(const fs::path& folder) {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) {
+        return -1;
+    }
+    const int fd =
+        ::openat(dir, kLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    ::close(dir);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !LockWhole(fd)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 template <typename Number>
 bool ReadNumber(std::string_view text, Number& number) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
@@ -144,25 +197,27 @@ std::optional<FolderOwner> OwnerOfFolder(std::string_view name) {
     return owner;
 }
 
-bool OwnerAlive(const FolderOwner& owner) {
-    if (owner.boot != BootTag()) {
-        return BootTag().empty();  // when the boot cannot be told, nothing is taken for dead
-    }
-    return StartTime(std::to_string(owner.pid)) == owner.start;
-}
-
 void WipeLeftFolders(Console& console, const fs::path& parent) {
+    const std::string boot = BootTag();
+    if (boot.empty()) {
+        return;  // the boot cannot be told, so no folder is known to be of this one
+    }
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(parent, ec)) {
         const std::string name = entry.path().filename().string();
         const auto owner = OwnerOfFolder(name);
         struct stat info {};
-        if (!owner || ::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-            info.st_uid != ::geteuid() || OwnerAlive(*owner)) {
+        if (!owner || owner->boot != boot || ::lstat(entry.path().c_str(), &info) != 0 ||
+            !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+            continue;
+        }
+        const int lock = TakeLockOfEndedRun(entry.path());
+        if (lock < 0) {
             continue;
         }
         WipeFolder(entry.path());
-        console.Say("pgp: wiped '" + entry.path().string() +
+        ::close(lock);
+        console.Say("pgp: wiped '" + ShownName(entry.path()) +
                     "', left behind by an earlier run that was stopped.");
     }
 }
@@ -174,10 +229,14 @@ PrivateFolder::PrivateFolder(const fs::path& parent) {
                                                          parent.string() + "': " + ErrnoText());
     }
     path_ = pattern;
+    lock_ = HoldLock(path_);
 }
 
 PrivateFolder::~PrivateFolder() {
     WipeFolder(path_);
+    if (lock_ >= 0) {
+        ::close(lock_);
+    }
 }
 
 std::optional<fs::path> PlaceOutput(Console& console, const fs::path& finished, fs::path wanted,
@@ -207,9 +266,9 @@ std::optional<fs::path> PlaceOutput(Console& console, const fs::path& finished, 
         }
         if (errno != EEXIST) {
             throw PgpFailure(ExitCode::UnknownFileError,
-                             "Cannot write '" + wanted.string() + "': " + ErrnoText());
+                             "Cannot write '" + ShownName(wanted) + "': " + ErrnoText());
         }
-        const std::string shown = wanted.string();
+        const std::string shown = ShownName(wanted);
         const bool replace =
             AskYesNo(console, question == ExistingName::Signature ? texts::SignatureExists(shown)
                                                                   : texts::OutputExists(shown));
@@ -249,7 +308,7 @@ void OriginalForWipe::DropLink() {
 bool OriginalForWipe::Wipe(Console& console, const fs::path& output) {
     if (!linked_ && SameFile(original_, output)) {
         // No second name could be made and the output took the original's name.
-        console.Say("pgp: '" + original_.string() +
+        console.Say("pgp: '" + ShownName(original_) +
                     "' was replaced by the output; its old content could not be wiped.");
         return false;
     }
@@ -269,7 +328,7 @@ bool OriginalForWipe::Wipe(Console& console, const fs::path& output) {
         console.Say(result.message);
         return false;
     }
-    console.Say("File " + original_.string() + " wiped and deleted.");
+    console.Say("File " + ShownName(original_) + " wiped and deleted.");
     return true;
 }
 

@@ -10,7 +10,9 @@
 namespace tarn::pgp {
 
 // A folder only the user can enter, made in the target folder, where gpg writes; whatever is
-// still in it at the end is wiped, so no plain text is left behind by a failure.
+// still in it at the end is wiped, so no plain text is left behind by a failure. The run holds a
+// lock on a file inside it for as long as the folder lives, which is how a later run tells a
+// live run's folder from one left by a run that was killed.
 class PrivateFolder {
   public:
     // Made in `parent`; a failure ends the program with PGP's file error.
@@ -24,10 +26,11 @@ class PrivateFolder {
 
   private:
     std::filesystem::path path_;
+    int lock_ = -1;
 };
 
-// The run a private folder belongs to, kept in its name (".pgp-BOOT-PID-START-XXXXXX"): the boot,
-// the process and the moment it started, so that a reused process number never passes for it.
+// The run a private folder belongs to, kept in its name (".pgp-BOOT-PID-START-XXXXXX"): the boot
+// (which also tells one machine from another) and the process as this boot numbered it.
 struct FolderOwner {
     std::string boot;
     long pid = 0;
@@ -37,12 +40,11 @@ struct FolderOwner {
 // The owner written in a private folder's name; nothing for any other name.
 std::optional<FolderOwner> OwnerOfFolder(std::string_view name);
 
-// True while the run that made a folder is alive.
-bool OwnerAlive(const FolderOwner& owner);
-
-// Wipes the private folders in `parent` left by runs that are no longer alive (killed before
-// they could clean up), saying so in one line each. A live run's folder, one of another user
-// and anything not made by this program are left alone.
+// Wipes the private folders in `parent` left by runs that are shown to have ended (killed
+// before they could clean up): made in this boot of this machine, with the lock their run held
+// now free. Says so in one line each. Any other folder is left alone: a live run's (whatever
+// process numbers this run can see), one made on another machine or before a reboot, where a
+// lock says nothing, one of another user and anything not made by this program.
 void WipeLeftFolders(Console& console, const std::filesystem::path& parent);
 
 // Which of PGP's questions a name that is taken gets.

@@ -17,13 +17,45 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The one PGP 2.x key `name` stands for in `keys`, so that the key the user is asked about is
+// the key gpg1 is given: nothing when no key matches. A PGP 2.x key ID is the end of the key's
+// modulus, which anyone can choose, so a name that matches more than one key, or a key whose
+// ID another key in the ring shares, ends the run: gpg1 could not be told which one is meant.
+const OldKey* OnlyOldKey(Console& console, const std::vector<OldKey>& keys, const std::string& name,
+                         ExitCode failure) {
+    const std::vector<const OldKey*> matching = AllMatching(keys, name);
+    if (matching.size() > 1) {
+        console.Say("pgp: \"" + name + "\" matches more than one PGP 2.x key:");
+        for (const OldKey* key : matching) {
+            console.Say("  key ID " + LongKeyId(key->keyId) + "  \"" + ShownUserId(*key) + "\"");
+        }
+        throw PgpFailure(failure,
+                         "pgp: name the key by its user ID or its whole key ID (0x and 16 "
+                         "digits); nothing was made.");
+    }
+    if (matching.empty()) {
+        return nullptr;
+    }
+    const OldKey& key = *matching.front();
+    const auto sameId = std::count_if(
+        keys.begin(), keys.end(), [&](const OldKey& other) { return other.keyId == key.keyId; });
+    if (sameId > 1) {
+        throw PgpFailure(failure, "pgp: " + std::to_string(sameId) +
+                                      " PGP 2.x keys in the ring have the key ID " +
+                                      LongKeyId(key.keyId) +
+                                      ", which anyone can give a key; gpg1 could not be told "
+                                      "which one is meant, so nothing was made.");
+    }
+    return &key;
+}
+
 // Asked once for each key. gpg1, in its private home, cannot know whether a key encrypted to
 // is certified, so PGP's warning about that comes with this question instead of gpg1 asking a
 // second one.
 bool AskToMakeOldData(Console& console, const OldKey& key, bool encryptingTo) {
     console.Say("Key for user ID \"" + ShownUserId(key) + "\" is a PGP 2.x key (" +
                 std::to_string(key.bits) + "-bit RSA, version " + std::to_string(key.version) +
-                ").");
+                ", key ID " + LongKeyId(key.keyId) + ").");
     console.Say(std::string("What is ") + (encryptingTo ? "encrypted" : "signed") +
                 " with it has no integrity protection, uses MD5 and IDEA, and a key this small "
                 "can be broken today.");
@@ -37,21 +69,21 @@ bool AskToMakeOldData(Console& console, const OldKey& key, bool encryptingTo) {
 
 // The PGP 2.x keys that gpg1 would encrypt to, each once, in the order named; none when every
 // name is GnuPG's to handle.
-std::vector<const OldKey*> OldRecipients(Invocation& invocation, const OldRings& rings) {
+std::vector<const OldKey*> OldRecipients(Invocation& invocation, const OldRings& rings,
+                                         ExitCode failure) {
     const std::vector<std::string>& names = invocation.command.arguments;
-    std::vector<const OldKey*> keys;
     bool anyOnlyOld = false;
-    for (std::size_t i = 1; i < names.size(); ++i) {
-        const OldKey* key = rings.Match(names[i]);
-        if (!key) {
-            continue;
-        }
-        if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+    for (std::size_t i = 1; i < names.size() && !anyOnlyOld; ++i) {
+        anyOnlyOld = rings.Match(names[i]) && MatchingKeys(invocation.gpg, {}, names[i]).empty();
+    }
+    std::vector<const OldKey*> keys;
+    for (std::size_t i = 1; i < names.size() && anyOnlyOld; ++i) {
+        const OldKey* key = OnlyOldKey(invocation.console, rings.publicKeys, names[i], failure);
+        if (key && std::find(keys.begin(), keys.end(), key) == keys.end()) {
             keys.push_back(key);
         }
-        anyOnlyOld = anyOnlyOld || MatchingKeys(invocation.gpg, {}, names[i]).empty();
     }
-    return anyOnlyOld ? keys : std::vector<const OldKey*>{};
+    return keys;
 }
 
 // gpg1's words for the recipients: each name becomes the key ID of the key the user was asked
@@ -87,21 +119,27 @@ std::optional<ExitCode> MakeOldData(Invocation& invocation) {
     if (rings.Empty()) {
         return std::nullopt;
     }
+    const ExitCode failure = command.operation == Operation::Sign ? ExitCode::Signature
+                             : encrypting                         ? ExitCode::RsaEncryption
+                                                                  : ExitCode::Encryption;
     std::vector<const OldKey*> asked;
     if (encrypting) {
-        asked = OldRecipients(invocation, rings);
+        asked = OldRecipients(invocation, rings, failure);
     }
     const bool toOldKeys = !asked.empty();
-    if (!toOldKeys && signing && command.signer && rings.MatchSecret(*command.signer) &&
-        MatchingKeys(invocation.gpg, {}, *command.signer, true).empty()) {
-        asked.push_back(rings.MatchSecret(*command.signer));
+    const bool oldSigner =
+        signing && command.signer && rings.MatchSecret(*command.signer) &&
+        (toOldKeys || MatchingKeys(invocation.gpg, {}, *command.signer, true).empty());
+    // The key gpg1 signs with, named by its ID: the one asked about, not gpg1's own pick.
+    const OldKey* signer =
+        oldSigner ? OnlyOldKey(invocation.console, rings.secretKeys, *command.signer, failure)
+                  : nullptr;
+    if (!toOldKeys && signer) {
+        asked.push_back(signer);
     }
     if (asked.empty()) {
         return std::nullopt;
     }
-    const ExitCode failure = command.operation == Operation::Sign ? ExitCode::Signature
-                             : encrypting                         ? ExitCode::RsaEncryption
-                                                                  : ExitCode::Encryption;
     for (const OldKey* key : asked) {
         if (!AskToMakeOldData(invocation.console, *key, toOldKeys)) {
             invocation.console.Say("pgp: nothing was made.");
@@ -113,7 +151,8 @@ std::optional<ExitCode> MakeOldData(Invocation& invocation) {
         words.push_back("--armor");
     }
     if (command.signer && signing) {
-        words.insert(words.end(), {"--local-user", *command.signer});
+        words.insert(words.end(),
+                     {"--local-user", signer ? "0x" + LongKeyId(signer->keyId) : *command.signer});
     }
     if (command.operation == Operation::Sign) {
         words.push_back(command.separate ? "--detach-sign" : "--sign");
@@ -149,7 +188,7 @@ std::optional<ExitCode> MakeOldData(Invocation& invocation) {
     }
     invocation.console.Say(
         (command.operation == Operation::Sign ? "Signature file: " : "Ciphertext file: ") +
-        placed->string());
+        ShownName(*placed));
     if (original && !original->Wipe(invocation.console, *placed)) {
         return ExitCode::UnknownFileError;
     }

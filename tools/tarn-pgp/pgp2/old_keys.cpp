@@ -302,7 +302,7 @@ std::optional<ExitCode> ExtractOldKey(Invocation& invocation) {
     if (!PlaceOutput(invocation.console, out, wanted)) {
         throw PgpFailure(ExitCode::KeyRingExtract, "");
     }
-    invocation.console.Say("Key extracted to file '" + wanted + "'.");
+    invocation.console.Say("Key extracted to file '" + ShownName(wanted) + "'.");
     return ExitCode::Ok;
 }
 

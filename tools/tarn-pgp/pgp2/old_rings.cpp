@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "invocation/ascii_case.h"
+#include "tarn-pgp/output/output_names.h"
 
 namespace tarn::pgp {
 
@@ -75,6 +76,16 @@ const OldKey* OldRings::MatchSecret(const std::string& userId) const {
     return MatchIn(secretKeys, userId);
 }
 
+std::vector<const OldKey*> AllMatching(const std::vector<OldKey>& keys, const std::string& userId) {
+    std::vector<const OldKey*> matching;
+    for (const OldKey& key : keys) {
+        if (!userId.empty() && NamesKey(key, userId)) {
+            matching.push_back(&key);
+        }
+    }
+    return matching;
+}
+
 std::vector<OldKey> OldKeysInFile(const fs::path& file) {
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
@@ -88,7 +99,8 @@ std::vector<OldKey> OldKeysInFile(const fs::path& file) {
 
 OldRings NamedOldRings(const fs::path& ring) {
     OldRings rings;
-    rings.publicRing = fs::absolute(ring);
+    // Named as the kernel opens it, so that the ring named in messages is the ring read.
+    rings.publicRing = FullName(ring);
     rings.publicKeys = OldKeysInFile(rings.publicRing);
     const fs::path secret = rings.publicRing.parent_path() / "secring.pgp";
     if (IsFile(secret) && secret != rings.publicRing) {

@@ -29,6 +29,9 @@ struct OldRings {
     const OldKey* MatchSecret(const std::string& userId) const;
 };
 
+// Every key of `keys` that `userId` names by Match's rule, in ring order.
+std::vector<const OldKey*> AllMatching(const std::vector<OldKey>& keys, const std::string& userId);
+
 // The rings in PGP's folder (those that exist); the public ring's name is set even when it is
 // missing, since that is where PGP would make it.
 OldRings DefaultOldRings();
