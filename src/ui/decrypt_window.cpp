@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QPushButton>
+#include <array>
 
 #include "invocation/file_commands.h"
 #include "ui/dialog_look.h"
@@ -23,6 +24,9 @@ const FileChooserLayout kChooser = {
     {2820, 2220, 2715, 315},
 };
 
+const std::array kTabOrder = {"Text3",  "File1",  "Dir1",   "Drive1",  "Check1",
+                              "Check2", "Check3", "Check4", "Decrypt", "Command2"};
+
 // Decrypts the chosen file, with the options of the four boxes.
 class DecryptWindow final : public QWidget {
   public:
@@ -40,7 +44,7 @@ class DecryptWindow final : public QWidget {
             build.CheckBox("Check4", "Save to Original &File Name", {2880, 3000, 2355, 255});
         auto* ok = build.Button("Decrypt", "&OK", {720, 3360, 1815, 375});
         auto* cancel = build.Button("Command2", "&Cancel", {3060, 3360, 1815, 375});
-        build.Finish();
+        build.Finish(kTabOrder);
 
         PlaceBelowMain(*this, context_);
         const AppSettings& settings = context_.settings;

@@ -130,13 +130,13 @@ void DialogBuilder::Place(QWidget& control, const char* name, TwipsRect place) {
     lowestTwips_ = std::max(lowestTwips_, place.top + place.height);
 }
 
-void DialogBuilder::Finish() {
+void DialogBuilder::Finish(TabOrder order) {
     const int height =
         std::max(look_.heightTwips - kCaptionBarTwips, lowestTwips_ + kBottomMarginTwips);
     const QSize size = SizeFromTwips(look_.widthTwips, height);
     window_.setFixedSize(size);
     frame_->setGeometry(QRect(QPoint(0, 0), size));
-    MakeAccessible(window_);
+    MakeAccessible(window_, order);
 }
 
 }  // namespace tarn::ui

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QString>
 
+#include "ui/accessibility.h"
 #include "ui/twips.h"
 
 class QCheckBox;
@@ -63,8 +64,8 @@ class DialogBuilder {
     }
 
     // Fixes the window's size: the outer size less the caption bar, yet tall enough for every
-    // control placed.
-    void Finish();
+    // control placed; Tab walks the controls in the order given.
+    void Finish(TabOrder order);
 
   private:
     void Place(QWidget& control, const char* name, TwipsRect place);

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <array>
 
 #include "invocation/file_commands.h"
 #include "platform/program_folder.h"
@@ -25,6 +26,9 @@ const FileChooserLayout kChooser = {
     {2760, 2220, 2775, 315},
 };
 
+const std::array kTabOrder = {"Text2",  "File1",  "Dir1",  "Drive1",  "Check1",  "Check2",
+                              "Check3", "Check4", "Text1", "Decrypt", "Command2"};
+
 // Encrypts the chosen file to user IDs, or conventionally when Idea is ticked.
 class EncryptWindow final : public QWidget {
   public:
@@ -42,7 +46,7 @@ class EncryptWindow final : public QWidget {
         userIds_ = build.TextBox("Text1", {2760, 3000, 2775, 285});
         auto* ok = build.Button("Decrypt", "&OK", {2220, 3510, 1515, 375});
         auto* cancel = build.Button("Command2", "&Cancel", {3900, 3510, 1515, 375});
-        build.Finish();
+        build.Finish(kTabOrder);
 
         PlaceBelowMain(*this, context_);
         const AppSettings& settings = context_.settings;
