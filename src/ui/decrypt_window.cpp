@@ -6,6 +6,7 @@
 #include "ui/dialog_look.h"
 #include "ui/file_chooser.h"
 #include "ui/file_dialogs.h"
+#include "ui/file_kind.h"
 #include "ui/pictures.h"
 #include "ui/run_operation.h"
 #include "ui/windows.h"
@@ -64,8 +65,12 @@ class DecryptWindow final : public QWidget {
         if (!name) {
             return;
         }
-        const DecryptRequest request{*name, intact_->isChecked(), separate_->isChecked(),
-                                     view_->isChecked(), original_->isChecked()};
+        const DecryptRequest request{*name,
+                                     intact_->isChecked(),
+                                     separate_->isChecked(),
+                                     view_->isChecked(),
+                                     original_->isChecked(),
+                                     IsSeparateSignatureFile(*name)};
         if (StartOperation(context_, BuildDecryptCommand(request, context_.commandContext()))) {
             close();
         }

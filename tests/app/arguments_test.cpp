@@ -125,5 +125,30 @@ TEST(FileKind, TheFirstBytesChooseTheOperation) {
     }
 }
 
+TEST(FileKind, ASeparateSignatureIsOneSignaturePacketOrSignatureArmour) {
+    const struct {
+        const char* what;
+        std::string head;
+        std::uintmax_t size;
+        bool separate;
+    } cases[] = {
+        {"armoured signature", "-----BEGIN PGP SIGNATURE-----\n", 500, true},
+        {"clear-signed text", "-----BEGIN PGP SIGNED MESSAGE-----\n", 500, false},
+        {"armoured message", "-----BEGIN PGP MESSAGE-----\n", 500, false},
+        // 0x89: old format, two length bytes, 0x0133 = 307 bytes of body after 3 of header.
+        {"old format, whole file", Bytes({0x89, 0x01, 0x33, 0x04}), 310, true},
+        {"old format, a text after it", Bytes({0x89, 0x01, 0x33, 0x04}), 900, false},
+        {"new format, whole file", Bytes({0xc2, 0x75, 0x04}), 2 + 0x75, true},
+        {"new format, two-byte length", Bytes({0xc2, 0xc0, 0x10, 0x04}), 3 + 0x10 + 192, true},
+        {"a signed message", Bytes({0x90, 0x0d, 0x03}), 2 + 0x0d, false},
+        {"a key", Bytes({0xc6, 0x33, 0x04}), 2 + 0x33, false},
+        {"plain text", "a letter\n", 9, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ui::IsSeparateSignature(c.head, c.size), c.separate);
+    }
+}
+
 }  // namespace
 }  // namespace tarn
