@@ -29,19 +29,6 @@ tarn::StartRequest Absolute(tarn::StartRequest request) {
     return request;
 }
 
-// The pages the help menu opens, as the message names them.
-const char* PageName(tarn::DesktopProgram program) {
-    switch (program) {
-        case tarn::DesktopProgram::PgpGuide:
-            return "the guide to PGP command lines";
-        case tarn::DesktopProgram::GnuPgManual:
-            return "GnuPG's manual";
-        default:
-            break;
-    }
-    return "Tarn's help";
-}
-
 void Answer(tarn::ui::AppContext& context, tarn::ui::MainWindow& main,
             const tarn::StartRequest& request) {
     if (request.file.empty()) {
@@ -94,10 +81,7 @@ int main(int argc, char** argv) {
         QMetaObject::invokeMethod(
             QApplication::instance(),
             [&messages, program] {
-                messages.Show(tarn::messages::Error(
-                    (std::string("Tarn could not find a program on this computer to open ") +
-                     PageName(program) + ".")
-                        .c_str()));
+                messages.Show(tarn::ui::NothingOpens(program, tarn::SystemDesktopLookup()));
             },
             Qt::QueuedConnection);
     });
