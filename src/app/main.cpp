@@ -13,6 +13,7 @@
 #include "ui/main_window.h"
 #include "ui/message_sink.h"
 #include "ui/pictures.h"
+#include "ui/windows.h"
 
 namespace {
 
@@ -31,6 +32,10 @@ tarn::StartRequest Absolute(tarn::StartRequest request) {
 
 void Answer(tarn::ui::AppContext& context, tarn::ui::MainWindow& main,
             const tarn::StartRequest& request) {
+    if (request.file.empty() && request.operation) {
+        tarn::ui::ShowWindow(context, tarn::ui::DialogOf(*request.operation));
+        return;
+    }
     if (request.file.empty()) {
         main.showNormal();
         main.raise();
@@ -100,7 +105,7 @@ int main(int argc, char** argv) {
         QApplication::setWindowIcon(icon);
         main.setWindowIcon(icon);
     });
-    if (!request.file.empty()) {
+    if (!request.file.empty() || request.operation) {
         QTimer::singleShot(0, &main, [&] { Answer(context, main, request); });
     }
     return QApplication::exec();

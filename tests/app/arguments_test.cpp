@@ -28,7 +28,9 @@ TEST(Arguments, ReadsOneOperationAndOneFile) {
         {{"--help", "--bogus"}, Action::Help, std::nullopt, ""},
         {{"-h"}, Action::Help, std::nullopt, ""},
         {{"a.txt", "--version"}, Action::Version, std::nullopt, ""},
-        {{"--encrypt"}, Action::Refuse, std::nullopt, ""},
+        // As the desktop's actions start it from a dock, with no file.
+        {{"--encrypt"}, Action::Run, FileOperation::Encrypt, ""},
+        {{"--wipe", "--"}, Action::Run, FileOperation::Wipe, ""},
         {{"a", "b"}, Action::Refuse, std::nullopt, ""},
         {{"--encrypt", "--sign", "a"}, Action::Refuse, std::nullopt, ""},
         {{"--bogus", "a"}, Action::Refuse, std::nullopt, ""},
@@ -55,18 +57,15 @@ TEST(Arguments, ARequestCrossesTheChannelWhole) {
         {},
         {std::nullopt, "/home/ann/a letter.txt"},
         {FileOperation::AddKey, "/k/keys.asc"},
+        {FileOperation::Sign, ""},
         {FileOperation::Wipe, "/d/\n\xff odd"},
     };
     for (const StartRequest& request : requests) {
         SCOPED_TRACE(request.file);
         EXPECT_EQ(DecodeRequest(EncodeRequest(request)), request);
     }
-    const std::string broken[] = {"",
-                                  "-",
-                                  std::string("encrypt\0", 8),
-                                  std::string("burn\0/a\0", 8),
-                                  std::string("-\0a\0b\0", 6),
-                                  std::string("sign\0\0", 6)};
+    const std::string broken[] = {"", "-", std::string("encrypt\0", 8),
+                                  std::string("burn\0/a\0", 8), std::string("-\0a\0b\0", 6)};
     for (const std::string& bytes : broken) {
         SCOPED_TRACE(bytes);
         EXPECT_EQ(DecodeRequest(bytes), std::nullopt);
