@@ -1,5 +1,6 @@
 #include "ui/dialog_look.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
@@ -69,8 +70,15 @@ QFont DialogFont() {
     return font;
 }
 
+QColor ButtonFace() {
+    return QApplication::palette().color(QPalette::Active, QPalette::Button);
+}
+
 DialogBuilder::DialogBuilder(QWidget& window, const WindowLook& look)
-    : window_(window), look_(look), frame_(new QFrame(&window)) {
+    : window_(window),
+      look_(look),
+      background_(look.background.value_or(ButtonFace())),
+      frame_(new QFrame(&window)) {
     window_.setObjectName(QString::fromLatin1(look.name));
     MarkAsWindow(window_, look.border == Border::FixedToolWindow);
     window_.setWindowFlags(FlagsFor(look.border));
@@ -80,12 +88,12 @@ DialogBuilder::DialogBuilder(QWidget& window, const WindowLook& look)
     // Every window counts, so the program ends when the last one closes.
     window_.setAttribute(Qt::WA_QuitOnClose);
     window_.setFont(DialogFont());
-    PaintBackground(window_, look.background);
+    PaintBackground(window_, background_);
 
     frame_->setObjectName(QStringLiteral("Frame1"));
     frame_->setFrameShape(QFrame::NoFrame);
     MarkAsControlFrame(*frame_);
-    PaintBackground(*frame_, look.background);
+    PaintBackground(*frame_, background_);
 }
 
 QLineEdit* DialogBuilder::Caption(const char* name, const QString& text, TwipsRect place) {
@@ -97,7 +105,7 @@ QLineEdit* DialogBuilder::Caption(const char* name, const QString& text, TwipsRe
     caption->setFocusPolicy(Qt::NoFocus);
     caption->setCursorPosition(0);
     QPalette palette = caption->palette();
-    palette.setColor(QPalette::Base, look_.background);
+    palette.setColor(QPalette::Base, background_);
     caption->setPalette(palette);
     caption->setTextMargins(0, 0, 0, 0);
     caption->setContentsMargins(0, 0, 0, 0);

@@ -81,7 +81,7 @@ class KeyPanelWindow final : public QWidget {
             auto* button = build.Button(row.name, QString::fromLatin1(row.caption), row.place);
             // The buttons keep the usual face on the dark panel.
             QPalette palette = button->palette();
-            palette.setColor(QPalette::Button, kDialogGrey);
+            palette.setColor(QPalette::Button, ButtonFace());
             button->setPalette(palette);
             connect(button, &QPushButton::clicked, this, [this, &row] { Act(row.action); });
         }

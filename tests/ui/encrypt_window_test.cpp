@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <cstdlib>
 
 #include "messages/messages.h"
 #include "support/ui_test.h"
@@ -142,6 +144,31 @@ TEST_F(EncryptWindowTest, StartsInTheProgramsFolderAndCancelCloses) {
     Click(window, "Command2");
     EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, testing::kWaitMs));
     EXPECT_TRUE(starter.started.empty());
+}
+
+// The dialogs are painted in the desktop's button face, so a dark theme gives dark windows
+// whose captions stay readable.
+TEST_F(EncryptWindowTest, TheWindowFollowsTheDesktopsPalette) {
+    const QPalette before = QApplication::palette();
+    for (const QColor face : {QColor(0x30, 0x30, 0x30), QColor(0xef, 0xef, 0xef)}) {
+        SCOPED_TRACE(face.name().toStdString());
+        QPalette theme = before;
+        theme.setColor(QPalette::Button, face);
+        theme.setColor(QPalette::Window, face);
+        const QColor ink = face.lightness() < 128 ? Qt::white : Qt::black;
+        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+            theme.setColor(role, ink);
+        }
+        QApplication::setPalette(theme);
+        QWidget& window = OpenIn(own.path());
+        EXPECT_EQ(window.palette().color(QPalette::Window), face);
+        auto& caption = Find<QLineEdit>(window, "Text4");
+        EXPECT_EQ(caption.palette().color(QPalette::Base), face);
+        EXPECT_GT(std::abs(caption.palette().color(QPalette::Text).lightness() - face.lightness()),
+                  100);
+        delete &window;
+    }
+    QApplication::setPalette(before);
 }
 
 }  // namespace
