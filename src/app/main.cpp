@@ -8,6 +8,7 @@
 #include "messages/messages.h"
 #include "platform/console_starter.h"
 #include "platform/desktop_programs.h"
+#include "platform/program_folder.h"
 #include "ui/app_context.h"
 #include "ui/desktop_requests.h"
 #include "ui/main_window.h"
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
             },
             Qt::QueuedConnection);
     });
-    tarn::ui::AppContext context(ownDirectory, {starter, messages, desktop});
+    tarn::ui::AppContext context(ownDirectory, {starter, messages, desktop}, tarn::HomeFolder());
     tarn::ui::DesktopEvents desktopEvents(context);
     QApplication::instance()->installEventFilter(&desktopEvents);
 

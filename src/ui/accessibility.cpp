@@ -28,6 +28,8 @@ constexpr const char* kWindowRole = "tarnWindowRole";
 constexpr const char* kControlFrameMark = "tarnControlFrame";
 constexpr const char* kDecorationMark = "tarnDecoration";
 constexpr const char* kLabelFor = "tarnLabelFor";
+constexpr const char* kRequiredMark = "tarnRequired";
+constexpr const char* kTabOrder = "tarnTabOrder";
 
 // A caption names the box it touches or nearly touches; farther boxes belong to someone else.
 constexpr int kCaptionReachTwips = 300;
@@ -310,7 +312,9 @@ void NameListsAndPictures(const QWidget& window, QFrame& frame) {
 
 void OrderTabs(QWidget& window, TabOrder order) {
     std::vector<QWidget*> controls;
+    QStringList names;
     for (const char* control : order) {
+        names.append(QString::fromLatin1(control));
         if (auto* found = window.findChild<QWidget*>(QString::fromLatin1(control))) {
             controls.push_back(found);
         }
@@ -318,6 +322,7 @@ void OrderTabs(QWidget& window, TabOrder order) {
     for (std::size_t i = 1; i < controls.size(); ++i) {
         QWidget::setTabOrder(controls[i - 1], controls[i]);
     }
+    window.setProperty(kTabOrder, names);
     if (!controls.empty()) {
         // Taken when the window becomes active; until then the window only remembers it.
         controls.front()->setFocus(Qt::OtherFocusReason);
@@ -340,6 +345,28 @@ void MarkAsWindow(QWidget& window, bool dialog) {
 void MarkAsControlFrame(QFrame& frame) {
     InstallInterfacesOnce();
     frame.setProperty(kControlFrameMark, true);
+}
+
+void MarkAsRequired(QLineEdit& box) {
+    box.setProperty(kRequiredMark, true);
+}
+
+void FocusFirstToFill(QWidget& window) {
+    QWidget* target = nullptr;
+    for (const QString& name : window.property(kTabOrder).toStringList()) {
+        auto* box = window.findChild<QLineEdit*>(name);
+        if (box != nullptr && IsMarked(*box, kRequiredMark) && box->isVisibleTo(&window) &&
+            box->isEnabled() && box->text().isEmpty()) {
+            target = box;
+            break;
+        }
+    }
+    if (target == nullptr) {
+        target = window.findChild<QWidget*>(QStringLiteral("Decrypt"));
+    }
+    if (target != nullptr) {
+        target->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MakeAccessible(QWidget& window, TabOrder order) {

@@ -36,6 +36,13 @@ void MarkAsControlFrame(QFrame& frame);
 // gives the focus to the first control in it.
 void MakeAccessible(QWidget& window, TabOrder order);
 
+// Marks a box that must be filled before OK can start anything.
+void MarkAsRequired(QLineEdit& box);
+
+// Gives the focus to the first box in Tab order still to be filled, or to OK when none is
+// left: for a window that opens with its file already chosen.
+void FocusFirstToFill(QWidget& window);
+
 // After a message box: the control of the window that the message is about takes the focus.
 void FocusControlAbout(QWidget& window, const Message& message);
 

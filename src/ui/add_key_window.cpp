@@ -32,7 +32,7 @@ class AddKeyWindow final : public QWidget {
     explicit AddKeyWindow(AppContext& context) : context_(context) {
         DialogBuilder build(*this, {"Pkluc", "Add a Key to a KeyRing", 5580, 3750,
                                     Border::FixedToolWindow, IconOf(Picture::Key)});
-        chooser_ = new FileChooser(build, kChooser, {}, context_.ownDirectory().string());
+        chooser_ = AddFileChooser(build, kChooser, {}, context_);
         build.Caption("Text6", "(Key Ring) :", {60, 2820, 1005, 195});
         keyRing_ = build.TextBox("Text1", {60, 3060, 2835, 285});
         auto* ok = build.Button("Decrypt", "&OK", {3360, 2760, 1815, 375});

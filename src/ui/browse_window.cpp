@@ -41,7 +41,7 @@ class BrowseWindow final : public QWidget {
     explicit BrowseWindow(AppContext& context) : context_(context) {
         DialogBuilder build(*this, {"Form7", "Path to PGP.EXE", 5550, 3255, Border::FixedToolWindow,
                                     IconOf(Picture::ClosedPadlock)});
-        chooser_ = new FileChooser(build, kChooser, kPrograms, kStartFolder);
+        chooser_ = AddFileChooser(build, kChooser, kPrograms, context_, kStartFolder);
         auto* ok = build.Button("Decrypt", "&OK", {600, 2700, 1815, 375});
         auto* cancel = build.Button("Command3", "&Cancel", {3120, 2700, 1815, 375});
         build.Finish(kTabOrder);

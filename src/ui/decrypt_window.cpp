@@ -36,7 +36,7 @@ class DecryptWindow final : public QWidget {
                                     IconOf(Picture::OpenPadlock)});
         FileChooserOptions options;
         options.selectAllOnFocus = true;
-        chooser_ = new FileChooser(build, kChooser, options, context_.ownDirectory().string());
+        chooser_ = AddFileChooser(build, kChooser, options, context_);
         intact_ = build.CheckBox("Check1", "&Leave Signature Intact", {120, 2760, 2055, 255});
         separate_ =
             build.CheckBox("Check2", "&Separate Signature and Store it", {120, 3000, 2595, 255});

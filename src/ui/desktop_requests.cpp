@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "messages/messages.h"
+#include "ui/accessibility.h"
 #include "ui/file_chooser.h"
 #include "ui/windows.h"
 
@@ -94,6 +95,7 @@ void ChooseFileIn(QWidget& dialog, const std::string& file) {
     if (auto* chooser = dialog.findChild<FileChooser*>(QStringLiteral("FileChooser"))) {
         // The name's own bytes, made absolute without a round trip through QString.
         chooser->ChooseFile(std::filesystem::absolute(file).lexically_normal().string());
+        FocusFirstToFill(dialog);
     }
 }
 
@@ -103,6 +105,8 @@ QWidget* OpenWithFile(AppContext& context, std::optional<FileOperation> operatio
         context.messages().Show(ProblemMessage(*problem, file));
         return nullptr;
     }
+    // Windows opened later without a file offer its folder first.
+    context.startFolder = std::filesystem::absolute(file).lexically_normal().parent_path().string();
     if (!operation) {
         operation = OperationForFile(file);
         if (!operation) {

@@ -212,6 +212,9 @@ class KeyDialogWindow final : public QWidget {
     void Cancel() {
         ShowWindow(context_, "Form5");
         if (dialog_.hidesOnCancel) {
+            // Shown again, it starts in its first box, so an Enter cannot repeat what the
+            // button last pressed did.
+            boxes_.front()->setFocus(Qt::OtherFocusReason);
             hide();
         } else {
             close();

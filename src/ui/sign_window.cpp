@@ -32,7 +32,7 @@ class SignWindow final : public QWidget {
     explicit SignWindow(AppContext& context) : context_(context) {
         DialogBuilder build(*this, {"Form4", "Sign a File", 5580, 3510, Border::FixedToolWindow,
                                     IconOf(Picture::WritingHand)});
-        chooser_ = new FileChooser(build, kChooser, {}, context_.ownDirectory().string());
+        chooser_ = AddFileChooser(build, kChooser, {}, context_);
         separate_ =
             build.CheckBox("Check1", "&Separate Signature from Message", {660, 2760, 2775, 195});
         auto* ok = build.Button("Decrypt", "&OK", {660, 3000, 1815, 375});

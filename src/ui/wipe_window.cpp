@@ -34,7 +34,7 @@ class WipeWindow final : public QWidget {
                                     IconOf(Picture::ClosedPadlock)});
         FileChooserOptions options;
         options.doubleClickRuns = false;
-        chooser_ = new FileChooser(build, kChooser, options, context_.ownDirectory().string());
+        chooser_ = AddFileChooser(build, kChooser, options, context_);
         auto* ok = build.Button("Decrypt", "&OK", {675, 2700, 1815, 375});
         auto* cancel = build.Button("Command2", "&Cancel", {3030, 2700, 1815, 375});
         build.Finish(kTabOrder);
