@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,8 @@ namespace {
 using tarn::bench::Median;
 
 namespace fs = std::filesystem;
+
+const std::array kTabOrder = {"Text3", "File1", "Dir1", "Drive1"};
 
 const tarn::ui::FileChooserLayout kLayout = {
     "Text1",
@@ -55,7 +58,7 @@ Figures ListOnce(const fs::path& folder) {
     QWidget window;
     tarn::ui::DialogBuilder build(window, {"Bench", "Bench", 5580, 3870});
     auto* chooser = new tarn::ui::FileChooser(build, kLayout, {}, "/");
-    build.Finish();
+    build.Finish(kTabOrder);
     window.show();
     auto* files = window.findChild<QAbstractItemView*>(QStringLiteral("File1"));
     while (chooser->IsListing()) {

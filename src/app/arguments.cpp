@@ -71,9 +71,7 @@ Arguments ReadArguments(const std::vector<std::string>& words) {
         return Refused("Tarn takes one file at a time");
     }
     if (files.empty()) {
-        if (read.request.operation) {
-            return Refused("an operation needs the file it acts on");
-        }
+        // The desktop's actions start so from a dock or a menu: the window opens empty.
         return read;
     }
     if (files.front().empty()) {
@@ -88,8 +86,9 @@ std::string UsageText() {
            "       tarn --help | --version\n"
            "\n"
            "Starts Tarn, a front end for PGP 2.x command lines. With a FILE, opens the dialog of\n"
-           "the operation with that file chosen; without an operation, the file's contents\n"
-           "choose it: an encrypted or signed message or a separate signature opens Decrypt a\n"
+           "the operation with that file chosen (an operation without a FILE opens its dialog\n"
+           "empty); without an operation, the file's contents choose it: an encrypted or signed "
+           "message or a separate signature opens Decrypt a\n"
            "File, a key block Add a Key to a KeyRing, anything else Encrypt a File.\n"
            "When Tarn already runs in this working folder, it is asked to open the dialog.\n"
            "\n"
@@ -145,9 +144,8 @@ std::optional<StartRequest> DecodeRequest(const std::string& bytes) {
     request.file = bytes.substr(first + 1, second - first - 1);
     request.activationToken = bytes.substr(second + 1, bytes.size() - second - 2);
     // The sender makes its name whole from its own folder; a relative one would be read from
-    // the running Tarn's working folder, another file.
-    if ((request.operation && request.file.empty()) ||
-        (!request.file.empty() && request.file.front() != '/')) {
+    // the running Tarn's working folder, another file. No name at all opens the window empty.
+    if (!request.file.empty() && request.file.front() != '/') {
         return std::nullopt;
     }
     return request;

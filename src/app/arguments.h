@@ -8,8 +8,8 @@
 
 namespace tarn {
 
-// What one start of the program asks for: a dialog with a file chosen in it, or only the
-// program (an empty file).
+// What one start of the program asks for: a dialog with a file chosen in it, a dialog without
+// one (an operation and an empty file), or only the program (neither).
 struct StartRequest {
     std::optional<ui::FileOperation> operation;
     std::string file;

@@ -11,11 +11,13 @@
 #include "messages/messages.h"
 #include "platform/console_starter.h"
 #include "platform/desktop_programs.h"
+#include "platform/program_folder.h"
 #include "ui/app_context.h"
 #include "ui/desktop_requests.h"
 #include "ui/main_window.h"
 #include "ui/message_sink.h"
 #include "ui/pictures.h"
+#include "ui/windows.h"
 
 namespace {
 
@@ -39,19 +41,6 @@ std::string NotAnswering(const std::filesystem::path& folder) {
            "again.";
 }
 
-// The pages the help menu opens, as the message names them.
-const char* PageName(tarn::DesktopProgram program) {
-    switch (program) {
-        case tarn::DesktopProgram::PgpGuide:
-            return "the guide to PGP command lines";
-        case tarn::DesktopProgram::GnuPgManual:
-            return "GnuPG's manual";
-        default:
-            break;
-    }
-    return "Tarn's help";
-}
-
 void Answer(tarn::ui::AppContext& context, tarn::ui::MainWindow& main,
             const tarn::StartRequest& request) {
     // Qt's Wayland window takes the token from there when it next asks for the focus; without
@@ -59,6 +48,10 @@ void Answer(tarn::ui::AppContext& context, tarn::ui::MainWindow& main,
     if (!request.activationToken.empty() &&
         QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(request.activationToken));
+    }
+    if (request.file.empty() && request.operation) {
+        tarn::ui::ShowWindow(context, tarn::ui::DialogOf(*request.operation));
+        return;
     }
     if (request.file.empty()) {
         main.showNormal();
@@ -143,14 +136,11 @@ int main(int argc, char** argv) {
         QMetaObject::invokeMethod(
             QApplication::instance(),
             [&messages, program] {
-                messages.Show(tarn::messages::Error(
-                    (std::string("Tarn could not find a program on this computer to open ") +
-                     PageName(program) + ".")
-                        .c_str()));
+                messages.Show(tarn::ui::NothingOpens(program, tarn::SystemDesktopLookup()));
             },
             Qt::QueuedConnection);
     });
-    tarn::ui::AppContext context(ownDirectory, {starter, messages, desktop});
+    tarn::ui::AppContext context(ownDirectory, {starter, messages, desktop}, tarn::HomeFolder());
     tarn::ui::DesktopEvents desktopEvents(context);
     QApplication::instance()->installEventFilter(&desktopEvents);
 
@@ -168,7 +158,7 @@ int main(int argc, char** argv) {
         QApplication::setWindowIcon(icon);
         main.setWindowIcon(icon);
     });
-    if (!request.file.empty()) {
+    if (!request.file.empty() || request.operation) {
         QTimer::singleShot(0, &main, [&] { Answer(context, main, request); });
     }
     return QApplication::exec();

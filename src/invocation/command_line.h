@@ -25,10 +25,12 @@ struct CommandLine {
     }
 };
 
-// Where commands are composed from: the program's own working directory and its path style.
+// Where commands are composed from: the program's own working directory, its path style, and
+// the user's home folder, where a file asked for by a bare name goes (empty: the own directory).
 struct CommandContext {
     std::string ownDirectory;
     PathStyle style = PathStyle::Posix;
+    std::string homeDirectory;
 };
 
 struct TargetPath {

@@ -99,7 +99,8 @@ Outcome<CommandLine> BuildDecryptCommand(const DecryptRequest& request, const Co
                                          {request.originalName, 'P'}});
     const std::string tail =
         letters.empty() ? target.bareWord : "-" + letters + " " + target.bareWord;
-    return ThroughLauncher(own, tail, target, "Decrypt " + target.shownName);
+    return ThroughLauncher(own, tail, target,
+                           (request.signatureOnly ? "Verify " : "Decrypt ") + target.shownName);
 }
 
 Outcome<CommandLine> BuildSignCommand(const SignRequest& request, const CommandContext& own) {

@@ -22,6 +22,7 @@ struct DecryptRequest {
     bool separateSignature = false;
     bool viewOnScreen = false;
     bool originalName = false;
+    bool signatureOnly = false;  // the file is a separate signature, which the command checks
 };
 
 struct SignRequest {

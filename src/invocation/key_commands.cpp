@@ -7,6 +7,7 @@
 #include "invocation/console_title.h"
 #include "invocation/launcher_script.h"
 #include "invocation/launcher_tail.h"
+#include "invocation/words.h"
 
 namespace tarn {
 
@@ -102,7 +103,24 @@ std::string KeyTitle(const KeyCommandRow& row, const KeyFields& fields, PathStyl
     return ConsoleWindowTitle(request);
 }
 
-std::string FieldText(Field field, const KeyFields& fields) {
+// A key file named by one bare word is the user's own file: it goes to the home folder, not to
+// the hidden folder the command runs in. Anything else reaches PGP as typed.
+std::string KeyFileText(const std::string& typed, const CommandContext& own) {
+    const std::vector<std::string> words = SplitWords(typed);
+    if (own.homeDirectory.empty() || words.size() != 1 || words.front().empty()) {
+        return typed;
+    }
+    const std::string& name = words.front();
+    const char separator = own.style == PathStyle::Dos ? '\\' : '/';
+    if (name.find(separator) != std::string::npos || name.starts_with('-') ||
+        (own.style == PathStyle::Dos && name.find(':') != std::string::npos) || name == "." ||
+        name == "..") {
+        return typed;
+    }
+    return QuoteWord(JoinPath(own.homeDirectory, name, own.style));
+}
+
+std::string FieldText(Field field, const KeyFields& fields, const CommandContext& own) {
     switch (field) {
         case Field::UserId:
             return " " + fields.userId;
@@ -110,7 +128,7 @@ std::string FieldText(Field field, const KeyFields& fields) {
             // Only the own user ID is tested, and only for emptiness.
             return fields.ownUserId.empty() ? std::string() : " -u " + fields.ownUserId;
         case Field::KeyFile:
-            return " " + fields.keyFile;
+            return " " + KeyFileText(fields.keyFile, own);
         case Field::KeyRing:
             return " " + fields.keyRing;
     }
@@ -126,7 +144,7 @@ Outcome<CommandLine> BuildKeyCommand(KeyOperation operation, const KeyFields& fi
                                   [operation](const auto& r) { return r.operation == operation; });
     std::string tail = fields.asciiOutput && row->asciiSwitch ? row->asciiSwitch : row->pgpSwitch;
     for (const Field field : row->fields) {
-        tail += FieldText(field, fields);
+        tail += FieldText(field, fields, own);
     }
     if (auto refusal = CheckLauncherTail(tail)) {
         return Outcome<CommandLine>::Failure(*refusal);

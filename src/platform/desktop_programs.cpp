@@ -117,6 +117,21 @@ DesktopLookup SystemDesktopLookup() {
     };
 }
 
+fs::path ShippedPage(DesktopProgram program, const DesktopLookup& lookup) {
+    if (lookup.helpFolder.empty()) {
+        return {};
+    }
+    switch (program) {
+        case DesktopProgram::TarnHelp:
+            return lookup.helpFolder / "tarn.html";
+        case DesktopProgram::PgpGuide:
+            return lookup.helpFolder / "pgp-command-lines.html";
+        default:
+            break;
+    }
+    return {};
+}
+
 std::vector<std::string> DesktopCommand(DesktopProgram program, const DesktopLookup& lookup) {
     switch (program) {
         case DesktopProgram::TextEditor:
@@ -124,9 +139,8 @@ std::vector<std::string> DesktopCommand(DesktopProgram program, const DesktopLoo
         case DesktopProgram::WordProcessor:
             return WordProcessor(lookup);
         case DesktopProgram::TarnHelp:
-            return Page(lookup.helpFolder / "tarn.html", lookup);
         case DesktopProgram::PgpGuide:
-            return Page(lookup.helpFolder / "pgp-command-lines.html", lookup);
+            return Page(ShippedPage(program, lookup), lookup);
         case DesktopProgram::GnuPgManual:
             return GnuPgManual(lookup);
     }

@@ -21,6 +21,9 @@ struct DesktopLookup {
 // The lookup of this machine: PATH, the pages beside the program, GnuPG's documentation.
 DesktopLookup SystemDesktopLookup();
 
+// The page Tarn ships for the program (its help and the guide); empty for the others.
+std::filesystem::path ShippedPage(DesktopProgram program, const DesktopLookup& lookup);
+
 // The words that start the program, the first an absolute path; empty when the machine has
 // nothing that can do it.
 std::vector<std::string> DesktopCommand(DesktopProgram program, const DesktopLookup& lookup);

@@ -1,5 +1,9 @@
 #include "platform/program_folder.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <system_error>
 
 namespace tarn {
@@ -11,6 +15,19 @@ std::filesystem::path ProgramFolder() {
         return std::filesystem::current_path(ec);
     }
     return program.parent_path();
+}
+
+std::filesystem::path HomeFolder() {
+    std::error_code ec;
+    if (const char* home = std::getenv("HOME");
+        home != nullptr && *home == '/' && std::filesystem::is_directory(home, ec)) {
+        return home;
+    }
+    if (const passwd* user = ::getpwuid(::getuid());
+        user != nullptr && user->pw_dir != nullptr && *user->pw_dir == '/') {
+        return user->pw_dir;
+    }
+    return "/";
 }
 
 }  // namespace tarn

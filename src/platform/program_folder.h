@@ -7,4 +7,8 @@ namespace tarn {
 // The folder that holds the running program file; the helper programs live beside it.
 std::filesystem::path ProgramFolder();
 
+// The user's home folder: $HOME when it names a folder, else the one the user database gives;
+// the root folder when neither does.
+std::filesystem::path HomeFolder();
+
 }  // namespace tarn

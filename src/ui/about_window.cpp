@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <array>
 
 #include "ui/dialog_look.h"
 #include "ui/pictures.h"
@@ -39,6 +40,8 @@ QFont TitleFont() {
     return font;
 }
 
+const std::array kTabOrder = {"Command1"};
+
 // Says what the program is, with its title, a rule and two padlocks.
 class AboutWindow final : public QWidget {
   public:
@@ -54,7 +57,7 @@ class AboutWindow final : public QWidget {
         auto* closedPadlock = build.Add<QLabel>("Picture2", {4380, 1980, 495, 495});
         closedPadlock->setPixmap(PixmapOf(Picture::ClosedPadlock, SizeFromTwips(495, 495)));
         auto* close = build.Button("Command1", "&Close", {3600, 2580, 1575, 315});
-        build.Finish();
+        build.Finish(kTabOrder);
 
         PlaceBelowMain(*this, context);
         connect(close, &QPushButton::clicked, this, &QWidget::close);

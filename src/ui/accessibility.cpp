@@ -28,6 +28,8 @@ constexpr const char* kWindowRole = "tarnWindowRole";
 constexpr const char* kControlFrameMark = "tarnControlFrame";
 constexpr const char* kDecorationMark = "tarnDecoration";
 constexpr const char* kLabelFor = "tarnLabelFor";
+constexpr const char* kRequiredMark = "tarnRequired";
+constexpr const char* kTabOrder = "tarnTabOrder";
 
 // A caption names the box it touches or nearly touches; farther boxes belong to someone else.
 constexpr int kCaptionReachTwips = 300;
@@ -54,42 +56,6 @@ constexpr std::array kPictureNames = {
     PictureName{"Form2", "Picture2", "Closed padlock"},
 };
 constexpr std::array<std::string_view, 2> kDecorationPrefixes = {"Picture", "Line"};
-
-// The order in which a sighted user reads each window: band by band from the top, and within
-// a band the left column before the right one.
-struct ReadingOrder {
-    std::string_view window;
-    std::vector<const char*> controls;
-};
-
-const std::vector<ReadingOrder>& ReadingOrders() {
-    static const std::vector<ReadingOrder> orders = {
-        {"Signed",
-         {"Text2", "File1", "Dir1", "Drive1", "Check1", "Check2", "Check3", "Check4", "Text1",
-          "Decrypt", "Command2"}},
-        {"Form3",
-         {"Text3", "File1", "Dir1", "Drive1", "Check1", "Check2", "Check3", "Check4", "Decrypt",
-          "Command2"}},
-        {"Form4", {"Text3", "File1", "Dir1", "Drive1", "Check1", "Decrypt", "Command2"}},
-        {"Form6", {"Text3", "File1", "Dir1", "Drive1", "Decrypt", "Command2"}},
-        {"Pkluc", {"Text3", "File1", "Dir1", "Drive1", "Text1", "Decrypt", "Command2"}},
-        {"Form7", {"Text4", "File1", "Dir1", "Drive1", "Decrypt", "Command3"}},
-        {"Form1",
-         {"Text4", "Command1", "Check1", "Check2", "Check3", "Check4", "Check7", "Check8", "Check5",
-          "Check6", "Check9", "Check10", "Decrypt", "Command3"}},
-        {"Form5",
-         {"Command1", "Command9", "Command8", "Command7", "Command6", "Command5", "Command4",
-          "Command3", "Command10", "Command11", "Command2"}},
-        {"Okluc", {"Text1", "Text2", "Decrypt", "Command2"}},
-        {"Zmeno", {"Text1", "Text2", "Decrypt", "Command2"}},
-        {"PZvazok", {"Text1", "Text2", "Decrypt", "Command2"}},
-        {"OSKluc", {"Text1", "Text2", "Decrypt", "Command2"}},
-        {"PodpisK", {"Text1", "Text2", "Text3", "Decrypt", "Command2"}},
-        {"Kkluc", {"Text1", "Text2", "Text3", "Check1", "Decrypt", "Command2"}},
-        {"Form2", {"Command1"}},
-    };
-    return orders;
-}
 
 // The messages that are about one box, and the spoken name of that box.
 struct MessageTopic {
@@ -344,25 +310,22 @@ void NameListsAndPictures(const QWidget& window, QFrame& frame) {
     }
 }
 
-void OrderTabs(QWidget& window) {
-    const std::string name = window.objectName().toStdString();
-    for (const ReadingOrder& order : ReadingOrders()) {
-        if (order.window != name) {
-            continue;
+void OrderTabs(QWidget& window, TabOrder order) {
+    std::vector<QWidget*> controls;
+    QStringList names;
+    for (const char* control : order) {
+        names.append(QString::fromLatin1(control));
+        if (auto* found = window.findChild<QWidget*>(QString::fromLatin1(control))) {
+            controls.push_back(found);
         }
-        std::vector<QWidget*> controls;
-        for (const char* control : order.controls) {
-            if (auto* found = window.findChild<QWidget*>(QString::fromLatin1(control))) {
-                controls.push_back(found);
-            }
-        }
-        for (std::size_t i = 1; i < controls.size(); ++i) {
-            QWidget::setTabOrder(controls[i - 1], controls[i]);
-        }
-        if (!controls.empty()) {
-            // Taken when the window becomes active; until then the window only remembers it.
-            controls.front()->setFocus(Qt::OtherFocusReason);
-        }
+    }
+    for (std::size_t i = 1; i < controls.size(); ++i) {
+        QWidget::setTabOrder(controls[i - 1], controls[i]);
+    }
+    window.setProperty(kTabOrder, names);
+    if (!controls.empty()) {
+        // Taken when the window becomes active; until then the window only remembers it.
+        controls.front()->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -384,13 +347,35 @@ void MarkAsControlFrame(QFrame& frame) {
     frame.setProperty(kControlFrameMark, true);
 }
 
-void MakeAccessible(QWidget& window) {
+void MarkAsRequired(QLineEdit& box) {
+    box.setProperty(kRequiredMark, true);
+}
+
+void FocusFirstToFill(QWidget& window) {
+    QWidget* target = nullptr;
+    for (const QString& name : window.property(kTabOrder).toStringList()) {
+        auto* box = window.findChild<QLineEdit*>(name);
+        if (box != nullptr && IsMarked(*box, kRequiredMark) && box->isVisibleTo(&window) &&
+            box->isEnabled() && box->text().isEmpty()) {
+            target = box;
+            break;
+        }
+    }
+    if (target == nullptr) {
+        target = window.findChild<QWidget*>(QStringLiteral("Decrypt"));
+    }
+    if (target != nullptr) {
+        target->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MakeAccessible(QWidget& window, TabOrder order) {
     auto* frame = window.findChild<QFrame*>(QStringLiteral("Frame1"), Qt::FindDirectChildrenOnly);
     if (frame != nullptr) {
         NameBoxes(*frame);
         NameListsAndPictures(window, *frame);
     }
-    OrderTabs(window);
+    OrderTabs(window, order);
 }
 
 void FocusControlAbout(QWidget& window, const Message& message) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <span>
 
 #include "messages/message.h"
 
@@ -15,6 +16,11 @@ namespace tarn::ui {
 // in reading order and the focus where the user is. Windows only mark their parts while they
 // are built; the rest is done here from the windows' own layout and the tables of this unit.
 
+// A window's controls in the order Tab walks them, kept beside the window's layout: the order
+// a sighted user reads it, band by band from the top and within a band the left column before
+// the right one.
+using TabOrder = std::span<const char* const>;
+
 // Marks a read-only text drawn as a caption, so that it is presented as a label. Called as the
 // caption is made, before anything can ask for its accessible form.
 void MarkAsCaption(QLineEdit& caption);
@@ -27,8 +33,15 @@ void MarkAsWindow(QWidget& window, bool dialog);
 void MarkAsControlFrame(QFrame& frame);
 
 // Names the controls of a built window, links each caption to its box, sets the Tab order and
-// gives the focus to the first control a user fills.
-void MakeAccessible(QWidget& window);
+// gives the focus to the first control in it.
+void MakeAccessible(QWidget& window, TabOrder order);
+
+// Marks a box that must be filled before OK can start anything.
+void MarkAsRequired(QLineEdit& box);
+
+// Gives the focus to the first box in Tab order still to be filled, or to OK when none is
+// left: for a window that opens with its file already chosen.
+void FocusFirstToFill(QWidget& window);
 
 // After a message box: the control of the window that the message is about takes the focus.
 void FocusControlAbout(QWidget& window, const Message& message);

@@ -1,5 +1,6 @@
 #include <QLineEdit>
 #include <QPushButton>
+#include <array>
 
 #include "invocation/file_commands.h"
 #include "ui/dialog_look.h"
@@ -23,18 +24,20 @@ const FileChooserLayout kChooser = {
     {2940, 2220, 2595, 315},
 };
 
+const std::array kTabOrder = {"Text3", "File1", "Dir1", "Drive1", "Text1", "Decrypt", "Command2"};
+
 // Adds the keys of the chosen file to a key ring; Cancel goes back to the key panel.
 class AddKeyWindow final : public QWidget {
   public:
     explicit AddKeyWindow(AppContext& context) : context_(context) {
         DialogBuilder build(*this, {"Pkluc", "Add a Key to a KeyRing", 5580, 3750,
                                     Border::FixedToolWindow, IconOf(Picture::Key)});
-        chooser_ = new FileChooser(build, kChooser, {}, context_.ownDirectory().string());
+        chooser_ = AddFileChooser(build, kChooser, {}, context_);
         build.Caption("Text6", "(Key Ring) :", {60, 2820, 1005, 195});
         keyRing_ = build.TextBox("Text1", {60, 3060, 2835, 285});
         auto* ok = build.Button("Decrypt", "&OK", {3360, 2760, 1815, 375});
         auto* cancel = build.Button("Command2", "&Cancel", {3360, 3240, 1815, 375});
-        build.Finish();
+        build.Finish(kTabOrder);
 
         PlaceBelowMain(*this, context_);
         connect(ok, &QPushButton::clicked, this, &AddKeyWindow::Ok);

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "invocation/command_line.h"
@@ -31,8 +32,14 @@ enum class BrowsedPath {
 // each window when it is made.
 class AppContext {
   public:
-    AppContext(std::filesystem::path ownDirectory, AppServices services)
-        : ownDirectory_(std::move(ownDirectory)), services_(services) {}
+    // `homeDirectory` is where file windows first open and a file asked for by a bare name
+    // goes; without one, the file windows open in the own directory.
+    AppContext(std::filesystem::path ownDirectory, AppServices services,
+               std::filesystem::path homeDirectory = {})
+        : ownDirectory_(std::move(ownDirectory)),
+          homeDirectory_(std::move(homeDirectory)),
+          services_(services),
+          startFolder((homeDirectory_.empty() ? ownDirectory_ : homeDirectory_).string()) {}
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
@@ -42,7 +49,9 @@ class AppContext {
 
     // The folder current at start, where tarn.ini, SRUN.BAT and SDEL.COM are.
     const std::filesystem::path& ownDirectory() const { return ownDirectory_; }
-    CommandContext commandContext() const { return {ownDirectory_.string(), PathStyle::Posix}; }
+    CommandContext commandContext() const {
+        return {ownDirectory_.string(), PathStyle::Posix, homeDirectory_.string()};
+    }
 
     ProcessStarter& starter() { return services_.starter; }
     MessageSink& messages() { return services_.messages; }
@@ -63,7 +72,17 @@ class AppContext {
 
   private:
     std::filesystem::path ownDirectory_;
+    std::filesystem::path homeDirectory_;
     AppServices services_;
+
+  public:
+    // Where a file window opens that has shown no folder yet in this run: the home folder, or
+    // the folder of a file Tarn was handed.
+    std::string startFolder;
+    // The folder each file window showed last in this run, by window name.
+    std::map<std::string, std::string, std::less<>> lastFolders;
+
+  private:
     WindowRegistry windows_;
     QPointer<QWidget> mainWindow_;
 };

@@ -1,6 +1,7 @@
 #include "ui/browse_window.h"
 
 #include <QPushButton>
+#include <array>
 
 #include "ui/dialog_look.h"
 #include "ui/file_chooser.h"
@@ -22,6 +23,8 @@ const FileChooserLayout kChooser = {
     {2760, 2220, 2715, 315},
 };
 
+const std::array kTabOrder = {"Text4", "File1", "Dir1", "Drive1", "Decrypt", "Command3"};
+
 // A PGP program here has no ".exe": the list shows the files the user may run.
 const FileChooserOptions kPrograms = {
     .filter = {.pattern = {}, .programsOnly = true},
@@ -38,10 +41,10 @@ class BrowseWindow final : public QWidget {
     explicit BrowseWindow(AppContext& context) : context_(context) {
         DialogBuilder build(*this, {"Form7", "Path to PGP.EXE", 5550, 3255, Border::FixedToolWindow,
                                     IconOf(Picture::ClosedPadlock)});
-        chooser_ = new FileChooser(build, kChooser, kPrograms, kStartFolder);
+        chooser_ = AddFileChooser(build, kChooser, kPrograms, context_, kStartFolder);
         auto* ok = build.Button("Decrypt", "&OK", {600, 2700, 1815, 375});
         auto* cancel = build.Button("Command3", "&Cancel", {3120, 2700, 1815, 375});
-        build.Finish();
+        build.Finish(kTabOrder);
 
         PlaceBelowMain(*this, context_);
         connect(ok, &QPushButton::clicked, this, &BrowseWindow::Ok);

@@ -1,10 +1,12 @@
 #include <QCheckBox>
 #include <QPushButton>
+#include <array>
 
 #include "invocation/file_commands.h"
 #include "ui/dialog_look.h"
 #include "ui/file_chooser.h"
 #include "ui/file_dialogs.h"
+#include "ui/file_kind.h"
 #include "ui/pictures.h"
 #include "ui/run_operation.h"
 #include "ui/windows.h"
@@ -23,6 +25,9 @@ const FileChooserLayout kChooser = {
     {2820, 2220, 2715, 315},
 };
 
+const std::array kTabOrder = {"Text3",  "File1",  "Dir1",   "Drive1",  "Check1",
+                              "Check2", "Check3", "Check4", "Decrypt", "Command2"};
+
 // Decrypts the chosen file, with the options of the four boxes.
 class DecryptWindow final : public QWidget {
   public:
@@ -31,7 +36,7 @@ class DecryptWindow final : public QWidget {
                                     IconOf(Picture::OpenPadlock)});
         FileChooserOptions options;
         options.selectAllOnFocus = true;
-        chooser_ = new FileChooser(build, kChooser, options, context_.ownDirectory().string());
+        chooser_ = AddFileChooser(build, kChooser, options, context_);
         intact_ = build.CheckBox("Check1", "&Leave Signature Intact", {120, 2760, 2055, 255});
         separate_ =
             build.CheckBox("Check2", "&Separate Signature and Store it", {120, 3000, 2595, 255});
@@ -40,7 +45,7 @@ class DecryptWindow final : public QWidget {
             build.CheckBox("Check4", "Save to Original &File Name", {2880, 3000, 2355, 255});
         auto* ok = build.Button("Decrypt", "&OK", {720, 3360, 1815, 375});
         auto* cancel = build.Button("Command2", "&Cancel", {3060, 3360, 1815, 375});
-        build.Finish();
+        build.Finish(kTabOrder);
 
         PlaceBelowMain(*this, context_);
         const AppSettings& settings = context_.settings;
@@ -60,8 +65,12 @@ class DecryptWindow final : public QWidget {
         if (!name) {
             return;
         }
-        const DecryptRequest request{*name, intact_->isChecked(), separate_->isChecked(),
-                                     view_->isChecked(), original_->isChecked()};
+        const DecryptRequest request{*name,
+                                     intact_->isChecked(),
+                                     separate_->isChecked(),
+                                     view_->isChecked(),
+                                     original_->isChecked(),
+                                     IsSeparateSignatureFile(*name)};
         if (StartOperation(context_, BuildDecryptCommand(request, context_.commandContext()))) {
             close();
         }

@@ -13,6 +13,7 @@
 
 #include "files/resolved_name.h"
 #include "messages/messages.h"
+#include "ui/accessibility.h"
 #include "ui/file_chooser.h"
 #include "ui/windows.h"
 
@@ -101,6 +102,7 @@ void ChooseFileIn(QWidget& dialog, const std::string& file) {
         // The name's own bytes, made whole without a round trip through QString, its folder as
         // the kernel finds it.
         chooser->ChooseFile(ResolvedName(file).string());
+        FocusFirstToFill(dialog);
     }
 }
 
@@ -113,6 +115,8 @@ QWidget* OpenWithFile(AppContext& context, std::optional<FileOperation> operatio
         context.messages().Show(ProblemMessage(*problem, file));
         return nullptr;
     }
+    // Windows opened later without a file offer its folder first.
+    context.startFolder = std::filesystem::absolute(file).lexically_normal().parent_path().string();
     if (!operation) {
         operation = OperationForFile(file);
         if (!operation) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "ui/accessibility.h"
@@ -26,11 +27,11 @@ Qt::WindowFlags FlagsFor(Border border) {
     return (border == Border::FixedToolWindow ? Qt::Tool : Qt::Window) | fixed;
 }
 
-// The background, and the usual face of buttons on it.
+// The background, and the desktop's face on the buttons in it.
 QPalette FramePalette(const QColor& background) {
     QPalette palette = QApplication::palette();
     palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::Button, kDialogGrey);
+    palette.setColor(QPalette::Button, ButtonFace());
     return palette;
 }
 
@@ -39,7 +40,7 @@ QPalette FramePalette(const QColor& background) {
 // cache named after the palette they were drawn with, and a palette set on a widget is copied
 // afresh into every window: each window opened would leave new drawings behind, until the
 // cache was full at 10 MB. A class's palette reaches every window's controls unchanged.
-class GreyFrame final : public QFrame {
+class FaceFrame final : public QFrame {
     Q_OBJECT
   public:
     using QFrame::QFrame;
@@ -51,27 +52,34 @@ class DarkFrame final : public QFrame {
     using QFrame::QFrame;
 };
 
-QFrame* MakeFrame(QWidget& window, const QColor& background) {
-    static const bool paletteSet = [] {
-        for (const auto& [frame, colour] : {std::pair{&GreyFrame::staticMetaObject, kDialogGrey},
-                                            std::pair{&DarkFrame::staticMetaObject, kDarkGrey}}) {
-            QPalette palette = FramePalette(colour);
-            // With nothing marked as set, each control takes the class's palette as it is,
-            // instead of a copy of its own.
-            palette.setResolveMask(0);
-            QApplication::setPalette(palette, frame->className());
+// Given again only when the desktop's palette has changed (setting the application's palette
+// clears the classes'), so windows opened under one theme share one palette.
+void GiveFramesTheirPalettes() {
+    const QColor face = ButtonFace();
+    for (const auto& [frame, colour] : {std::pair{&FaceFrame::staticMetaObject, face},
+                                        std::pair{&DarkFrame::staticMetaObject, kDarkGrey}}) {
+        const QPalette now = QApplication::palette(frame->className());
+        if (now.color(QPalette::Window) == colour && now.color(QPalette::Button) == face) {
+            continue;
         }
-        return true;
-    }();
-    (void)paletteSet;
+        QPalette palette = FramePalette(colour);
+        // With nothing marked as set, each control takes the class's palette as it is,
+        // instead of a copy of its own.
+        palette.setResolveMask(0);
+        QApplication::setPalette(palette, frame->className());
+    }
+}
+
+QFrame* MakeFrame(QWidget& window, const std::optional<QColor>& background) {
+    GiveFramesTheirPalettes();
     QFrame* frame = nullptr;
-    if (background == kDialogGrey) {
-        frame = new GreyFrame(&window);
-    } else if (background == kDarkGrey) {
+    if (!background) {
+        frame = new FaceFrame(&window);
+    } else if (*background == kDarkGrey) {
         frame = new DarkFrame(&window);
     } else {
         frame = new QFrame(&window);
-        frame->setPalette(FramePalette(background));
+        frame->setPalette(FramePalette(*background));
     }
     frame->setAutoFillBackground(true);
     return frame;
@@ -99,6 +107,10 @@ class SelectAllFilter final : public QObject {
 
 }  // namespace
 
+QColor ButtonFace() {
+    return QApplication::palette().color(QPalette::Active, QPalette::Button);
+}
+
 void SelectAllOnFocus(QLineEdit& box) {
     new SelectAllFilter(box);
 }
@@ -115,7 +127,10 @@ QFont DialogFont() {
 }
 
 DialogBuilder::DialogBuilder(QWidget& window, const WindowLook& look)
-    : window_(window), look_(look), frame_(MakeFrame(window, look.background)) {
+    : window_(window),
+      look_(look),
+      background_(look.background.value_or(ButtonFace())),
+      frame_(MakeFrame(window, look.background)) {
     window_.setObjectName(QString::fromLatin1(look.name));
     MarkAsWindow(window_, look.border == Border::FixedToolWindow);
     window_.setWindowFlags(FlagsFor(look.border));
@@ -140,7 +155,7 @@ QLineEdit* DialogBuilder::Caption(const char* name, const QString& text, TwipsRe
     caption->setFocusPolicy(Qt::NoFocus);
     caption->setCursorPosition(0);
     QPalette palette = caption->palette();
-    palette.setColor(QPalette::Base, look_.background);
+    palette.setColor(QPalette::Base, background_);
     caption->setPalette(palette);
     caption->setTextMargins(0, 0, 0, 0);
     caption->setContentsMargins(0, 0, 0, 0);
@@ -173,13 +188,13 @@ void DialogBuilder::Place(QWidget& control, const char* name, TwipsRect place) {
     lowestTwips_ = std::max(lowestTwips_, place.top + place.height);
 }
 
-void DialogBuilder::Finish() {
+void DialogBuilder::Finish(TabOrder order) {
     const int height =
         std::max(look_.heightTwips - kCaptionBarTwips, lowestTwips_ + kBottomMarginTwips);
     const QSize size = SizeFromTwips(look_.widthTwips, height);
     window_.setFixedSize(size);
     frame_->setGeometry(QRect(QPoint(0, 0), size));
-    MakeAccessible(window_);
+    MakeAccessible(window_, order);
 }
 
 }  // namespace tarn::ui

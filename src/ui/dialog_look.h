@@ -4,7 +4,9 @@
 #include <QFont>
 #include <QIcon>
 #include <QString>
+#include <optional>
 
+#include "ui/accessibility.h"
 #include "ui/twips.h"
 
 class QCheckBox;
@@ -15,15 +17,18 @@ class QWidget;
 
 namespace tarn::ui {
 
-inline const QColor kDialogGrey{0xC0, 0xC0, 0xC0};
 inline const QColor kDarkGrey{0x80, 0x80, 0x80};
+
+// The face of the desktop's buttons, which dialogs are painted in; dark under a dark theme.
+QColor ButtonFace();
 
 enum class Border {
     FixedToolWindow,  // small caption bar, no minimise or maximise, not in the task bar
     FixedSingle,      // normal caption bar, no minimise or maximise, in the task bar
 };
 
-// How a window looks: its name, caption, icon, outer size in twips and background.
+// How a window looks: its name, caption, icon, outer size in twips and background (the
+// desktop's button face unless it has a colour of its own).
 struct WindowLook {
     const char* name;
     const char* caption;
@@ -31,7 +36,7 @@ struct WindowLook {
     int heightTwips;
     Border border = Border::FixedToolWindow;
     QIcon icon;
-    QColor background = kDialogGrey;
+    std::optional<QColor> background;
 };
 
 // The font of every window, chosen so that each caption fits the box the tables give it.
@@ -63,14 +68,15 @@ class DialogBuilder {
     }
 
     // Fixes the window's size: the outer size less the caption bar, yet tall enough for every
-    // control placed.
-    void Finish();
+    // control placed; Tab walks the controls in the order given.
+    void Finish(TabOrder order);
 
   private:
     void Place(QWidget& control, const char* name, TwipsRect place);
 
     QWidget& window_;
     WindowLook look_;
+    QColor background_;
     QFrame* frame_;
     int lowestTwips_ = 0;
 };

@@ -1,9 +1,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <array>
 
 #include "invocation/file_commands.h"
-#include "platform/program_folder.h"
 #include "ui/dialog_look.h"
 #include "ui/file_chooser.h"
 #include "ui/file_dialogs.h"
@@ -25,24 +25,26 @@ const FileChooserLayout kChooser = {
     {2760, 2220, 2775, 315},
 };
 
+const std::array kTabOrder = {"Text2",  "File1",  "Dir1",  "Drive1",  "Check1",  "Check2",
+                              "Check3", "Check4", "Text1", "Decrypt", "Command2"};
+
 // Encrypts the chosen file to user IDs, or conventionally when Idea is ticked.
 class EncryptWindow final : public QWidget {
   public:
     explicit EncryptWindow(AppContext& context) : context_(context) {
         DialogBuilder build(*this, {"Signed", "Encrypt a File ", 5580, 4125,
                                     Border::FixedToolWindow, IconOf(Picture::ClosedPadlock)});
-        // Unlike the other file windows, which open in the folder current at start, this one
-        // has always opened in the folder the program file lies in; users keep files there.
-        chooser_ = new FileChooser(build, kChooser, {}, ProgramFolder().string());
+        chooser_ = AddFileChooser(build, kChooser, {}, context_);
         ascii_ = build.CheckBox("Check1", "&ASCII Output", {240, 2700, 1275, 375});
         wipe_ = build.CheckBox("Check2", "&Wipe Out the Original", {240, 3000, 1815, 435});
         sign_ = build.CheckBox("Check3", "&Sign the Output", {240, 3300, 1515, 375});
         idea_ = build.CheckBox("Check4", "&Idea (TM) Encryption", {240, 3660, 1875, 315});
         userIdCaption_ = build.Caption("Text4", "User(s) ID", {2760, 2820, 1515, 255});
         userIds_ = build.TextBox("Text1", {2760, 3000, 2775, 285});
+        MarkAsRequired(*userIds_);
         auto* ok = build.Button("Decrypt", "&OK", {2220, 3510, 1515, 375});
         auto* cancel = build.Button("Command2", "&Cancel", {3900, 3510, 1515, 375});
-        build.Finish();
+        build.Finish(kTabOrder);
 
         PlaceBelowMain(*this, context_);
         const AppSettings& settings = context_.settings;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QStyle>
@@ -14,6 +15,7 @@
 #include "files/resolved_name.h"
 #include "messages/messages.h"
 #include "platform/mounted_file_systems.h"
+#include "ui/accessibility.h"
 #include "ui/dialog_look.h"
 
 namespace tarn::ui {
@@ -168,6 +170,8 @@ FileChooser::FileChooser(DialogBuilder& builder, const FileChooserLayout& layout
                 }
             });
     connect(files_, &QListView::doubleClicked, this, &FileChooser::FileDoubleClicked);
+    files_->installEventFilter(this);
+    MarkAsRequired(*nameBox_);
     // What the user types is a name of its own: the file clicked before no longer counts.
     connect(nameBox_, &QLineEdit::textEdited, this, [this] {
         chosen_.reset();
@@ -194,6 +198,37 @@ Outcome<std::string> FileChooser::ChosenName() const {
         return Outcome<std::string>::Success(std::move(*bytes));
     }
     return Outcome<std::string>::Failure(messages::NameNotExact());
+}
+
+bool FileChooser::OpenTypedFolder() {
+    const QString text = nameBox_->text();
+    if (text.isEmpty() || (chosen_ && chosen_->shown == text)) {
+        return false;
+    }
+    const std::optional<std::string> typed = ExactUtf8(text);
+    if (!typed) {
+        return false;
+    }
+    const std::string folder = typed->front() == kSeparator ? *typed : JoinFolder(folder_, *typed);
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error) || !CanListFolder(folder)) {
+        return false;
+    }
+    nameBox_->clear();
+    SetFolder(folder);
+    return true;
+}
+
+bool FileChooser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == files_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && files_->currentIndex().isValid()) {
+            // Enter on a file does what a double-click does in this window.
+            FileDoubleClicked(files_->currentIndex());
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FileChooser::SetFolder(const std::string& folder) {
@@ -245,6 +280,9 @@ void FileChooser::FolderActivated(QTreeWidgetItem* item) {
 void FileChooser::SetDirectoryPath(const std::string& folder) {
     folder_ = folder;
     lastFolderOnDrive_[MountPointOf(folder, mounts_)] = folder;
+    std::error_code error;
+    hidesHere_ = !options_.hidden.folder.empty() &&
+                 std::filesystem::equivalent(folder, options_.hidden.folder, error);
 
     folders_->clear();
     const QIcon open = folders_->style()->standardIcon(QStyle::SP_DirOpenIcon);
@@ -266,6 +304,7 @@ void FileChooser::SetDirectoryPath(const std::string& folder) {
     pendingRow_.reset();
     listing_ = true;
     request_ = lister_->Request(folder);
+    emit FolderShown(folder_);
 }
 
 void FileChooser::SubfoldersListed(quint64 request, const ListedNames& names) {
@@ -289,7 +328,19 @@ void FileChooser::FilesArrived(quint64 request, const ListedNames& names, bool l
     if (request != request_) {
         return;
     }
-    fileNames_->Append(names);
+    if (hidesHere_) {
+        ListedNames shown;
+        for (const ListedName& name : names) {
+            const std::string bytes = Bytes(name.bytes);
+            if (std::find(options_.hidden.names.begin(), options_.hidden.names.end(), bytes) ==
+                options_.hidden.names.end()) {
+                shown.append(name);
+            }
+        }
+        fileNames_->Append(shown);
+    } else {
+        fileNames_->Append(names);
+    }
     if (last) {
         listing_ = false;
         SelectPendingRow();

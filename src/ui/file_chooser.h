@@ -33,11 +33,18 @@ struct FileChooserLayout {
     TwipsRect drives;
 };
 
+// Files of one folder that the list leaves out.
+struct HiddenFiles {
+    std::string folder;
+    std::vector<std::string> names;
+};
+
 // What differs between the windows that carry a chooser.
 struct FileChooserOptions {
     FileFilter filter;
     bool selectAllOnFocus = false;  // the name box selects its text when it gets the focus
-    bool doubleClickRuns = true;    // a double-click on a file asks for the window's OK
+    bool doubleClickRuns = true;    // a double-click (or Enter) on a file asks for the window's OK
+    HiddenFiles hidden;
 };
 
 // The names of the files of one folder, for the file list; each row keeps its name's bytes.
@@ -83,12 +90,17 @@ class FileChooser final : public QObject {
     const std::string& folder() const { return folder_; }
     // True until the file list holds every file of its folder.
     bool IsListing() const { return listing_; }
+    // When the name box names a folder (whole, or within the folder shown), shows that folder
+    // in the lists, empties the box and gives true.
+    bool OpenTypedFolder();
 
   signals:
     // A file was double-clicked in a window whose OK that starts.
     void FileActivated();
     // The file list holds every file of its folder.
     void FilesListed();
+    // The lists show another folder.
+    void FolderShown(const std::string& folder);
 
   private:
     // A full name as the name box shows it and as the file system holds it.
@@ -105,6 +117,7 @@ class FileChooser final : public QObject {
     void FileClicked(const QModelIndex& index);
     void FileDoubleClicked(const QModelIndex& index);
     void SelectPendingRow();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void SubfoldersListed(quint64 request, const ListedNames& names);
     void FilesArrived(quint64 request, const ListedNames& names, bool last);
 
@@ -119,6 +132,7 @@ class FileChooser final : public QObject {
     std::vector<std::string> mounts_;
     std::map<std::string, std::string> lastFolderOnDrive_;
     std::string folder_;
+    bool hidesHere_ = false;                 // the folder shown is the one whose files are hidden
     std::optional<Chosen> chosen_;           // the name the box was filled with, until it is edited
     std::optional<std::string> pendingRow_;  // a file's bytes to select once it is listed
     quint64 request_ = 0;

@@ -64,6 +64,40 @@ struct PacketStart {
     std::size_t body;
 };
 
+// The length of a packet's body as its header gives it; nothing for a partial or an
+// indeterminate length.
+std::optional<std::uintmax_t> BodyLength(std::string_view data, const PacketStart& packet) {
+    if (packet.body > data.size() || packet.body < 2) {
+        return std::nullopt;
+    }
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(data[i]); };
+    const auto first = byte(0);
+    std::uintmax_t length = 0;
+    if ((first & 0x40U) == 0) {
+        if ((first & 0x03U) == 3) {
+            return std::nullopt;
+        }
+        for (std::size_t i = 1; i < packet.body; ++i) {
+            length = (length << 8U) | byte(i);
+        }
+        return length;
+    }
+    const auto octet = byte(1);
+    if (octet < 192) {
+        return octet;
+    }
+    if (octet < 224 && packet.body == 3) {
+        return ((octet - 192U) << 8U) + byte(2) + 192U;
+    }
+    if (octet == 255 && packet.body == 6) {
+        for (std::size_t i = 2; i < 6; ++i) {
+            length = (length << 8U) | byte(i);
+        }
+        return length;
+    }
+    return std::nullopt;
+}
+
 std::optional<PacketStart> FirstPacket(std::string_view data) {
     if (data.size() < 2) {
         return std::nullopt;
@@ -160,6 +194,28 @@ FileOperation OperationForContents(std::string_view head) {
         return *armoured;
     }
     return FromPackets(head).value_or(FileOperation::Encrypt);
+}
+
+bool IsSeparateSignature(std::string_view head, std::uintmax_t size) {
+    head = head.substr(0, kHeadBytes);
+    constexpr std::string_view kSignature = "-----BEGIN PGP SIGNATURE-----";
+    if (FirstLine(head).starts_with(kSignature)) {
+        return true;
+    }
+    const auto packet = FirstPacket(head);
+    if (!packet || packet->tag != 2 || FromPackets(head) != FileOperation::Decrypt) {
+        return false;
+    }
+    const auto length = BodyLength(head, *packet);
+    return length && packet->body + *length == size;
+}
+
+bool IsSeparateSignatureFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    // Read without waiting: a name typed in the box may be a pipe.
+    const auto head = ReadFileHead(file, kHeadBytes);
+    return !ec && head && IsSeparateSignature(*head, size);
 }
 
 std::optional<FileProblem> ProblemWith(const std::filesystem::path& file) {

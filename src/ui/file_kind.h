@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -16,6 +17,11 @@ std::string_view DialogOf(FileOperation operation);
 // signature is decrypted (which checks a signature), a key block is added to a ring, anything
 // else is encrypted. Both binary packets and armour are recognised.
 FileOperation OperationForContents(std::string_view head);
+
+// Whether a file's first bytes (of `size` in all) are a separate signature and nothing else:
+// armour headed "SIGNATURE", or one binary signature packet that fills the file.
+bool IsSeparateSignature(std::string_view head, std::uintmax_t size);
+bool IsSeparateSignatureFile(const std::filesystem::path& file);
 
 // Why a file cannot be acted on, or nothing when it is a file that may be read. A pipe, a
 // device or a socket is told before anything opens it, since opening one can wait for ever.

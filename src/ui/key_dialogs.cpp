@@ -131,6 +131,20 @@ const KeyDialog& DialogNamed(std::string_view name) {
     throw std::logic_error("no key dialog " + std::string(name));
 }
 
+constexpr std::array<const char*, 3> kBoxNames = {"Text1", "Text2", "Text3"};
+constexpr std::array<const char*, 3> kCaptionNames = {"Text4", "Text5", "Text6"};
+
+// The boxes from the top, the ASCII box under them, then OK and Cancel.
+std::vector<const char*> TabOrderOf(const KeyDialog& dialog) {
+    std::vector<const char*> order(kBoxNames.begin(), kBoxNames.begin() + dialog.boxes.size());
+    if (dialog.asciiBox) {
+        order.push_back("Check1");
+    }
+    order.push_back("Decrypt");
+    order.push_back("Command2");
+    return order;
+}
+
 // Asks for the user IDs and key ring of one key-ring command and starts it; Cancel goes back
 // to the key panel.
 class KeyDialogWindow final : public QWidget {
@@ -149,7 +163,7 @@ class KeyDialogWindow final : public QWidget {
         auto* ok = build.Button("Decrypt", "&OK", dialog.ok);
         auto* cancel =
             build.Button("Command2", QString::fromLatin1(dialog.cancelCaption), dialog.cancel);
-        build.Finish();
+        build.Finish(TabOrderOf(dialog));
 
         Load(opening);
         connect(ok, &QPushButton::clicked, this, &KeyDialogWindow::Ok);
@@ -158,8 +172,6 @@ class KeyDialogWindow final : public QWidget {
 
   private:
     void AddBoxes(DialogBuilder& build) {
-        static const std::array<const char*, 3> kBoxNames = {"Text1", "Text2", "Text3"};
-        static const std::array<const char*, 3> kCaptionNames = {"Text4", "Text5", "Text6"};
         for (std::size_t i = 0; i < dialog_.boxes.size(); ++i) {
             const KeyBox& box = dialog_.boxes[i];
             auto* caption =
@@ -200,6 +212,9 @@ class KeyDialogWindow final : public QWidget {
     void Cancel() {
         ShowWindow(context_, "Form5");
         if (dialog_.hidesOnCancel) {
+            // Shown again, it starts in its first box, so an Enter cannot repeat what the
+            // button last pressed did.
+            boxes_.front()->setFocus(Qt::OtherFocusReason);
             hide();
         } else {
             close();

@@ -65,6 +65,11 @@ const std::array<PanelButton, 11> kButtons = {{
     {"Command2", "&Close", {1800, 3120, 2055, 495}, ClosePanel{}},
 }};
 
+// Row by row, as the buttons are read.
+const std::array kTabOrder = {"Command1", "Command5",  "Command9", "Command4",
+                              "Command8", "Command3",  "Command7", "Command10",
+                              "Command6", "Command11", "Command2"};
+
 // Eleven buttons: two start a key-ring command at once, eight open a key dialog in place of the
 // panel, one closes it.
 class KeyPanelWindow final : public QWidget {
@@ -78,7 +83,7 @@ class KeyPanelWindow final : public QWidget {
         }
         auto* picture = build.Add<QLabel>("Picture1", {5040, 3390, 480, 480});
         picture->setPixmap(PixmapOf(Picture::Key, SizeFromTwips(480, 480)));
-        build.Finish();
+        build.Finish(kTabOrder);
 
         PlaceBelowMain(*this, context_);
     }

@@ -79,7 +79,34 @@ const char* WhatItOpens(DesktopProgram program) {
     return "GnuPG's manual";
 }
 
+// The manual page that tells what the entry opens, for a user without a browser.
+const char* ManualOf(DesktopProgram program) {
+    switch (program) {
+        case DesktopProgram::TarnHelp:
+            return "tarn";
+        case DesktopProgram::PgpGuide:
+            return "tarn-pgp";
+        case DesktopProgram::GnuPgManual:
+            return "gpg";
+        default:
+            break;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+Message NothingOpens(DesktopProgram program, const DesktopLookup& lookup) {
+    std::string text = std::string("Tarn could not find a program on this computer to open ") +
+                       WhatItOpens(program) + ".";
+    if (const std::filesystem::path page = ShippedPage(program, lookup); !page.empty()) {
+        text += " It is the file " + page.string() + ".";
+    }
+    if (const char* manual = ManualOf(program)) {
+        text += std::string(" In a terminal, 'man ") + manual + "' shows it too.";
+    }
+    return messages::Error(text.c_str());
+}
 
 MainWindow::MainWindow(AppContext& context) : context_(context) {
     setObjectName(QStringLiteral("Main"));
@@ -130,10 +157,7 @@ void MainWindow::BuildMenu() {
 
 void MainWindow::StartDesktopProgram(DesktopProgram program) {
     if (!context_.desktop().Start(program)) {
-        context_.messages().Show(messages::Error(
-            (std::string("Tarn could not find a program on this computer to open ") +
-             WhatItOpens(program) + ".")
-                .c_str()));
+        context_.messages().Show(NothingOpens(program, SystemDesktopLookup()));
     }
 }
 

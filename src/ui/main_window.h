@@ -6,6 +6,10 @@
 
 namespace tarn::ui {
 
+// Says that nothing on the machine opens what the menu entry asks for, and where the page is
+// and which manual page tells the same, so the user can still read it.
+Message NothingOpens(DesktopProgram program, const DesktopLookup& lookup);
+
 // The program's window: a caption and the menu that opens every other window. Loading it starts
 // the program; its Exit entry saves the settings and ends it.
 class MainWindow final : public QMainWindow {

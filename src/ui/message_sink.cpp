@@ -28,7 +28,11 @@ void MessageBoxSink::Show(const Message& message) {
                     QString::fromStdString(message.text), QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);
     box.exec();
-    if (window != nullptr) {
+    if (window != nullptr && window->isVisible()) {
+        // Some window managers give the focus back to the main window, or to none, rather
+        // than to a tool window the box stood over; the user types on where the box was about.
+        window->raise();
+        window->activateWindow();
         FocusControlAbout(*window, message);
     }
 }

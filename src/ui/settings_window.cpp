@@ -52,6 +52,11 @@ const std::array<FlagBox, 10> kFlagBoxes = {{
     {"Check10", "ASCII &Output", {2940, 3180, 1275, 315}, &AppSettings::xascii},
 }};
 
+// The path, then each frame's boxes from top to bottom, the upper frames before the lower.
+const std::array kTabOrder = {"Text4",  "Command1", "Check1",  "Check2",  "Check3",
+                              "Check4", "Check7",   "Check8",  "Check5",  "Check6",
+                              "Check9", "Check10",  "Decrypt", "Command3"};
+
 // Sets the PGP path and the defaults of the dialogs; confirming rewrites the launcher script
 // when the path changed and saves the settings.
 class SettingsWindow final : public QWidget {
@@ -72,7 +77,7 @@ class SettingsWindow final : public QWidget {
         }
         auto* ok = build.Button("Decrypt", "&OK", {660, 3810, 1815, 375});
         auto* cancel = build.Button("Command3", "&Cancel", {3120, 3810, 1815, 375});
-        build.Finish();
+        build.Finish(kTabOrder);
 
         Load();
         connect(ok, &QPushButton::clicked, this, &SettingsWindow::Ok);

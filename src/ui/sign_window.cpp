@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QPushButton>
+#include <array>
 
 #include "invocation/file_commands.h"
 #include "ui/dialog_look.h"
@@ -23,18 +24,20 @@ const FileChooserLayout kChooser = {
     {2820, 2220, 2715, 315},
 };
 
+const std::array kTabOrder = {"Text3", "File1", "Dir1", "Drive1", "Check1", "Decrypt", "Command2"};
+
 // Signs the chosen file, the signature in the file or beside it.
 class SignWindow final : public QWidget {
   public:
     explicit SignWindow(AppContext& context) : context_(context) {
         DialogBuilder build(*this, {"Form4", "Sign a File", 5580, 3510, Border::FixedToolWindow,
                                     IconOf(Picture::WritingHand)});
-        chooser_ = new FileChooser(build, kChooser, {}, context_.ownDirectory().string());
+        chooser_ = AddFileChooser(build, kChooser, {}, context_);
         separate_ =
             build.CheckBox("Check1", "&Separate Signature from Message", {660, 2760, 2775, 195});
         auto* ok = build.Button("Decrypt", "&OK", {660, 3000, 1815, 375});
         auto* cancel = build.Button("Command2", "&Cancel", {3060, 3000, 1815, 375});
-        build.Finish();
+        build.Finish(kTabOrder);
 
         separate_->setChecked(IsSet(context_.settings.separate));
         PlaceBelowMain(*this, context_);

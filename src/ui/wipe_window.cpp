@@ -1,4 +1,5 @@
 #include <QPushButton>
+#include <array>
 
 #include "invocation/file_commands.h"
 #include "ui/dialog_look.h"
@@ -22,6 +23,8 @@ const FileChooserLayout kChooser = {
     {2820, 2220, 2715, 315},
 };
 
+const std::array kTabOrder = {"Text3", "File1", "Dir1", "Drive1", "Decrypt", "Command2"};
+
 // Wipes the chosen file with the wipe utility. A double-click only fills the name box, so a
 // file is never wiped by a slip of the mouse.
 class WipeWindow final : public QWidget {
@@ -31,10 +34,10 @@ class WipeWindow final : public QWidget {
                                     IconOf(Picture::ClosedPadlock)});
         FileChooserOptions options;
         options.doubleClickRuns = false;
-        chooser_ = new FileChooser(build, kChooser, options, context_.ownDirectory().string());
+        chooser_ = AddFileChooser(build, kChooser, options, context_);
         auto* ok = build.Button("Decrypt", "&OK", {675, 2700, 1815, 375});
         auto* cancel = build.Button("Command2", "&Cancel", {3030, 2700, 1815, 375});
-        build.Finish();
+        build.Finish(kTabOrder);
 
         PlaceBelowMain(*this, context_);
         connect(ok, &QPushButton::clicked, this, &WipeWindow::Ok);

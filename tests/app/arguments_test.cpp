@@ -28,7 +28,9 @@ TEST(Arguments, ReadsOneOperationAndOneFile) {
         {{"--help", "--bogus"}, Action::Help, std::nullopt, ""},
         {{"-h"}, Action::Help, std::nullopt, ""},
         {{"a.txt", "--version"}, Action::Version, std::nullopt, ""},
-        {{"--encrypt"}, Action::Refuse, std::nullopt, ""},
+        // As the desktop's actions start it from a dock, with no file.
+        {{"--encrypt"}, Action::Run, FileOperation::Encrypt, ""},
+        {{"--wipe", "--"}, Action::Run, FileOperation::Wipe, ""},
         {{"a", "b"}, Action::Refuse, std::nullopt, ""},
         {{"--encrypt", "--sign", "a"}, Action::Refuse, std::nullopt, ""},
         {{"--bogus", "a"}, Action::Refuse, std::nullopt, ""},
@@ -55,6 +57,7 @@ TEST(Arguments, ARequestCrossesTheChannelWhole) {
         {},
         {std::nullopt, "/home/ann/a letter.txt"},
         {FileOperation::AddKey, "/k/keys.asc"},
+        {FileOperation::Sign, ""},
         {FileOperation::Wipe, "/d/\n\xff odd"},
         {std::nullopt, "", "tarn-token_1"},
         {FileOperation::Sign, "/s/a", "x"},
@@ -65,7 +68,6 @@ TEST(Arguments, ARequestCrossesTheChannelWhole) {
     }
     const std::string broken[] = {"", "-", std::string("encrypt\0\0", 9), std::string("-\0/a\0", 5),
                                   std::string("burn\0/a\0\0", 9), std::string("-\0a\0b\0c\0", 8),
-                                  std::string("sign\0\0\0", 7),
                                   // a relative name would be read from the running Tarn's folder
                                   std::string("wipe\0-\0\0", 8),
                                   std::string("-\0letter.txt\0\0", 14)};
@@ -124,6 +126,31 @@ TEST(FileKind, TheFirstBytesChooseTheOperation) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ui::OperationForContents(c.head), c.operation);
+    }
+}
+
+TEST(FileKind, ASeparateSignatureIsOneSignaturePacketOrSignatureArmour) {
+    const struct {
+        const char* what;
+        std::string head;
+        std::uintmax_t size;
+        bool separate;
+    } cases[] = {
+        {"armoured signature", "-----BEGIN PGP SIGNATURE-----\n", 500, true},
+        {"clear-signed text", "-----BEGIN PGP SIGNED MESSAGE-----\n", 500, false},
+        {"armoured message", "-----BEGIN PGP MESSAGE-----\n", 500, false},
+        // 0x89: old format, two length bytes, 0x0133 = 307 bytes of body after 3 of header.
+        {"old format, whole file", Bytes({0x89, 0x01, 0x33, 0x04}), 310, true},
+        {"old format, a text after it", Bytes({0x89, 0x01, 0x33, 0x04}), 900, false},
+        {"new format, whole file", Bytes({0xc2, 0x75, 0x04}), 2 + 0x75, true},
+        {"new format, two-byte length", Bytes({0xc2, 0xc0, 0x10, 0x04}), 3 + 0x10 + 192, true},
+        {"a signed message", Bytes({0x90, 0x0d, 0x03}), 2 + 0x0d, false},
+        {"a key", Bytes({0xc6, 0x33, 0x04}), 2 + 0x33, false},
+        {"plain text", "a letter\n", 9, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ui::IsSeparateSignature(c.head, c.size), c.separate);
     }
 }
 

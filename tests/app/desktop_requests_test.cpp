@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
 #include <QUrl>
@@ -247,7 +248,6 @@ TEST_F(DesktopRequestsTest, EnterPressesOkAndEscapeCancelsButTheListsKeepEnter) 
     ASSERT_NE(decrypt, nullptr);
     QPointer<QWidget> open(decrypt);
     testing::ListedChooser(*decrypt);
-    QTest::keyClick(&Find<QListView>(*decrypt, "File1"), Qt::Key_Return);
     QTest::keyClick(&Find<QWidget>(*decrypt, "Dir1"), Qt::Key_Return);
     EXPECT_TRUE(starter.started.empty());
     QTest::keyClick(&Find<QWidget>(*decrypt, "Check1"), Qt::Key_Enter, Qt::KeypadModifier);
@@ -270,6 +270,83 @@ TEST_F(DesktopRequestsTest, EnterPressesOkAndEscapeCancelsButTheListsKeepEnter) 
     EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, testing::kWaitMs));
     EXPECT_EQ(starter.started.size(), 2u);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(DesktopRequestsTest, EnterOnAFileDoesWhatADoubleClickDoesInThatWindow) {
+    QWidget* decrypt = ui::OpenWithFile(context, std::nullopt, File("x.pgp"));
+    ASSERT_NE(decrypt, nullptr);
+    testing::ListedChooser(*decrypt);
+    QTest::keyClick(&Find<QListView>(*decrypt, "File1"), Qt::Key_Return);
+    EXPECT_EQ(starter.started,
+              (std::vector<CommandLine>{{Own("SRUN.BAT") + " x.pgp", Folder().string()}}));
+
+    // In Wipe a double-click only chooses, and so does Enter.
+    QWidget* wipe = ui::OpenWithFile(context, ui::FileOperation::Wipe, File("x.pgp"));
+    ASSERT_NE(wipe, nullptr);
+    testing::ListedChooser(*wipe);
+    auto& list = Find<QListView>(*wipe, "File1");
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(starter.started.size(), 1u);
+    EXPECT_EQ(Find<QLineEdit>(*wipe, "Text3").text(),
+              QString::fromStdString(File(list.currentIndex().data().toString().toStdString())));
+    EXPECT_TRUE(wipe->isVisible());
+
+    // In Browse, Enter on a program picks it.
+    testing::WriteFile(own / "pgp", "#!/bin/sh\n");
+    fs::permissions(own / "pgp", fs::perms::owner_all);
+    QWidget& browse = testing::ShowByName(context, "Form7");
+    testing::ListedChooser(browse).SetFolder(own.path().string());
+    testing::ListedChooser(browse);
+    auto& programs = Find<QListView>(browse, "File1");
+    programs.setCurrentIndex(programs.model()->index(0, 0));
+    QTest::keyClick(&programs, Qt::Key_Return);
+    EXPECT_EQ(context.pgpPath, Own("pgp"));
+    EXPECT_NE(testing::OpenWindow(context, "Form1"), nullptr);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(DesktopRequestsTest, AFolderNamedInTheNameBoxOpensInsteadOfStarting) {
+    fs::create_directories(Folder() / "old letters");
+    QWidget* sign = ui::OpenWithFile(context, ui::FileOperation::Sign, File("letter.txt"));
+    ASSERT_NE(sign, nullptr);
+    auto& chooser = testing::ListedChooser(*sign);
+    for (const std::string& typed : {std::string("old letters"), Folder().string()}) {
+        SCOPED_TRACE(typed);
+        testing::Type(*sign, "Text3", QString::fromStdString(typed));
+        QTest::keyClick(&Find<QLineEdit>(*sign, "Text3"), Qt::Key_Return);
+        EXPECT_EQ(chooser.folder(),
+                  fs::path(typed).is_absolute() ? typed : (Folder() / typed).string());
+        EXPECT_EQ(Find<QLineEdit>(*sign, "Text3").text(), QString());
+    }
+    EXPECT_TRUE(starter.started.empty());
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(sign->isVisible());
+}
+
+TEST_F(DesktopRequestsTest, TheFocusIsWhereTheUserTypesNext) {
+    // A window opened with its file chosen: the first box still to fill, else OK.
+    QWidget* encrypt = ui::OpenWithFile(context, std::nullopt, File("letter.txt"));
+    ASSERT_NE(encrypt, nullptr);
+    EXPECT_EQ(encrypt->focusWidget(), &Find<QWidget>(*encrypt, "Text1"));
+    QWidget* decrypt = ui::OpenWithFile(context, std::nullopt, File("x.pgp"));
+    ASSERT_NE(decrypt, nullptr);
+    EXPECT_EQ(decrypt->focusWidget(), &Find<QWidget>(*decrypt, "Decrypt"));
+    encrypt->close();
+    testing::Settle();
+    context.settings.idea = "True";
+    encrypt = ui::OpenWithFile(context, ui::FileOperation::Encrypt, File("letter.txt"));
+    ASSERT_NE(encrypt, nullptr);
+    EXPECT_EQ(encrypt->focusWidget(), &Find<QWidget>(*encrypt, "Decrypt"));
+
+    // The dialog that hides on Escape starts again in its first box.
+    QWidget* remove = &testing::ShowByName(context, "Okluc");
+    Find<QWidget>(*remove, "Decrypt").setFocus();
+    QTest::keyClick(&Find<QWidget>(*remove, "Decrypt"), Qt::Key_Escape);
+    EXPECT_FALSE(remove->isVisible());
+    testing::OpenWindow(context, "Form5")->close();
+    remove = &testing::ShowByName(context, "Okluc");
+    EXPECT_EQ(remove->focusWidget(), &Find<QWidget>(*remove, "Text1"));
 }
 
 TEST_F(DesktopRequestsTest, EscapeClosesEveryKindOfWindow) {

@@ -56,6 +56,12 @@ TEST(ConsoleTitle, SaysTheOperationAndWhatItActsOn) {
              return BuildDecryptCommand({.fileName = "/d/a.txt.pgp", .viewOnScreen = true}, kPosix);
          },
          "Tarn: Decrypt a.txt.pgp"},
+        {"checking a separate signature",
+         [] {
+             return BuildDecryptCommand({.fileName = "/d/report.txt.sig", .signatureOnly = true},
+                                        kPosix);
+         },
+         "Tarn: Verify report.txt.sig"},
         {"sign with an empty name box",
          [] {
              return BuildSignCommand({"", true}, kPosix);

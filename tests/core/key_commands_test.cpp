@@ -64,6 +64,34 @@ TEST(BuildKeyCommand, ComposesEveryRowInTheOwnFolder) {
     }
 }
 
+TEST(BuildKeyCommand, AKeyFileNamedBareGoesToTheHomeFolder) {
+    const CommandContext own{"/home/ann/.local/share/tarn", PathStyle::Posix, "/home/ann lee"};
+    const struct {
+        const char* keyFile;
+        const char* text;
+    } cases[] = {
+        {"alice-key", "SRUN.BAT -KX Bob \"/home/ann lee/alice-key\" r"},
+        {"\"alice key\"", "SRUN.BAT -KX Bob \"/home/ann lee/alice key\" r"},
+        // A folder given, a switch, or more than one word: as typed.
+        {"/tmp/alice-key", "SRUN.BAT -KX Bob /tmp/alice-key r"},
+        {"keys/alice", "SRUN.BAT -KX Bob keys/alice r"},
+        {"-x", "SRUN.BAT -KX Bob -x r"},
+        {"a b", "SRUN.BAT -KX Bob a b r"},
+        {"", "SRUN.BAT -KX Bob  r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyFile);
+        const auto outcome = BuildKeyCommand(
+            KeyOperation::Extract, {.userId = "Bob", .keyFile = c.keyFile, .keyRing = "r"}, own);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome.value->text, c.text);
+    }
+    // The key ring named bare stays where PGP keeps its rings.
+    const auto view = BuildKeyCommand(KeyOperation::View, {.keyRing = "pubring.pgp"}, own);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view.value->text, "SRUN.BAT -KV  pubring.pgp");
+}
+
 TEST(BuildKeyCommand, RefusesWhatPgpWouldNotSeeWhole) {
     const auto outcome = BuildKeyCommand(
         KeyOperation::Sign, {.userId = "a b c d e", .ownUserId = "f g", .keyRing = "r"}, kOwn);

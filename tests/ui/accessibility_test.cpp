@@ -6,7 +6,10 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QTimer>
+#include <algorithm>
+#include <memory>
 #include <set>
+#include <utility>
 
 #include "messages/messages.h"
 #include "support/window_flow.h"
@@ -235,49 +238,119 @@ TEST_F(AccessibilityTest, CheckBoxesSayWhetherTheyAreTicked) {
     }
 }
 
-TEST_F(AccessibilityTest, TabWalksEachWindowInReadingOrder) {
+// A control's extent across (left, right) or down (top, bottom), in the window's pixels.
+struct Extent {
+    int start;
+    int end;
+};
+using ExtentOf = Extent (*)(const QRect&);
+
+Extent Down(const QRect& place) {
+    return {place.top(), place.top() + place.height()};
+}
+Extent Across(const QRect& place) {
+    return {place.left(), place.left() + place.width()};
+}
+
+using Placed = std::vector<std::pair<QWidget*, QRect>>;
+
+// Splits the controls where no control bridges the gap, in the order the parts stand.
+std::vector<Placed> Cut(Placed controls, ExtentOf extent) {
+    std::sort(controls.begin(), controls.end(), [&](const auto& a, const auto& b) {
+        return extent(a.second).start < extent(b.second).start;
+    });
+    std::vector<Placed> parts;
+    int reach = 0;
+    for (const auto& control : controls) {
+        if (parts.empty() || extent(control.second).start >= reach) {
+            parts.emplace_back();
+        }
+        parts.back().push_back(control);
+        reach = std::max(reach, extent(control.second).end);
+    }
+    return parts;
+}
+
+// The order a sighted user reads controls in, from their places alone: bands from the top
+// down, within a band its columns from the left, within a column its bands again; what
+// cannot be cut is read by top edge, then left edge.
+std::vector<std::string> ReadingOrder(Placed controls) {
+    std::vector<std::string> order;
+    for (ExtentOf extent : {&Down, &Across}) {
+        const std::vector<Placed> parts = Cut(controls, extent);
+        if (parts.size() > 1) {
+            for (const Placed& part : parts) {
+                const std::vector<std::string> inner = ReadingOrder(part);
+                order.insert(order.end(), inner.begin(), inner.end());
+            }
+            return order;
+        }
+    }
+    std::sort(controls.begin(), controls.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.second.top(), a.second.left()) <
+               std::pair(b.second.top(), b.second.left());
+    });
+    for (const auto& control : controls) {
+        order.push_back(control.first->objectName().toStdString());
+    }
+    return order;
+}
+
+// Every control of the window that Tab stops at, with its place.
+Placed TabStops(QWidget& window) {
+    Placed stops;
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        if ((control->focusPolicy() & Qt::TabFocus) && control->isVisibleTo(&window) &&
+            control->isEnabled()) {
+            stops.emplace_back(control,
+                               QRect(control->mapTo(&window, QPoint(0, 0)), control->size()));
+        }
+    }
+    return stops;
+}
+
+TEST(ReadingOrder, BandsFromTheTopColumnsFromTheLeft) {
+    // Drawn as a window with a chooser band (name box over files, folders over drives), a band
+    // of two columns of boxes, and the buttons.
     const struct {
-        const char* window;
-        std::vector<const char*> order;
-    } cases[] = {
-        {"Signed",
-         {"Text2", "File1", "Dir1", "Drive1", "Check1", "Check2", "Check3", "Check4", "Text1",
-          "Decrypt", "Command2"}},
-        {"Form3",
-         {"Text3", "File1", "Dir1", "Drive1", "Check1", "Check2", "Check3", "Check4", "Decrypt",
-          "Command2"}},
-        {"Form4", {"Text3", "File1", "Dir1", "Drive1", "Check1", "Decrypt", "Command2"}},
-        {"Form6", {"Text3", "File1", "Dir1", "Drive1", "Decrypt", "Command2"}},
-        {"Pkluc", {"Text3", "File1", "Dir1", "Drive1", "Text1", "Decrypt", "Command2"}},
-        {"Form7", {"Text4", "File1", "Dir1", "Drive1", "Decrypt", "Command3"}},
-        {"Form1",
-         {"Text4", "Command1", "Check1", "Check2", "Check3", "Check4", "Check7", "Check8", "Check5",
-          "Check6", "Check9", "Check10", "Decrypt", "Command3"}},
-        {"Form5",
-         {"Command1", "Command9", "Command8", "Command7", "Command6", "Command5", "Command4",
-          "Command3", "Command10", "Command11", "Command2"}},
-        {"Okluc", {"Text1", "Text2", "Decrypt", "Command2"}},
-        {"Zmeno", {"Text1", "Text2", "Decrypt", "Command2"}},
-        {"PZvazok", {"Text1", "Text2", "Decrypt", "Command2"}},
-        {"OSKluc", {"Text1", "Text2", "Decrypt", "Command2"}},
-        {"PodpisK", {"Text1", "Text2", "Text3", "Decrypt", "Command2"}},
-        {"Kkluc", {"Text1", "Text2", "Text3", "Check1", "Decrypt", "Command2"}},
-        {"Form2", {"Command1"}},
+        const char* name;
+        QRect place;
+    } layout[] = {
+        {"Ok", {10, 200, 50, 20}},     {"Cancel", {70, 200, 50, 20}},
+        {"Drives", {70, 120, 50, 20}}, {"Folders", {70, 10, 50, 100}},
+        {"Name", {10, 10, 50, 20}},    {"Files", {10, 40, 50, 100}},
+        {"Right1", {70, 150, 50, 20}}, {"Left2", {10, 165, 50, 20}},
+        {"Left1", {10, 150, 50, 18}},  {"Right2", {70, 172, 50, 20}},
     };
-    for (const auto& c : cases) {
+    std::vector<std::unique_ptr<QWidget>> widgets;
+    Placed placed;
+    for (const auto& row : layout) {
+        widgets.push_back(std::make_unique<QWidget>());
+        widgets.back()->setObjectName(QLatin1String(row.name));
+        placed.emplace_back(widgets.back().get(), row.place);
+    }
+    EXPECT_EQ(ReadingOrder(placed),
+              (std::vector<std::string>{"Name", "Files", "Folders", "Drives", "Left1", "Left2",
+                                        "Right1", "Right2", "Ok", "Cancel"}));
+}
+
+TEST_F(AccessibilityTest, TabWalksEachWindowInReadingOrder) {
+    for (const WindowCase& c : WindowCases()) {
         SCOPED_TRACE(c.window);
         QWidget& window = ShowByName(context, c.window);
+        const std::vector<std::string> expected = ReadingOrder(TabStops(window));
+        ASSERT_FALSE(expected.empty());
         std::vector<std::string> walked;
-        std::vector<std::string> expected(c.order.begin(), c.order.end());
         // Once round the window and back to the start, which is where the focus opened.
-        for (std::size_t step = 0; step <= c.order.size(); ++step) {
+        for (std::size_t step = 0; step <= expected.size(); ++step) {
             QWidget* focus = QApplication::focusWidget();
             ASSERT_NE(focus, nullptr);
             walked.push_back(focus->objectName().toStdString());
             QTest::keyClick(focus, Qt::Key_Tab);
         }
-        expected.push_back(c.order.front());
-        EXPECT_EQ(walked, expected);
+        std::vector<std::string> round = expected;
+        round.push_back(expected.front());
+        EXPECT_EQ(walked, round);
         window.close();
     }
 }

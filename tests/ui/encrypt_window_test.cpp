@@ -1,8 +1,12 @@
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <cstdlib>
 
 #include "messages/messages.h"
 #include "support/ui_test.h"
+#include "support/window_flow.h"
 #include "ui/file_dialogs.h"
 #include "ui/windows.h"
 
@@ -134,14 +138,84 @@ TEST_F(EncryptWindowTest, DoubleClickOnAFileRunsOk) {
               (std::vector<CommandLine>{{Script() + " -E a.txt Bob", own.path()}}));
 }
 
-TEST_F(EncryptWindowTest, StartsInTheProgramsFolderAndCancelCloses) {
+// Never in the program's folder, a system folder on this platform.
+TEST_F(EncryptWindowTest, StartsInTheStartFolderAndCancelCloses) {
     QWidget& window = testing::Open(&ui::MakeEncryptWindow, context);
-    EXPECT_EQ(testing::ListedChooser(window).folder(),
-              std::filesystem::canonical("/proc/self/exe").parent_path().string());
+    EXPECT_EQ(testing::ListedChooser(window).folder(), context.startFolder);
     QPointer<QWidget> open(&window);
     Click(window, "Command2");
     EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, testing::kWaitMs));
     EXPECT_TRUE(starter.started.empty());
+}
+
+// The dialogs are painted in the desktop's button face, so a dark theme gives dark windows
+// whose captions stay readable.
+TEST_F(EncryptWindowTest, TheWindowFollowsTheDesktopsPalette) {
+    const QPalette before = QApplication::palette();
+    for (const QColor face : {QColor(0x30, 0x30, 0x30), QColor(0xef, 0xef, 0xef)}) {
+        SCOPED_TRACE(face.name().toStdString());
+        QPalette theme = before;
+        theme.setColor(QPalette::Button, face);
+        theme.setColor(QPalette::Window, face);
+        const QColor ink = face.lightness() < 128 ? Qt::white : Qt::black;
+        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+            theme.setColor(role, ink);
+        }
+        QApplication::setPalette(theme);
+        QWidget& window = OpenIn(own.path());
+        EXPECT_EQ(window.palette().color(QPalette::Window), face);
+        auto& caption = Find<QLineEdit>(window, "Text4");
+        EXPECT_EQ(caption.palette().color(QPalette::Base), face);
+        EXPECT_GT(std::abs(caption.palette().color(QPalette::Text).lightness() - face.lightness()),
+                  100);
+        delete &window;
+    }
+    QApplication::setPalette(before);
+}
+
+// Every file window opens in the user's home folder, offers the folder it showed last in the
+// run, and never lists Tarn's own working files.
+TEST_F(EncryptWindowTest, FileWindowsOpenAtHomeThenWhereTheyWereLast) {
+    testing::TempDir home;
+    testing::TempDir elsewhere;
+    ui::AppContext run{own.path(), {starter, messages, desktop}, home.path()};
+    for (const char* name : {"Signed", "Form3", "Form4", "Form6", "Pkluc"}) {
+        SCOPED_TRACE(name);
+        QWidget& window = testing::ShowByName(run, name);
+        EXPECT_EQ(testing::ListedChooser(window).folder(), home.path().string());
+        testing::ListedChooser(window).SetFolder(elsewhere.path().string());
+        window.close();
+        testing::Settle();
+    }
+    for (const char* name : {"Signed", "Form3", "Form4", "Form6", "Pkluc"}) {
+        SCOPED_TRACE(name);
+        QWidget& window = testing::ShowByName(run, name);
+        EXPECT_EQ(testing::ListedChooser(window).folder(), elsewhere.path().string());
+        window.close();
+        testing::Settle();
+    }
+}
+
+TEST_F(EncryptWindowTest, TarnsOwnWorkingFilesAreNeverListed) {
+    for (const char* file : {"tarn.ini", "SRUN.BAT", "SDEL.COM", "letter.txt"}) {
+        testing::WriteFile(own / file, "x");
+    }
+    testing::TempDir other;
+    for (const char* file : {"tarn.ini", "SRUN.BAT"}) {
+        testing::WriteFile(other / file, "x");
+    }
+    QWidget& window = OpenIn(own.path());
+    testing::ListedChooser(window);
+    auto& files = Find<QAbstractItemView>(window, "File1");
+    QStringList shown;
+    for (int row = 0; row < files.model()->rowCount(); ++row) {
+        shown.append(files.model()->index(row, 0).data().toString());
+    }
+    EXPECT_EQ(shown, QStringList{"letter.txt"});
+    // The same names elsewhere are the user's own files.
+    testing::ListedChooser(window).SetFolder(other.path().string());
+    testing::ListedChooser(window);
+    EXPECT_EQ(files.model()->rowCount(), 2);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -140,6 +141,98 @@ TEST_F(EndToEndTest, EncryptFromTheMenuRunsInTheFilesFolder) {
     }
     EXPECT_EQ(FindWindow("Encrypt a File "), "");
     EXPECT_EQ(::waitpid(tarn_, nullptr, WNOHANG), 0);
+}
+
+// The focus under a window manager that gives it back to no tool window on its own: the file
+// window opened with its file chosen waits in the user-ID box, and after "Missing Information"
+// it is active again with the cursor in the box to fix.
+TEST_F(EndToEndTest, UnderAWindowManagerTheFocusStaysWithTheWork) {
+    ASSERT_EQ(WriteLauncherScript(kRecorder, own.path()), std::nullopt);
+    testing::WriteFile(own / "tarn.ini", "XPosition = 600\r\nYPosition = 600\r\n");
+    const fs::path file = files / "a letter.txt";
+    testing::WriteFile(file, "Dear Bob");
+
+    const pid_t manager = testing::StartProgram({"/usr/bin/openbox"}, own.path(),
+                                                {{"DISPLAY", display_}}, records / "wm.log");
+    ASSERT_GT(manager, 0);
+    bool managed = false;
+    for (int i = 0; i < 300 && !managed; ++i) {
+        const auto check =
+            testing::RunProgram({"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, own.path(),
+                                {{"DISPLAY", display_}}, 10s);
+        managed = check.exitCode == 0 && check.output.find("window id") != std::string::npos;
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(managed) << testing::ReadFile(records / "wm.log");
+
+    tarn_ = testing::StartProgram({kTarn, "--encrypt", file.string()}, own.path(),
+                                  {{"DISPLAY", display_},
+                                   {"TARN_RECORD", (records / "record").string()},
+                                   {"ASAN_OPTIONS", "detect_leaks=0"}},
+                                  records / "tarn.log");
+    const std::string encrypt = AwaitWindow("Encrypt a File ");
+    ASSERT_FALSE(encrypt.empty()) << testing::ReadFile(records / "tarn.log");
+    ASSERT_EQ(Xdotool({"windowactivate", "--sync", encrypt}).exitCode, 0);
+
+    // OK with no user ID: the message, then Enter dismisses it.
+    Xdotool({"key", "Return"});
+    ASSERT_FALSE(AwaitWindow("Missing Information").empty());
+    Xdotool({"key", "Return"});
+    std::string active;
+    for (int i = 0; i < 300; ++i) {
+        const auto found = Xdotool({"getactivewindow"});
+        active = found.output.substr(0, found.output.find('\n'));
+        if (active == encrypt) {
+            break;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(active, encrypt);
+    Xdotool({"type", "--delay", "5", "Bob"});
+    Xdotool({"key", "Return"});
+
+    const auto runs = AwaitRecords();
+    ASSERT_EQ(runs.size(), 1u) << testing::ReadFile(records / "tarn.log");
+    EXPECT_EQ(runs[0].args, (std::vector<std::string>{"+VERBOSE=0", "-E", "a letter.txt", "Bob"}));
+}
+
+// The desktop entry's actions as a dock or a menu starts them, through GIO, with no file: each
+// opens its window empty, in a Tarn of its own or in the one that runs.
+TEST_F(EndToEndTest, TheDesktopActionsOpenTheirWindowsWithoutAFile) {
+    testing::WriteFile(own / "tarn.ini", "XPosition = 600\r\nYPosition = 600\r\n");
+    std::string entry = testing::ReadFile(TARN_DESKTOP_ENTRY);
+    for (std::size_t at = entry.find(TARN_START_IN_ENTRY); at != std::string::npos;
+         at = entry.find(TARN_START_IN_ENTRY, at + kTarn.size())) {
+        entry.replace(at, std::string_view(TARN_START_IN_ENTRY).size(), kTarn);
+    }
+    testing::WriteFile(records / "tarn.desktop", entry);
+    const auto launch = [&](const char* action) {
+        return testing::RunProgram(
+            {"/usr/bin/python3", "-c",
+             // What is launched writes where a desktop's log would be, not into a pipe
+             // that closes when the launcher ends.
+             "import os, sys, gi\n"
+             "log = os.open(sys.argv[3], os.O_WRONLY | os.O_CREAT | os.O_APPEND)\n"
+             "os.dup2(log, 1)\n"
+             "os.dup2(log, 2)\n"
+             "gi.require_version('Gio', '2.0')\n"
+             "from gi.repository import Gio\n"
+             "Gio.DesktopAppInfo.new_from_filename(sys.argv[1]).launch_action(sys.argv[2], None)\n",
+             (records / "tarn.desktop").string(), action, (records / "launch.log").string()},
+            own.path(), {{"DISPLAY", display_}, {"ASAN_OPTIONS", "detect_leaks=0"}}, 20s);
+    };
+    const auto first = launch("Wipe");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::string wipe = AwaitWindow("Wipe Out a File");
+    ASSERT_FALSE(wipe.empty()) << testing::ReadFile(records / "launch.log");
+    EXPECT_FALSE(AwaitWindow("Tarn v1.2").empty());
+
+    // A second action reaches the Tarn that runs.
+    const auto second = launch("Sign");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_FALSE(AwaitWindow("Sign a File").empty());
+    const auto mains = Xdotool({"search", "--onlyvisible", "--name", "^Tarn v1.2$"});
+    EXPECT_EQ(std::count(mains.output.begin(), mains.output.end(), '\n'), 1) << mains.output;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QRegularExpression>
 #include <QTreeWidget>
+#include <array>
 #include <filesystem>
 
 #include "messages/messages.h"
@@ -16,6 +17,8 @@ namespace {
 
 using testing::Find;
 using testing::kWaitMs;
+
+const std::array kTabOrder = {"Text3", "File1", "Dir1", "Drive1"};
 
 const ui::FileChooserLayout kLayout = {
     "Text1",
@@ -44,7 +47,7 @@ class FileChooserTest : public testing::WindowTest {
         window_ = new QWidget;
         ui::DialogBuilder build(*window_, {"Host", "Host", 5580, 3870});
         chooser_ = new ui::FileChooser(build, kLayout, options, Own(""));
-        build.Finish();
+        build.Finish(kTabOrder);
         window_->show();
         window_->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window_, kWaitMs));

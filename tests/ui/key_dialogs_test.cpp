@@ -124,6 +124,18 @@ TEST_F(KeyDialogsTest, ExtractTicksAsciiFromTheSettingsForThisRunOnly) {
     EXPECT_FALSE(Find<QCheckBox>(ShowByName(context, "Kkluc"), "Check1").isChecked());
 }
 
+TEST_F(KeyDialogsTest, AKeyFileNamedBareIsWrittenToTheHomeFolder) {
+    testing::TempDir home;
+    ui::AppContext run{own.path(), {starter, messages, desktop}, home.path()};
+    QWidget& dialog = ShowByName(run, "Kkluc");
+    Type(dialog, "Text1", "Alice");
+    Type(dialog, "Text2", "alice-key");
+    Click(dialog, "Decrypt");
+    ASSERT_EQ(starter.started.size(), 1u);
+    EXPECT_EQ(starter.started[0].text, "SRUN.BAT -KX Alice " + (home / "alice-key").string() + " ");
+    EXPECT_EQ(starter.started[0].workingDirectory, own.path().string());
+}
+
 TEST_F(KeyDialogsTest, AFailedStartOrARefusalKeepsTheDialogWithItsTexts) {
     QWidget& dialog = ShowByName(context, "PodpisK");
     Type(dialog, "Text1", "Bob");

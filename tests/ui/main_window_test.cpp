@@ -146,6 +146,34 @@ TEST_F(MainWindowTest, OutsideProgramsStartOrSayThatNothingCould) {
               "Tarn could not find a program on this computer to open a text editor.");
 }
 
+TEST(NothingOpens, NamesTheHelpFileAndTheManualPage) {
+    DesktopLookup lookup;
+    lookup.helpFolder = "/usr/share/tarn/help";
+    const struct {
+        DesktopProgram program;
+        const char* text;
+    } cases[] = {
+        {DesktopProgram::TarnHelp,
+         "Tarn could not find a program on this computer to open Tarn's help. It is the file "
+         "/usr/share/tarn/help/tarn.html. In a terminal, 'man tarn' shows it too."},
+        {DesktopProgram::PgpGuide,
+         "Tarn could not find a program on this computer to open the guide to PGP command "
+         "lines. It is the file /usr/share/tarn/help/pgp-command-lines.html. In a terminal, "
+         "'man tarn-pgp' shows it too."},
+        {DesktopProgram::GnuPgManual,
+         "Tarn could not find a program on this computer to open GnuPG's manual. In a "
+         "terminal, 'man gpg' shows it too."},
+        {DesktopProgram::TextEditor,
+         "Tarn could not find a program on this computer to open a text editor."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Message message = ui::NothingOpens(c.program, lookup);
+        EXPECT_EQ(message.text, c.text);
+        EXPECT_EQ(message.title, messages::kErrorTitle);
+    }
+}
+
 TEST_F(MainWindowTest, FirstRunWithoutSettingsReportsAndCentres) {
     Start();
     EXPECT_EQ(messages.shown, std::vector<Message>{messages::SettingsReadError()});
