@@ -115,7 +115,7 @@ TEST(LocalSocket, CarriesAMessageBothWaysWithinItsBounds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const LocalSocket sender = ConnectLocal(dir / "s", 1000);
+        const LocalSocket sender = ConnectLocal(dir / "s", 1000).socket;
         ASSERT_TRUE(sender);
         const LocalSocket receiver = AcceptedBy(listener);
         ASSERT_TRUE(receiver);
