@@ -82,7 +82,7 @@ class MessageDecryption {
                 invocation_.console.Say("This file has a signature, which will be left in place.");
                 text.file = inner;
             } else {
-                Decrypt(inner);  // no signature to leave in place: the text, as without d
+                Decrypt(inner, false);  // no signature to leave in place: the text, as without d
             }
         } else if (command.separate) {
             text.signature = BreakSignatureOff();
