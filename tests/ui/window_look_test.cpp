@@ -21,10 +21,10 @@ TEST_F(WindowLookTest, AWindowOpenedAgainDrawsWithTheSamePaletteAndLooksTheSame)
         const char* button;
         QColor background;
     } cases[] = {
-        {"Signed", "Command2", ui::kDialogGrey},
-        {"Form3", "Command2", ui::kDialogGrey},
+        {"Signed", "Command2", ui::ButtonFace()},
+        {"Form3", "Command2", ui::ButtonFace()},
         {"Form5", "Command2", ui::kDarkGrey},
-        {"Form1", "Command3", ui::kDialogGrey},
+        {"Form1", "Command3", ui::ButtonFace()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);
@@ -36,8 +36,8 @@ TEST_F(WindowLookTest, AWindowOpenedAgainDrawsWithTheSamePaletteAndLooksTheSame)
             EXPECT_EQ(Find<QFrame>(window, "Frame1").palette().color(QPalette::Window),
                       c.background);
             EXPECT_TRUE(Find<QFrame>(window, "Frame1").autoFillBackground());
-            // Buttons keep the usual face, on the dark panel too.
-            EXPECT_EQ(button.palette().color(QPalette::Button), ui::kDialogGrey);
+            // Buttons keep the desktop's face, on the dark panel too.
+            EXPECT_EQ(button.palette().color(QPalette::Button), ui::ButtonFace());
             window.close();
         }
         EXPECT_EQ(keys[0], keys[1]);
