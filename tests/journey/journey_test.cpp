@@ -259,7 +259,7 @@ TEST_F(Journey, SignsSeparatelyAndChecksTheSignature) {
     // tarn-pgp's own check, through the Decrypt dialog: good, then bad once the text changed.
     ASSERT_TRUE(OpenFromMenu("d", kDecrypt)) << hands().WindowTree();
     ASSERT_TRUE(hands().Type(FullName("report.txt.sig")));
-    ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kDecrypt, "^Tarn: Decrypt report\\.txt\\.sig"));
+    ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kDecrypt, "^Tarn: Verify report\\.txt\\.sig"));
     if (readsText_) {
         EXPECT_EQ(Count(Transcript(), "Good signature from"), 1u) << Transcript();
         EXPECT_EQ(Count(Transcript(), " ended with status "), 0u) << Transcript();
@@ -268,7 +268,7 @@ TEST_F(Journey, SignsSeparatelyAndChecksTheSignature) {
     WriteFile(Documents() / "report.txt", report + "4\n");
     ASSERT_TRUE(OpenFromMenu("d", kDecrypt)) << hands().WindowTree();
     ASSERT_TRUE(hands().Type(FullName("report.txt.sig")));
-    ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kDecrypt, "^Tarn: Decrypt report\\.txt\\.sig"));
+    ASSERT_NO_FATAL_FAILURE(PressOkAndFinish(kDecrypt, "^Tarn: Verify report\\.txt\\.sig"));
     if (readsText_) {
         EXPECT_EQ(Count(Transcript(), "Good signature from"), 1u) << Transcript();
         EXPECT_EQ(Count(Transcript(), " ended with status 30."), 1u) << Transcript();

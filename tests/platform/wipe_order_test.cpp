@@ -121,8 +121,10 @@ TEST(WipeOrder, AFileSwappedInBeforeTheOpenIsLeftAlone) {
     // The swap happened: the other file now has the name.
     ASSERT_FALSE(fs::exists(dir / "other.txt")) << run.output;
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("Not wiped: \"letter.txt\" was replaced while it was being opened."),
-              std::string::npos)
+    const std::string shown = (fs::canonical(dir.path()) / "letter.txt").string();
+    EXPECT_NE(
+        run.output.find("Not wiped: \"" + shown + "\" was replaced while it was being opened."),
+        std::string::npos)
         << run.output;
     EXPECT_TRUE(ReadFile(dir / "letter.txt") == "another file, never chosen")
         << "the file that took the name was changed";
