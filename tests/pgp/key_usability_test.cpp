@@ -19,6 +19,8 @@ TEST(KeyUsability, SaysWhyAKeyCannotTakeAMessage) {
          "it has been revoked"},
         {"expired, its encryption key still listed", "pub:e:255:22:K:1::::::escESC::::\n",
          "it has expired"},
+        {"invalid, its encryption key still listed", "pub:i:255:22:K:1::::::escESC::::\n",
+         "it is not valid (its self-signature is missing or does not check)"},
         {"disabled", "pub:f:255:22:K:1::::::escESCD::::\n", "it has been disabled"},
         {"disabled and sign only", "pub:f:255:22:K:1::::::scSCD::::\n", "it has been disabled"},
         {"sign only", "pub:u:255:22:K:1::::::scSC::::\n",

@@ -16,6 +16,9 @@ std::optional<std::string> WhyNotForEncryption(std::string_view colons) {
     if (key.validity == 'e') {
         return "it has expired";
     }
+    if (key.validity == 'i') {
+        return "it is not valid (its self-signature is missing or does not check)";
+    }
     // The capitals hold what the whole key can still do.
     if (key.capabilities.find('D') != std::string::npos) {
         return "it has been disabled";
