@@ -15,6 +15,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/owned_fd.h"
+
 namespace tarn {
 
 namespace {
@@ -54,24 +56,6 @@ bool WaitFor(int fd, short events, Clock::time_point deadline) {
         }
     }
 }
-
-// A descriptor, closed when dropped.
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-
-  private:
-    int fd_;
-};
 
 // The socket is made in a private folder beside `path` and given its place by a hard link, so
 // nobody can connect before its mode is the user's alone, and a file already there stays.
@@ -217,7 +201,7 @@ Reached ConnectLocal(const std::filesystem::path& path, int timeoutMs) {
     // The folder and the name are looked at through descriptors, so what is checked is what is
     // connected to, whatever is renamed meanwhile.
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    const Fd dir(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const OwnedFd dir(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat folderStat {};
     if (!dir || ::fstat(dir.get(), &folderStat) != 0) {
         return reached;
@@ -228,7 +212,8 @@ Reached ConnectLocal(const std::filesystem::path& path, int timeoutMs) {
         reached.reach = Reach::NotOurs;
         return reached;
     }
-    const Fd name(::openat(dir.get(), path.filename().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    const OwnedFd name(
+        ::openat(dir.get(), path.filename().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat found {};
     if (!name || ::fstat(name.get(), &found) != 0) {
         return reached;
@@ -286,7 +271,7 @@ std::optional<std::filesystem::path> PrivateSocketFolder(const std::filesystem::
     }
     // Made now or earlier: it must be the user's own folder, never a link, and nobody else's to
     // enter; a folder of the user's whose mode was changed is made private again.
-    const Fd dir(::open(own.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const OwnedFd dir(::open(own.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir || ::fstat(dir.get(), &found) != 0 || found.st_uid != ::geteuid() ||
         ((found.st_mode & 077) != 0 && ::fchmod(dir.get(), S_IRWXU) != 0)) {
         return std::nullopt;

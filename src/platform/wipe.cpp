@@ -17,28 +17,11 @@
 #include <cstring>
 
 #include "files/durable.h"
+#include "platform/owned_fd.h"
 
 namespace tarn {
 
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-  private:
-    int fd_;
-};
 
 // The name as it can be shown on one line: control characters become "?".
 std::string Quoted(const std::filesystem::path& file) {
@@ -325,14 +308,14 @@ WipeResult WipeFile(const std::filesystem::path& file) {
     // Work relative to the folder, held open, so the name cannot be redirected midway.
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
     const std::string name = file.filename().string();
-    const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const OwnedFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat folderStat {};
-    if (!dir.valid() || ::fstat(dir.get(), &folderStat) != 0) {
+    if (!dir || ::fstat(dir.get(), &folderStat) != 0) {
         return Refused(file, "is in a folder that cannot be opened: " + ErrnoText());
     }
-    const Fd fd(::openat(dir.get(), name.c_str(),
-                         O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.valid()) {
+    const OwnedFd fd(::openat(dir.get(), name.c_str(),
+                              O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) {
         return errno == ELOOP ? Refused(file, "is a symbolic link (its target is left alone)")
                               : Refused(file, "cannot be opened for writing: " + ErrnoText());
     }
