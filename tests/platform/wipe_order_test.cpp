@@ -17,15 +17,10 @@ namespace tarn {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Answering;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
-
-// tarn-sdel with its answer on standard input.
-std::vector<std::string> Answering(const std::string& typed, std::vector<std::string> argv) {
-    argv.insert(argv.begin(), {"/bin/sh", "-c", "printf '%s' \"$0\" | \"$@\"", typed});
-    return argv;
-}
 
 // The sanitizer's leak check cannot run under a tracer nor beside a preloaded library.
 std::map<std::string, std::string> SanitizerOptions() {

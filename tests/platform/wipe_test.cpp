@@ -19,6 +19,7 @@ namespace tarn {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Answering;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -150,12 +151,6 @@ TEST(WipeFile, WorksOnTheFileItselfNotACopy) {
     EXPECT_EQ(st.st_size, 0);
     EXPECT_EQ(st.st_nlink, 0u);
     ::close(reader);
-}
-
-// argv run with `typed` at the wipe utility's question.
-std::vector<std::string> Answering(const std::string& typed, std::vector<std::string> argv) {
-    argv.insert(argv.begin(), {"/bin/sh", "-c", "printf '%s' \"$0\" | \"$@\"", typed});
-    return argv;
 }
 
 constexpr const char* kClosing =

@@ -252,4 +252,9 @@ std::vector<ProcessStatus> RunningProcesses() {
     return found;
 }
 
+std::vector<std::string> Answering(const std::string& typed, std::vector<std::string> argv) {
+    argv.insert(argv.begin(), {"/bin/sh", "-c", "printf '%s' \"$0\" | \"$@\"", typed});
+    return argv;
+}
+
 }  // namespace tarn::testing

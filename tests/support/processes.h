@@ -64,4 +64,7 @@ std::optional<ProcessStatus> ReadProcessStatus(pid_t pid);
 // Every process there is; those that end while the list is being made are left out.
 std::vector<ProcessStatus> RunningProcesses();
 
+// argv run with `typed` on its standard input, as a user answering its question.
+std::vector<std::string> Answering(const std::string& typed, std::vector<std::string> argv);
+
 }  // namespace tarn::testing
