@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr const char* kQuestion = "Are you sure you want to use this public key (y/N)?";
+constexpr const char* kWipeQuestion = "Wipe the original anyway (y/N)?";
 
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t count = 0;
@@ -131,6 +132,11 @@ TEST_F(UncertifiedRecipient, AsksOncePerKeyAndYesEncryptsToItForThisRunOnly) {
         auto session = Encrypt(c.request);
         ASSERT_TRUE(session->Expect(kQuestion)) << session->Transcript();
         session->Send("y\r");
+        if (c.request.wipe) {
+            // Dan alone can read the result.
+            ASSERT_TRUE(session->Expect(kWipeQuestion)) << session->Transcript();
+            session->Send("y\r");
+        }
         ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
 
         const std::string& said = session->Transcript();
@@ -188,6 +194,49 @@ TEST_F(UncertifiedRecipient, AKeyCertifiedByTheUsersOwnKeyIsNotAskedAbout) {
     EXPECT_EQ(run.output.find(kQuestion), std::string::npos) << run.output;
     EXPECT_EQ(InDansHome({"--output", "back.txt", "--decrypt", "letter.txt.pgp"}).exitCode, 0);
     EXPECT_EQ(WorkFile("back.txt"), "Dear Dan,\n");
+}
+
+TEST_F(UncertifiedRecipient, WipingWhatOnlyOthersCouldReadIsAskedAndKeepsTheOriginalByDefault) {
+    ASSERT_EQ(
+        Gpg({"--yes", "--local-user", "alice", "--quick-sign-key", dansFingerprint_}).exitCode, 0);
+    const struct {
+        const char* name;
+        const char* userIds;
+        std::string gpgConf;
+        const char* answer;  // nothing: no question
+        bool wiped;
+    } cases[] = {
+        {"Dan alone, Enter", "dan", "", "\r", false},
+        {"Dan alone, n", "dan", "", "n\r", false},
+        {"Dan alone, end of input", "dan", "", "\x04", false},
+        {"Dan alone, y", "dan", "", "y\r", true},
+        {"Dan and the user", "dan alice", "", nullptr, true},
+        {"Dan, with the user's encrypt-to", "dan", "encrypt-to alice@example.org\n", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutWorkFile("letter.txt", "Dear Dan,\n");
+        fs::remove(Work() / "letter.txt.pgp");
+        WriteFile(Home() / "gpg.conf", c.gpgConf);
+
+        auto session = Encrypt({(Work() / "letter.txt").string(), c.userIds, false, true});
+        if (c.answer) {
+            ASSERT_TRUE(session->Expect(kWipeQuestion)) << session->Transcript();
+            session->Send(c.answer);
+        }
+        ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+        const std::string& said = session->Transcript();
+        EXPECT_EQ(said.find(kWipeQuestion) != std::string::npos, c.answer != nullptr) << said;
+        EXPECT_EQ(InWork("letter.txt"), !c.wiped) << said;
+        EXPECT_EQ(said.find("The original was kept: " + (Work() / "letter.txt").string()) !=
+                      std::string::npos,
+                  !c.wiped)
+            << said;
+        const ProgramRun back =
+            InDansHome({"--yes", "--output", "back.txt", "--decrypt", "letter.txt.pgp"});
+        ASSERT_EQ(back.exitCode, 0) << back.output;
+        EXPECT_EQ(WorkFile("back.txt"), "Dear Dan,\n");
+    }
 }
 
 TEST_F(UncertifiedRecipient, AKeyWithTooFewTrustedSignaturesIsAskedAbout) {

@@ -255,6 +255,9 @@ std::size_t FirstLine(const std::vector<std::string>& lines, std::size_t from,
 
 TEST_F(HostileInput, TheOutputIsOnTheDiskBeforeTheOriginalIsWiped) {
     PutWorkFile("letter.txt", "to be wiped\n");
+    // Whether the user holds a recipient's secret key is asked of the agent: one started here
+    // is not traced, which would keep the tracer waiting for it.
+    ASSERT_EQ(Gpg({"--list-secret-keys"}).exitCode, 0);
     const fs::path log = Work().parent_path() / "trace.log";
     // The sanitizer's leak check cannot run under a tracer; nothing else changes.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");

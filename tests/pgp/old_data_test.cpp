@@ -429,6 +429,40 @@ TEST_F(OldData, EncryptsToTheOldKeyWithGpg1WhenTheUserAgrees) {
     ExpectNothingChanged();
 }
 
+TEST_F(OldData, WipingWhatOnlyOthersCouldReadIsAskedAndKeptByDefault) {
+    const struct {
+        const char* what;
+        bool secretKeyKept;
+        bool asked;
+    } cases[] = {
+        {"the user's own old key", true, false},
+        {"a key whose secret the user does not have", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.secretKeyKept) {
+            fs::remove(OldFolder() / "secring.pgp");
+        }
+        PutWorkFile("letter.txt", "to an old friend\n");
+        fs::remove(Work() / "letter.txt.pgp");
+        auto session = TarnOnTerminal(BuildEncryptCommand(
+            {(Work() / "letter.txt").string(), kOldUser, false, true, false, false}, Context()));
+        ASSERT_TRUE(session->Expect("Are you sure you want to use this PGP 2.x key (y/N)?"))
+            << session->Transcript();
+        session->Send("y\r");
+        if (c.asked) {
+            ASSERT_TRUE(session->Expect("Wipe the original anyway (y/N)?"))
+                << session->Transcript();
+            session->Send("\r");
+        }
+        ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+        EXPECT_EQ(session->Transcript().find("Wipe the original") != std::string::npos, c.asked)
+            << session->Transcript();
+        EXPECT_EQ(InWork("letter.txt"), c.asked);
+        EXPECT_TRUE(InWork("letter.txt.pgp"));
+    }
+}
+
 TEST_F(OldData, ANameOrKeyIdThatMatchesMoreThanOneOldKeyIsRefused) {
     // A PGP 2.x key ID is the end of the modulus, chosen at will: the key asked about must be
     // the one key the name stands for, and the ID gpg1 is given must name no other.

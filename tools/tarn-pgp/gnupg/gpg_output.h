@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "keys/colon_keys.h"
+
 namespace tarn::pgp {
 
 // One key of a `--with-colons` listing: its primary fingerprint, validity, ownertrust, user IDs.
@@ -36,9 +38,5 @@ std::vector<std::vector<std::string>> StatusLines(std::string_view status,
 int NumberField(const std::vector<std::string>& fields, std::size_t index);
 
 std::string PercentUnescape(std::string_view text);
-
-// The fields of one `--with-colons` line, and a field's text with gpg's \xHH escapes undone.
-std::vector<std::string> ColonFields(std::string_view line);
-std::string ColonUnescape(std::string_view text);
 
 }  // namespace tarn::pgp

@@ -17,10 +17,6 @@ std::string Field(const std::vector<std::string>& fields, std::size_t index) {
     return index < fields.size() ? fields[index] : std::string();
 }
 
-char FirstChar(const std::string& field) {
-    return field.empty() ? '-' : field.front();
-}
-
 // gpg's reading of a name against one user ID: "=" asks for the whole user ID, "<" for the
 // mail address with its brackets, "@" and "*" for a part; anything else is a part of it, in
 // any case. Key IDs and fingerprints match no user ID's text.
@@ -92,52 +88,6 @@ std::vector<Resolved> Resolve(const Gpg& gpg, const std::vector<std::string>& na
 }
 
 }  // namespace
-
-std::string ColonKey::KeyId() const {
-    return fingerprint.size() > 16 ? fingerprint.substr(fingerprint.size() - 16) : fingerprint;
-}
-
-std::vector<ColonKey> ReadColonKeys(std::string_view colons) {
-    std::vector<ColonKey> keys;
-    bool wantFingerprint = false;
-    std::size_t at = 0;
-    while (at < colons.size()) {
-        auto end = colons.find('\n', at);
-        if (end == std::string_view::npos) {
-            end = colons.size();
-        }
-        const auto fields = ColonFields(colons.substr(at, end - at));
-        at = end + 1;
-        const std::string& type = fields.front();
-        if (type == "pub") {
-            ColonKey key;
-            key.validity = FirstChar(Field(fields, 1));
-            key.bits = Field(fields, 2);
-            key.created = Field(fields, 5);
-            key.capabilities = Field(fields, 11);
-            keys.push_back(std::move(key));
-            wantFingerprint = true;
-        } else if (keys.empty()) {
-            continue;
-        } else if (type == "fpr" && wantFingerprint) {
-            keys.back().fingerprint = Field(fields, 9);
-            wantFingerprint = false;
-        } else if (type == "sub") {
-            wantFingerprint = false;
-        } else if (type == "uid") {
-            keys.back().userIds.push_back(
-                {ColonUnescape(Field(fields, 9)), FirstChar(Field(fields, 1))});
-        }
-    }
-    return keys;
-}
-
-bool CanEncryptTo(const ColonKey& key) {
-    const std::string_view unusable = "rei";
-    return unusable.find(key.validity) == std::string_view::npos &&
-           key.capabilities.find('E') != std::string::npos &&
-           key.capabilities.find('D') == std::string::npos;
-}
 
 bool Certified(char validity) {
     return validity == 'f' || validity == 'u';
@@ -221,6 +171,34 @@ std::vector<std::string> RecipientWords(Console& console, const Gpg& gpg,
         words.insert(words.begin(), {"--trust-model", "always"});
     }
     return words;
+}
+
+bool EncryptedToOwnKey(const Gpg& gpg, const std::string& encryptedFile) {
+    const RunResult listed = gpg.Read(
+        {"--status-fd", "1", "--list-only", "--decrypt", "--", GpgFile(encryptedFile).word()});
+    std::set<std::string> recipients;
+    for (const auto& fields : StatusLines(listed.output, "ENC_TO")) {
+        if (!fields.empty() && fields.front().find_first_not_of('0') != std::string::npos) {
+            recipients.insert(LowerAscii(fields.front()));
+        }
+    }
+    if (recipients.empty()) {
+        return false;
+    }
+    const RunResult secret = gpg.Read({"--with-colons", "--list-secret-keys"});
+    std::string_view rest = secret.output;
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        const auto fields = ColonFields(line);
+        // sec and ssb: the key ID is the fifth field.
+        if ((Field(fields, 0) == "sec" || Field(fields, 0) == "ssb") &&
+            recipients.contains(LowerAscii(Field(fields, 4)))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace tarn::pgp

@@ -6,34 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "keys/colon_keys.h"
 #include "tarn-pgp/gnupg/gpg.h"
 #include "tarn-pgp/terminal/console.h"
 
 namespace tarn::pgp {
-
-// One user ID of a key with gpg's validity for it.
-struct ColonUserId {
-    std::string text;
-    char validity = '-';
-};
-
-// One key of a `gpg --with-colons --list-keys` listing, as much as encrypting to it needs.
-struct ColonKey {
-    std::string fingerprint;
-    char validity = '-';  // of the key as a whole: the best of its user IDs
-    std::string bits;
-    std::string created;       // seconds since 1970, as gpg gives it
-    std::string capabilities;  // of the whole key, in capitals when usable
-    std::vector<ColonUserId> userIds;
-
-    std::string KeyId() const;
-};
-
-std::vector<ColonKey> ReadColonKeys(std::string_view colons);
-
-// Whether a key can take a message at all: not revoked, expired, invalid or disabled, and with
-// a key for encryption.
-bool CanEncryptTo(const ColonKey& key);
 
 // The key a recipient's name stands for: among the usable keys gpg listed for the name, the
 // one whose matching user ID is best certified, the first of those.
@@ -63,5 +40,10 @@ std::vector<std::string> UncertifiedKeyLines(const Recipient& recipient);
 // on, as they are, and nothing is asked, so that gpg says what is wrong with them.
 std::vector<std::string> RecipientWords(Console& console, const Gpg& gpg,
                                         const std::vector<std::string>& names);
+
+// Whether one of the keys an encrypted file is for has its secret key in the user's ring, so
+// that the user can read the file: the recipients as gpg wrote them, `encrypt-to` and groups
+// included. A recipient hidden by `throw-keyids` counts as nobody's.
+bool EncryptedToOwnKey(const Gpg& gpg, const std::string& encryptedFile);
 
 }  // namespace tarn::pgp

@@ -69,6 +69,14 @@ void ExplainFailure(Invocation& invocation, const RunResult& run, ExitCode failu
     }
 }
 
+// PGP wiped as asked; a file that only others can read is all that would be left, so then the
+// user decides, with keeping it as the default.
+bool WipeWanted(Invocation& invocation, const fs::path& output) {
+    return invocation.command.operation != Operation::Encrypt ||
+           EncryptedToOwnKey(invocation.gpg, output.string()) ||
+           AskToWipeWhatOnlyOthersCanRead(invocation.console);
+}
+
 // Runs gpg into the private folder, places the result under `wanted` and wipes the original
 // when asked; the original stays whenever anything fails.
 ExitCode ProduceFrom(Invocation& invocation, const std::string& input,
@@ -102,6 +110,10 @@ ExitCode ProduceFrom(Invocation& invocation, const std::string& input,
         throw PgpFailure(ExitCode::UnknownFileError, "pgp: no output was written.");
     }
     invocation.console.Say(std::string(madeText) + FullName(*placed));
+    if (original && !WipeWanted(invocation, *placed)) {
+        invocation.console.Say("The original was kept: " + FullName(input));
+        return ExitCode::Ok;
+    }
     if (original && !original->Wipe(invocation.console, *placed)) {
         return ExitCode::UnknownFileError;
     }

@@ -105,6 +105,13 @@ std::vector<std::string> Gpg1RecipientWords(const std::vector<std::string>& name
     return words;
 }
 
+// Whether one of the keys the made message is for has its secret key in the user's old ring.
+bool ReadableWithOwnOldKey(const fs::path& message, const OldRings& rings) {
+    const MessageKeys named = KeysNamedIn(BinaryPackets(ReadHead(message)));
+    return std::any_of(named.recipients.begin(), named.recipients.end(),
+                       [&](std::uint64_t id) { return rings.FindSecret(id) != nullptr; });
+}
+
 }  // namespace
 
 std::optional<ExitCode> MakeOldData(Invocation& invocation) {
@@ -182,13 +189,21 @@ std::optional<ExitCode> MakeOldData(Invocation& invocation) {
     const std::string wanted = WithExtension(input, command.armor                     ? ".asc"
                                                     : command.separate && !encrypting ? ".sig"
                                                                                       : ".pgp");
-    const auto placed = PlaceOutput(invocation.console, out, wanted);
+    // The original is wiped only once the output and its folder entry are on the disk.
+    const auto placed =
+        PlaceOutput(invocation.console, out, wanted, ExistingName::Output,
+                    command.wipe ? Durability::Always : Durability::BeforeReplacing);
     if (!placed) {
         throw PgpFailure(ExitCode::UnknownFileError, "pgp: no output was written.");
     }
     invocation.console.Say(
         (command.operation == Operation::Sign ? "Signature file: " : "Ciphertext file: ") +
         ShownName(*placed));
+    if (original && encrypting && !ReadableWithOwnOldKey(*placed, rings) &&
+        !AskToWipeWhatOnlyOthersCanRead(invocation.console)) {
+        invocation.console.Say("The original was kept: " + ShownName(input));
+        return ExitCode::Ok;
+    }
     if (original && !original->Wipe(invocation.console, *placed)) {
         return ExitCode::UnknownFileError;
     }

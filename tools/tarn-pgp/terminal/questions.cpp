@@ -46,6 +46,11 @@ std::string AskLine(Console& console, std::string_view question) {
     return *line;
 }
 
+bool AskToWipeWhatOnlyOthersCanRead(Console& console) {
+    console.Say(texts::kOnlyOthersCanRead);
+    return AskYesNo(console, texts::kWipeAnyway);
+}
+
 namespace texts {
 
 std::string OutputExists(std::string_view name) {

@@ -15,6 +15,10 @@ bool AskYesNo(Console& console, std::string_view question, bool defaultYes = fal
 // PGP's line question; empty when the user typed nothing or input ended.
 std::string AskLine(Console& console, std::string_view question);
 
+// Before wiping the original of a file encrypted to none of the user's own keys, which would
+// leave them nothing they can read: true only when they say yes.
+bool AskToWipeWhatOnlyOthersCanRead(Console& console);
+
 // PGP's texts, where our program asks what gpg does not.
 namespace texts {
 std::string OutputExists(std::string_view name);
@@ -42,6 +46,10 @@ inline constexpr std::string_view kEnterUserId = "Enter the key's user ID: ";
 inline constexpr std::string_view kUseThisKey =
     "Are you sure you want to use this public key (y/N)? ";
 inline constexpr std::string_view kEnterRecipient = "Enter the recipient's user ID: ";
+inline constexpr std::string_view kOnlyOthersCanRead =
+    "None of the keys this file is encrypted to is one of your own secret keys: once the "
+    "original is wiped, you cannot read the file again.";
+inline constexpr std::string_view kWipeAnyway = "Wipe the original anyway (y/N)? ";
 std::string AddKeyFile(std::string_view ring);
 std::string HiddenStoredName(std::string_view name);
 }  // namespace texts

@@ -1,0 +1,103 @@
+#include "keys/colon_keys.h"
+
+namespace tarn {
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+std::string Field(const std::vector<std::string>& fields, std::size_t index) {
+    return index < fields.size() ? fields[index] : std::string();
+}
+
+char FirstChar(const std::string& field) {
+    return field.empty() ? '-' : field.front();
+}
+
+}  // namespace
+
+std::vector<std::string> ColonFields(std::string_view line) {
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    while (true) {
+        const auto next = line.find(':', at);
+        fields.emplace_back(line.substr(at, next - at));
+        if (next == std::string_view::npos) {
+            return fields;
+        }
+        at = next + 1;
+    }
+}
+
+std::string ColonUnescape(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+            HexDigit(text[i + 2]) >= 0 && HexDigit(text[i + 3]) >= 0) {
+            out += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
+            i += 3;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string ColonKey::KeyId() const {
+    return fingerprint.size() > 16 ? fingerprint.substr(fingerprint.size() - 16) : fingerprint;
+}
+
+std::vector<ColonKey> ReadColonKeys(std::string_view colons) {
+    std::vector<ColonKey> keys;
+    bool wantFingerprint = false;
+    std::size_t at = 0;
+    while (at < colons.size()) {
+        auto end = colons.find('\n', at);
+        if (end == std::string_view::npos) {
+            end = colons.size();
+        }
+        const auto fields = ColonFields(colons.substr(at, end - at));
+        at = end + 1;
+        const std::string& type = fields.front();
+        if (type == "pub") {
+            ColonKey key;
+            key.validity = FirstChar(Field(fields, 1));
+            key.bits = Field(fields, 2);
+            key.created = Field(fields, 5);
+            key.capabilities = Field(fields, 11);
+            keys.push_back(std::move(key));
+            wantFingerprint = true;
+        } else if (keys.empty()) {
+            continue;
+        } else if (type == "fpr" && wantFingerprint) {
+            keys.back().fingerprint = Field(fields, 9);
+            wantFingerprint = false;
+        } else if (type == "sub") {
+            wantFingerprint = false;
+        } else if (type == "uid") {
+            keys.back().userIds.push_back(
+                {ColonUnescape(Field(fields, 9)), FirstChar(Field(fields, 1))});
+        }
+    }
+    return keys;
+}
+
+bool CanEncryptTo(const ColonKey& key) {
+    const std::string_view unusable = "rei";
+    return unusable.find(key.validity) == std::string_view::npos &&
+           key.capabilities.find('E') != std::string::npos &&
+           key.capabilities.find('D') == std::string::npos;
+}
+
+}  // namespace tarn
