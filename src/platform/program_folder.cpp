@@ -30,4 +30,11 @@ std::filesystem::path HomeFolder() {
     return "/";
 }
 
+std::filesystem::path GnupgFolder() {
+    if (const char* home = std::getenv("GNUPGHOME"); home != nullptr && *home != '\0') {
+        return home;
+    }
+    return HomeFolder() / ".gnupg";
+}
+
 }  // namespace tarn

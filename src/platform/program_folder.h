@@ -11,4 +11,7 @@ std::filesystem::path ProgramFolder();
 // the root folder when neither does.
 std::filesystem::path HomeFolder();
 
+// Where gpg keeps the user's keys: $GNUPGHOME when set, else .gnupg in the home folder.
+std::filesystem::path GnupgFolder();
+
 }  // namespace tarn

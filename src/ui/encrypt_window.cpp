@@ -7,6 +7,7 @@
 #include "ui/dialog_look.h"
 #include "ui/file_chooser.h"
 #include "ui/file_dialogs.h"
+#include "ui/key_ring_names.h"
 #include "ui/pictures.h"
 #include "ui/run_operation.h"
 #include "ui/windows.h"
@@ -42,6 +43,7 @@ class EncryptWindow final : public QWidget {
         userIdCaption_ = build.Caption("Text4", "User(s) ID", {2760, 2820, 1515, 255});
         userIds_ = build.TextBox("Text1", {2760, 3000, 2775, 285});
         MarkAsRequired(*userIds_);
+        OfferKeyRingNames(*userIds_);
         auto* ok = build.Button("Decrypt", "&OK", {2220, 3510, 1515, 375});
         auto* cancel = build.Button("Command2", "&Cancel", {3900, 3510, 1515, 375});
         build.Finish(kTabOrder);

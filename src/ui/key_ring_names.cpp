@@ -1,0 +1,150 @@
+#include "ui/key_ring_names.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStringListModel>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "keys/user_id_names.h"
+#include "platform/program_folder.h"
+#include "platform/program_output.h"
+
+namespace tarn::ui {
+
+namespace {
+
+// gpg's listing of a ring of some hundred thousand keys; a longer one is not read.
+constexpr std::size_t kListingLimit = std::size_t{256} << 20;
+
+// Nothing when gpg could not be asked.
+std::optional<QStringList> NamesInKeyRing(const std::filesystem::path& gnupgFolder) {
+    // gpg would make its folder for a user who has none; there are no keys to offer then.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(gnupgFolder, ec)) {
+        return QStringList();
+    }
+    // No trust database check: reading the ring changes nothing in it.
+    const auto listing = ReadProgramOutput(
+        {"gpg", "--batch", "--no-tty", "--no-auto-check-trustdb", "--with-colons", "--list-keys"},
+        kListingLimit);
+    if (!listing) {
+        return std::nullopt;
+    }
+    QStringList names;
+    for (const std::string& name : UserIdNames(ReadColonKeys(*listing))) {
+        names.push_back(QString::fromStdString(name));
+    }
+    return names;
+}
+
+// The names the last reading of the ring found, shared by every box for the whole run.
+class KeyRingNames final : public QObject {
+  public:
+    // Made on first use and gone with the application.
+    static KeyRingNames& Shared() {
+        static QPointer<KeyRingNames> names;
+        if (names.isNull()) {
+            names = new KeyRingNames(QCoreApplication::instance());
+        }
+        return *names;
+    }
+
+    ~KeyRingNames() override {
+        const std::lock_guard lock(reading_->mutex);
+        reading_->receiver = nullptr;
+    }
+
+    QStringListModel* model() { return &model_; }
+
+    // Starts gpg unless a reading is under way; what it finds replaces the names.
+    void Refresh() {
+        {
+            const std::lock_guard lock(reading_->mutex);
+            if (reading_->running) {
+                return;
+            }
+            reading_->running = true;
+        }
+        std::thread([reading = reading_, folder = GnupgFolder()] {
+            std::optional<QStringList> names = NamesInKeyRing(folder);
+            const std::lock_guard lock(reading->mutex);
+            reading->running = false;
+            if (reading->receiver != nullptr && names) {
+                KeyRingNames* receiver = reading->receiver;
+                QMetaObject::invokeMethod(
+                    receiver,
+                    [receiver, names = std::move(*names)] {
+                        receiver->model_.setStringList(names);
+                    },
+                    Qt::QueuedConnection);
+            }
+        }).detach();
+    }
+
+  private:
+    // What the reading thread shares with the names, which may go before it ends.
+    struct Reading {
+        std::mutex mutex;
+        KeyRingNames* receiver = nullptr;
+        bool running = false;
+    };
+
+    explicit KeyRingNames(QObject* parent)
+        : QObject(parent), reading_(std::make_shared<Reading>()) {
+        reading_->receiver = this;
+    }
+
+    QStringListModel model_;
+    std::shared_ptr<Reading> reading_;
+};
+
+// Completes the word being typed rather than the whole text, which may name several users.
+class UserIdCompleter final : public QCompleter {
+  public:
+    // Owned by the window, not the box: the box is gone whole before the completer goes, which
+    // would otherwise reach it half destroyed.
+    UserIdCompleter(QLineEdit& box, QAbstractItemModel* names) : QCompleter(names, box.window()) {
+        setWidget(&box);
+        setCaseSensitivity(Qt::CaseInsensitive);
+        setFilterMode(Qt::MatchContains);
+        setCompletionMode(QCompleter::PopupCompletion);
+        connect(&box, &QLineEdit::textEdited, this, &UserIdCompleter::Suggest);
+        connect(this, qOverload<const QString&>(&QCompleter::activated), this,
+                [&box](const QString& name) {
+                    box.setText(QString::fromStdString(
+                        WithLastWord(box.text().toStdString(), name.toStdString())));
+                });
+    }
+
+  private:
+    void Suggest(const QString& text) {
+        const std::string word = LastWord(text.toStdString()).word;
+        if (word.empty()) {
+            popup()->hide();
+            return;
+        }
+        setCompletionPrefix(QString::fromStdString(word));
+        if (completionCount() == 0) {
+            popup()->hide();
+            return;
+        }
+        complete();
+    }
+};
+
+}  // namespace
+
+void OfferKeyRingNames(QLineEdit& box) {
+    KeyRingNames& names = KeyRingNames::Shared();
+    new UserIdCompleter(box, names.model());
+    names.Refresh();
+}
+
+}  // namespace tarn::ui
