@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "keys/user_id_names.h"
@@ -44,6 +45,21 @@ std::optional<QStringList> NamesInKeyRing(const std::filesystem::path& gnupgFold
     return names;
 }
 
+// When and how large the ring's files were last written, in any of gpg's forms; equal stamps
+// mean the ring has not changed, so a ring of many keys is not read again for nothing.
+std::string RingStamp(const std::filesystem::path& gnupgFolder) {
+    std::string stamp = gnupgFolder.string();
+    for (const char* file : {"pubring.kbx", "pubring.gpg", "public-keys.d/pubring.db"}) {
+        std::error_code ec;
+        const auto written = std::filesystem::last_write_time(gnupgFolder / file, ec);
+        const auto size = std::filesystem::file_size(gnupgFolder / file, ec);
+        stamp += ec ? std::string("\n-")
+                    : "\n" + std::to_string(written.time_since_epoch().count()) + " " +
+                          std::to_string(size);
+    }
+    return stamp;
+}
+
 // The names the last reading of the ring found, shared by every box for the whole run.
 class KeyRingNames final : public QObject {
   public:
@@ -63,19 +79,25 @@ class KeyRingNames final : public QObject {
 
     QStringListModel* model() { return &model_; }
 
-    // Starts gpg unless a reading is under way; what it finds replaces the names.
+    // Starts gpg unless a reading is under way or the ring is as it was last read; what it finds
+    // replaces the names.
     void Refresh() {
+        const std::filesystem::path folder = GnupgFolder();
+        std::string stamp = RingStamp(folder);
         {
             const std::lock_guard lock(reading_->mutex);
-            if (reading_->running) {
+            if (reading_->running || stamp == reading_->lastRead) {
                 return;
             }
             reading_->running = true;
         }
-        std::thread([reading = reading_, folder = GnupgFolder()] {
+        std::thread([reading = reading_, folder, stamp = std::move(stamp)] {
             std::optional<QStringList> names = NamesInKeyRing(folder);
             const std::lock_guard lock(reading->mutex);
             reading->running = false;
+            if (names) {
+                reading->lastRead = stamp;
+            }
             if (reading->receiver != nullptr && names) {
                 KeyRingNames* receiver = reading->receiver;
                 QMetaObject::invokeMethod(
@@ -94,6 +116,7 @@ class KeyRingNames final : public QObject {
         std::mutex mutex;
         KeyRingNames* receiver = nullptr;
         bool running = false;
+        std::string lastRead;  // the ring's stamp when its names were last read
     };
 
     explicit KeyRingNames(QObject* parent)
@@ -108,9 +131,7 @@ class KeyRingNames final : public QObject {
 // Completes the word being typed rather than the whole text, which may name several users.
 class UserIdCompleter final : public QCompleter {
   public:
-    // Owned by the window, not the box: the box is gone whole before the completer goes, which
-    // would otherwise reach it half destroyed.
-    UserIdCompleter(QLineEdit& box, QAbstractItemModel* names) : QCompleter(names, box.window()) {
+    UserIdCompleter(QLineEdit& box, QAbstractItemModel* names) : QCompleter(names, &box) {
         setWidget(&box);
         setCaseSensitivity(Qt::CaseInsensitive);
         setFilterMode(Qt::MatchContains);

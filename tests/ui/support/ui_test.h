@@ -57,7 +57,8 @@ class WindowTest : public ::testing::Test {
     void TearDown() override {
         std::vector<QPointer<QWidget>> windows;
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->parentWidget() == nullptr) {
+            // A popup without a parent (a completer's list) belongs to the object that made it.
+            if (window->parentWidget() == nullptr && window->windowType() != Qt::Popup) {
                 windows.emplace_back(window);
             }
         }
