@@ -314,7 +314,8 @@ TEST_F(OldData, WithoutGpg1SaysWhichPackageBringsIt) {
     fs::copy_file(Sample("plain.txt.asc"), Work() / "plain.txt.asc");
     const fs::path noPrograms = Root() / "empty-bin";
     fs::create_directories(noPrograms);
-    const std::string path = std::getenv("PATH");
+    const char* searched = std::getenv("PATH");
+    const std::string path = searched != nullptr ? searched : "/usr/bin:/bin";
     ::setenv("PATH", noPrograms.c_str(), 1);
     const ProgramRun opened = RunProgram({TARN_PGP_PATH, "plain.txt.asc"}, Work(), {}, 60s);
     ::setenv("PATH", path.c_str(), 1);
