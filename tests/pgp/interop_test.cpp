@@ -2,6 +2,7 @@
 // test time, read by tarn-pgp; and what tarn-pgp writes, read back by both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -20,6 +21,67 @@ using namespace std::chrono_literals;
 constexpr const char* kLetter = "hello\nworld\n";
 constexpr const char* kDosLetter = "hello\r\nworld\r\n";
 constexpr int kUncheckedSignature = 30;
+
+// Whether the sq here is 1.x (Debian 13), which renamed what the tests ask of 0.27 (Debian 12).
+bool SqIsOneOrLater() {
+    static const bool later = RunProgram({"sq", "version"}, "/", {}, 30s).exitCode == 0;
+    return later;
+}
+
+std::vector<std::string> Replaced(std::vector<std::string> words,
+                                  const std::map<std::string, std::string>& renamed) {
+    for (std::string& word : words) {
+        if (const auto found = renamed.find(word); found != renamed.end()) {
+            word = found->second;
+        }
+    }
+    return words;
+}
+
+bool Has(const std::vector<std::string>& words, const std::string& word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// The tests speak sq 0.27's words; sq 1.x is given the same requests in its own, with no state
+// kept between runs.
+std::vector<std::string> SqWords(const std::vector<std::string>& argv) {
+    if (argv.empty() || argv.front() != "sq" || !SqIsOneOrLater()) {
+        return argv;
+    }
+    std::vector<std::string> words(argv.begin() + 1, argv.end());
+    const std::string command = words.empty() ? "" : words.front();
+    if (command == "key" && words.size() > 1 && words[1] == "generate") {
+        const bool revocation = Has(words, "--rev-cert");
+        words = Replaced(words, {{"--export", "--output"}});
+        words.insert(words.begin() + 2, {"--own-key", "--without-password"});
+        if (!revocation) {
+            const auto output = std::find(words.begin(), words.end(), "--output");
+            words.insert(words.end(), {"--rev-cert", *(output + 1) + ".rev"});
+        }
+    } else if (command == "key" && words.size() == 5 && words[1] == "extract-cert") {
+        words = {"key", "delete", "--cert-file", words[4], "--output", words[3]};
+    } else if (command == "dearmor") {
+        words.insert(words.begin(), "packet");
+    } else if (command == "encrypt") {
+        if (!Has(words, "--signer-key")) {
+            words.push_back("--without-signature");
+        }
+        words = Replaced(words,
+                         {{"--recipient-cert", "--for-file"}, {"--signer-key", "--signer-file"}});
+    } else if (command == "sign") {
+        if (!Has(words, "--cleartext-signature")) {
+            words.insert(words.begin() + 1, "--message");
+        }
+        words = Replaced(
+            words, {{"--signer-key", "--signer-file"}, {"--cleartext-signature", "--cleartext"}});
+    } else if (command == "verify" || command == "decrypt") {
+        words = Replaced(words, {{"--signer-cert", "--signer-file"},
+                                 {"--recipient-key", "--recipient-file"},
+                                 {"--detached", "--signature-file"}});
+    }
+    words.insert(words.begin(), {"sq", "--home", "none"});
+    return words;
+}
 
 class Interop : public ::testing::Test {
   protected:
@@ -55,7 +117,7 @@ class Interop : public ::testing::Test {
     }
 
     ProgramRun In(const fs::path& folder, const std::vector<std::string>& argv) const {
-        return RunProgram(argv, folder, Env(), 60s);
+        return RunProgram(SqWords(argv), folder, Env(), 60s);
     }
     ProgramRun Gpg(std::vector<std::string> words) const {
         words.insert(words.begin(), {"gpg", "--batch"});
