@@ -136,6 +136,9 @@ class UserIdCompleter final : public QCompleter {
         setCaseSensitivity(Qt::CaseInsensitive);
         setFilterMode(Qt::MatchContains);
         setCompletionMode(QCompleter::PopupCompletion);
+        // The list goes with the window rather than standing alone, where whoever closes every
+        // window would take it from under the completer.
+        popup()->setParent(box.window(), popup()->windowFlags());
         connect(&box, &QLineEdit::textEdited, this, &UserIdCompleter::Suggest);
         connect(this, qOverload<const QString&>(&QCompleter::activated), this,
                 [&box](const QString& name) {

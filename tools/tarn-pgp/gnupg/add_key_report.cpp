@@ -66,6 +66,10 @@ std::string KeyName(const ListedKey& key) {
 
 }  // namespace
 
+bool GnupgCannotHandle(const ListedKey& key) {
+    return key.validity == 'i' && !GnupgHas(key.algorithm);
+}
+
 std::vector<std::string> AddKeyReport(std::string_view status, const std::vector<ListedKey>& inFile,
                                       const std::string& ringName) {
     const auto reasons = ImportReasons(status);
@@ -74,7 +78,7 @@ std::vector<std::string> AddKeyReport(std::string_view status, const std::vector
     int known = 0;
     for (const ListedKey& key : inFile) {
         const auto found = reasons.find(key.fingerprint);
-        if (found == reasons.end() && key.validity == 'i' && !GnupgHas(key.algorithm)) {
+        if (found == reasons.end() && GnupgCannotHandle(key)) {
             lines.push_back("Not added (GnuPG cannot handle its public-key algorithm " +
                             PublicKeyAlgorithmName(key.algorithm) + "): " + KeyName(key));
         } else if (found == reasons.end()) {
@@ -126,25 +130,73 @@ int RevocationCount(std::string_view status) {
     return lines.empty() ? 0 : NumberField(lines.front(), 8);
 }
 
-void SayRevocations(Console& console, const Gpg& gpg, std::string_view status,
-                    const std::vector<std::string>& ringOptions) {
-    if (RevocationCount(status) == 0) {
-        return;
+namespace {
+
+std::vector<ListedKey> ListedInRing(const Gpg& gpg, const std::vector<std::string>& ringOptions,
+                                    const std::set<std::string>& fingerprints) {
+    if (fingerprints.empty()) {
+        return {};
     }
+    std::vector<std::string> words = ringOptions;
+    words.insert(words.end(), {"--with-colons", "--list-keys", "--"});
+    words.insert(words.end(), fingerprints.begin(), fingerprints.end());
+    return ParseKeyListing(gpg.Read(words).output);
+}
+
+}  // namespace
+
+std::set<std::string> RevokedInRing(const Gpg& gpg, const std::vector<std::string>& ringOptions,
+                                    const std::vector<ListedKey>& inFile) {
+    std::set<std::string> fingerprints;
+    for (const ListedKey& key : inFile) {
+        fingerprints.insert(key.fingerprint);
+    }
+    std::set<std::string> revoked;
+    for (const ListedKey& key : ListedInRing(gpg, ringOptions, fingerprints)) {
+        if (key.validity == 'r') {
+            revoked.insert(key.fingerprint);
+        }
+    }
+    return revoked;
+}
+
+void SayRevocations(Console& console, const Gpg& gpg, std::string_view status,
+                    const std::vector<std::string>& ringOptions,
+                    const std::vector<ListedKey>& inFile,
+                    const std::set<std::string>& revokedBefore) {
+    // A lone revocation certificate names no key in the file; gpg names the key it considered.
     std::set<std::string> considered;
     for (const auto& fields : StatusLines(status, "KEY_CONSIDERED")) {
-        if (fields.empty() || !considered.insert(fields[0]).second) {
+        if (!fields.empty()) {
+            considered.insert(fields[0]);
+        }
+    }
+    for (const ListedKey& key : inFile) {
+        considered.insert(key.fingerprint);
+    }
+    for (const ListedKey& key : ListedInRing(gpg, ringOptions, considered)) {
+        if (key.validity != 'r' || revokedBefore.contains(key.fingerprint)) {
             continue;
         }
-        std::vector<std::string> words = ringOptions;
-        words.insert(words.end(), {"--with-colons", "--list-keys", "--", fields[0]});
-        for (const ListedKey& key : ParseKeyListing(gpg.Read(words).output)) {
-            if (key.validity != 'r') {
-                continue;
+        const std::string userId = key.userIds.empty() ? std::string() : key.userIds.front();
+        console.Say("Key revocation certificate from \"" + userId + "\".");
+        console.Say("pgp: key " + KeyName(key) + " is now revoked.");
+    }
+}
+
+void NameFromRing(std::vector<ListedKey>& inFile, const Gpg& gpg,
+                  const std::vector<std::string>& ringOptions) {
+    std::set<std::string> unnamed;
+    for (const ListedKey& key : inFile) {
+        if (key.userIds.empty()) {
+            unnamed.insert(key.fingerprint);
+        }
+    }
+    for (const ListedKey& listed : ListedInRing(gpg, ringOptions, unnamed)) {
+        for (ListedKey& key : inFile) {
+            if (key.fingerprint == listed.fingerprint && key.userIds.empty()) {
+                key.userIds = listed.userIds;
             }
-            const std::string userId = key.userIds.empty() ? std::string() : key.userIds.front();
-            console.Say("Key revocation certificate from \"" + userId + "\".");
-            console.Say("pgp: key " + KeyName(key) + " is now revoked.");
         }
     }
 }

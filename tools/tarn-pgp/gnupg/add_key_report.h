@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,16 +17,32 @@ namespace tarn::pgp {
 std::vector<std::string> AddKeyReport(std::string_view status, const std::vector<ListedKey>& inFile,
                                       const std::string& ringName);
 
+// A key whose public-key algorithm GnuPG lacks (RNP's SM2): gpg 2.2 passes over it, gpg 2.4
+// stops adding the file at it.
+bool GnupgCannotHandle(const ListedKey& key);
+
 // The keys a key file holds, as gpg reads them, before they are added.
 std::vector<ListedKey> KeysInFile(const Gpg& gpg, const std::string& file);
 
 // How many revocation certificates gpg applied (IMPORT_RES).
 int RevocationCount(std::string_view status);
 
-// PGP's line for each key a revocation certificate was applied to, and that it is now revoked,
-// as the ring (`ringOptions`) lists it after the import.
+// Which of the file's keys the ring (`ringOptions`) holds revoked already.
+std::set<std::string> RevokedInRing(const Gpg& gpg, const std::vector<std::string>& ringOptions,
+                                    const std::vector<ListedKey>& inFile);
+
+// PGP's line for each key that an import revoked, and that it is now revoked, as the ring lists
+// it after the import: a lone revocation certificate (the key gpg considered) or a key block
+// carrying a revocation (sq 1.x writes its certificates so), whichever was not revoked before.
 void SayRevocations(Console& console, const Gpg& gpg, std::string_view status,
-                    const std::vector<std::string>& ringOptions);
+                    const std::vector<std::string>& ringOptions,
+                    const std::vector<ListedKey>& inFile,
+                    const std::set<std::string>& revokedBefore);
+
+// A key the file holds without a user ID (a revocation as a key block) is named as the ring
+// names it.
+void NameFromRing(std::vector<ListedKey>& inFile, const Gpg& gpg,
+                  const std::vector<std::string>& ringOptions);
 
 // Says the report, one line at a time.
 void SayAddKeyReport(Console& console, std::string_view status,

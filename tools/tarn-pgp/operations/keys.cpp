@@ -1,8 +1,10 @@
 #include "tarn-pgp/operations/keys.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <set>
 
 #include "tarn-pgp/gnupg/add_key_report.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
@@ -366,7 +368,9 @@ ExitCode AddKeys(Invocation& invocation) {
                        .string();
     }
     words.insert(words.end(), {"--import", "--", GpgFile(imported).word()});
-    const std::vector<ListedKey> inFile = KeysInFile(invocation.gpg, keyFile);
+    std::vector<ListedKey> inFile = KeysInFile(invocation.gpg, keyFile);
+    const std::set<std::string> revokedBefore =
+        RevokedInRing(invocation.gpg, RingOptions(ring), inFile);
     const RunResult run = invocation.gpg.RunWithStatus(words);
     StopIfInterrupted(run);
     if (revocation && run.started && RevocationCount(run.status) == 0) {
@@ -374,9 +378,15 @@ ExitCode AddKeys(Invocation& invocation) {
         throw PgpFailure(ExitCode::KeyRingAdd,
                          "pgp: the revocation certificate was not applied; no key was revoked.");
     }
+    if (!run.ok() && run.started && std::any_of(inFile.begin(), inFile.end(), GnupgCannotHandle)) {
+        // The user hears which key stopped gpg, and which keys before it went in.
+        SayAddKeyReport(invocation.console, run.status, inFile, RingFullName(ring));
+    }
     RequireSuccess(run, ExitCode::KeyRingAdd);
     const int importedKeys = ImportedKeyCount(run.status);
-    SayRevocations(invocation.console, invocation.gpg, run.status, RingOptions(ring));
+    SayRevocations(invocation.console, invocation.gpg, run.status, RingOptions(ring), inFile,
+                   revokedBefore);
+    NameFromRing(inFile, invocation.gpg, RingOptions(ring));
     SayAddKeyReport(invocation.console, run.status, inFile, RingFullName(ring));
     return oldKeys > 0 && importedKeys == 0 ? ExitCode::KeyRingAdd : ExitCode::Ok;
 }
