@@ -2,6 +2,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 
@@ -40,6 +41,29 @@ std::string NotAnswering(const std::filesystem::path& folder) {
            "tarn.ini there. Close the Tarn that runs (or end it if it hangs), then start Tarn "
            "again.";
 }
+
+// Calls `then` once, from the event loop, after the window was first painted.
+class AfterFirstPaint final : public QObject {
+  public:
+    AfterFirstPaint(QWidget& window, std::function<void()> then)
+        : QObject(&window), then_(std::move(then)) {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                then_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> then_;
+};
 
 void Answer(tarn::ui::AppContext& context, tarn::ui::MainWindow& main,
             const tarn::StartRequest& request) {
@@ -152,8 +176,8 @@ int main(int argc, char** argv) {
     }
     main.Load();
     main.show();
-    // Drawn once the window is up, so drawing the icon never delays the window.
-    QTimer::singleShot(0, &main, [&main] {
+    // Drawn once the window has been painted, so drawing the icon never delays the window.
+    new AfterFirstPaint(main, [&main] {
         const QIcon icon = tarn::ui::IconOf(tarn::ui::Picture::ClosedPadlock);
         QApplication::setWindowIcon(icon);
         main.setWindowIcon(icon);
