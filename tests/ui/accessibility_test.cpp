@@ -136,9 +136,10 @@ const std::vector<WindowCase>& WindowCases() {
          KeyBoxes({"His/Her User ID :", "(Your User ID) :", "(Key Ring) :"}, "Cancel")},
         {"Kkluc", "Extract a Key to a File", QAccessible::Dialog,
          KeyBoxes({"User ID :", "(Key File) :", "(Key Ring) :"}, "Cancel")},
+        // A dialog, so that a screen reader reads its text as it opens.
         {"Form2",
          "About Tarn ...",
-         QAccessible::Window,
+         QAccessible::Dialog,
          {{"Text1", kLabel, "Tarn 1.2 for Windows 95"},
           {"Picture1", QAccessible::Graphic, "Open padlock"},
           {"Picture2", QAccessible::Graphic, "Closed padlock"},
@@ -187,6 +188,9 @@ TEST_F(AccessibilityTest, EveryWindowPresentsNamedControlsAndCaptionsAsLabels) {
         QAccessibleInterface& top = InterfaceOf(window);
         EXPECT_EQ(top.text(QAccessible::Name), QString::fromLatin1(c.title));
         EXPECT_EQ(top.role(), c.role);
+        if (c.window == std::string("Form2")) {
+            EXPECT_EQ(top.text(QAccessible::Description), "Tarn 1.2 for Windows 95");
+        }
         std::set<QObject*> reachable;
         Reachable(top, reachable);
 
@@ -392,6 +396,36 @@ TEST_F(AccessibilityTest, AfterAMessageTheFocusIsOnTheBoxItIsAbout) {
         ASSERT_NE(window.focusWidget(), nullptr);
         EXPECT_EQ(window.focusWidget()->objectName(), QLatin1String(c.focused));
         window.close();
+    }
+}
+
+TEST_F(AccessibilityTest, AMessageBoxNamesItsIcon) {
+    const struct {
+        Message message;
+        const char* icon;
+    } cases[] = {
+        {messages::SettingsSaved(), "Information"},
+        {messages::FileError(), "Warning"},
+        {messages::MissingFileName(), "Error"},
+    };
+    ui::MessageBoxSink boxes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        QStringList named;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()); },
+                                        testing::kWaitMs));
+            const QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(box);
+            for (int i = 0; i < tree->childCount(); ++i) {
+                if (tree->child(i)->role() == QAccessible::Graphic) {
+                    named.append(tree->child(i)->text(QAccessible::Name));
+                }
+            }
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        boxes.Show(c.message);
+        EXPECT_EQ(named, QStringList{QString::fromLatin1(c.icon)});
     }
 }
 
