@@ -5,12 +5,16 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <set>
 #include <utility>
 
+#include "invocation/launcher_script.h"
 #include "messages/messages.h"
 #include "support/window_flow.h"
 
@@ -397,6 +401,45 @@ TEST_F(AccessibilityTest, AfterAMessageTheFocusIsOnTheBoxItIsAbout) {
         EXPECT_EQ(window.focusWidget()->objectName(), QLatin1String(c.focused));
         window.close();
     }
+}
+
+TEST_F(AccessibilityTest, ASharedAltLetterMovesTheFocusBetweenItsControlsAndPressesNone) {
+    const struct {
+        const char* window;
+        Qt::Key letter;
+        std::set<QString> controls;
+    } cases[] = {
+        {"Form5", Qt::Key_C, {"Command7", "Command2"}},  // Change UserID or Password, Close
+        {"Form1", Qt::Key_O, {"Check10", "Decrypt"}},    // ASCII Output, OK
+    };
+    testing::WriteFile(own / "tarn.ini", "");
+    ASSERT_EQ(WriteLauncherScript("/usr/bin/pgp", own.path()), std::nullopt);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        QWidget& window = ShowByName(context, c.window);
+        QPointer<QWidget> open(&window);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testing::kWaitMs));
+        std::vector<QString> focused;
+        for (int press = 0; press < 4 && open; ++press) {
+            QTest::keyClick(&window, c.letter, Qt::AltModifier);
+            // A button the letter pressed would be let go a moment later.
+            QTest::qWait(150);
+            focused.push_back(open ? QApplication::focusWidget()->objectName() : QString());
+        }
+        ASSERT_TRUE(open);
+        ASSERT_EQ(focused.size(), 4u);
+        EXPECT_EQ(std::set<QString>(focused.begin(), focused.end()), c.controls);
+        EXPECT_NE(focused[0], focused[1]);
+        EXPECT_EQ(focused[0], focused[2]);
+        EXPECT_EQ(focused[1], focused[3]);
+        for (QCheckBox* box : window.findChildren<QCheckBox*>()) {
+            EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+        }
+        window.close();
+    }
+    EXPECT_TRUE(starter.started.empty());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(AccessibilityTest, AMessageBoxNamesItsIcon) {
