@@ -192,12 +192,21 @@ def run(pyatspi, program):
         pump(0.5)
         heard.clear()
         xdotool("key", "--delay", "150", *keys)
+        dump_heard(title)
+
+    def dump_heard(title):
         dump(title)
         # Until the window has given the focus to one of its controls.
         until("a control of " + title,
-              lambda: any(kind == "focus" and role != "menu item" and name != "Tarn v1.2"
+              lambda: any(kind == "focus" and role not in ("menu item", "frame", "dialog")
                           for kind, role, name in heard))
         tell_heard()
+
+    def press_heard(title, button, opened):
+        pump(0.5)
+        heard.clear()
+        press(title, button)
+        dump_heard(opened)
 
     def menu_keys(*keys):
         print("keys\t" + " ".join(keys), flush=True)
@@ -235,15 +244,13 @@ def run(pyatspi, program):
                                   ("Sign a Key", "Sign Someone's Public Key", "Cancel"),
                                   ("Remove Signature", "Remove User's Signature on a KeyRing",
                                    "Cancel")):
-        press("Key Management", button)
-        dump(title)
+        press_heard("Key Management", button, title)
         press(title, cancel)
         dump("Key Management")
     press("Key Management", "Close")
 
     from_menu(["alt+s"], "Settings")
-    press("Settings", "Browse ...")
-    dump("Path to PGP.EXE")
+    press_heard("Settings", "Browse ...", "Path to PGP.EXE")
     press("Path to PGP.EXE", "Cancel")
     press("Settings", "Cancel")
     print("done", flush=True)

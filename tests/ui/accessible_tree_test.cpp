@@ -268,16 +268,22 @@ TEST_F(AccessibleTreeTest, EveryWindowNamesItsControlsOnTheAccessibilityBus) {
         }
     }
 
-    // A window opened from the menu is heard first, before any control in it.
-    for (const char* title : {"Encrypt a File ", "Decrypt a File", "Sign a File", "Wipe Out a File",
-                              "About Tarn ..."}) {
+    // A window opened from the menu or by a button is heard first, before any control in it;
+    // what the window it came from said as it went is not its own.
+    for (const WindowCase& window : Windows()) {
+        const std::string title = window.title;
+        if (title == "Tarn v1.2" || title == "Key Management") {
+            continue;  // the main window, and the panel each key dialog gives its place back to
+        }
         SCOPED_TRACE(title);
         const std::vector<Heard>& heard = trees.at(title).heard;
-        const auto first = std::find_if(heard.begin(), heard.end(), [](const Heard& h) {
-            return h.role != "menu item" && h.role != "menu" && h.name != "Tarn v1.2";
+        const auto first = std::find_if(heard.begin(), heard.end(), [&](const Heard& h) {
+            const bool opener = h.name == "Tarn v1.2" || h.name == "Key Management" ||
+                                (h.name == "Settings" && title != "Settings");
+            return h.role != "menu item" && h.role != "menu" && !opener;
         });
         ASSERT_NE(first, heard.end());
-        EXPECT_EQ(*first, (Heard{"activate", trees.at(title).role, title}));
+        EXPECT_EQ(*first, (Heard{"activate", window.role, title}));
     }
     // The About window is a dialog that says what it is.
     EXPECT_EQ(trees.at("About Tarn ...").description, "Tarn 1.2 for Windows 95");
