@@ -54,11 +54,12 @@ class TitledFrame final : public QGroupBox {
   public:
     using QGroupBox::QGroupBox;
 
-    // Where the top edge runs, from the frame's top.
-    int edgeTop() const;
-
   protected:
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    // Where the top edge runs, from the frame's top.
+    int edgeTop() const;
 };
 
 // Gives a window the common look and places its controls in twips on the frame `Frame1` that
