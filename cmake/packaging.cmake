@@ -52,4 +52,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "gnupg, gnupg-utils, gpg-agent, pinentry-curses, xterm | x-terminal-emulator")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnupg1, xdg-utils")
+# A terminal whose text a screen reader can read, for the consoles while one runs.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-terminal | xfce4-terminal")
 include(CPack)

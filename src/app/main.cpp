@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QTimer>
 #include <cstdlib>
@@ -143,7 +144,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("tarn"));
     QApplication::setDesktopFileName(QStringLiteral("tarn"));
 
-    tarn::ConsoleStarter starter;
+    tarn::ConsoleStarterOptions consoles;
+    // Qt's accessibility bridge is on while the desktop says a screen reader (or another
+    // assistive program) runs; PGP's questions must then reach it too.
+    consoles.screenReaderRuns = [] { return QAccessible::isActive(); };
+    tarn::ConsoleStarter starter(consoles);
     tarn::ui::MessageBoxSink messages;
     if (problem) {
         // A second Tarn would race the first on tarn.ini; the user hears why nothing opens, in

@@ -4,6 +4,7 @@
 #include <locale.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -69,13 +70,15 @@ struct TerminalRow {
 const std::array<TerminalRow, 5>& TerminalTable() {
     static const std::array<TerminalRow, 5> table = {{
         // Cuts its title at ";".
-        {"gnome-terminal.wrapper", "gnome-terminal", {{}, {"--wait"}, "--title", "", ";", "--"}},
-        {"gnome-terminal", nullptr, {{}, {"--wait"}, "--title", "", ";", "--"}},
+        {"gnome-terminal.wrapper",
+         "gnome-terminal",
+         {{}, {"--wait"}, "--title", "", ";", "--", true}},
+        {"gnome-terminal", nullptr, {{}, {"--wait"}, "--title", "", ";", "--", true}},
         // Reads %d in its title as the folder.
         {"xfce4-terminal.wrapper",
          "xfce4-terminal",
-         {{}, {"--disable-server"}, "--title", "", "%", "-x"}},
-        {"xfce4-terminal", nullptr, {{}, {"--disable-server"}, "--title", "", "%", "-x"}},
+         {{}, {"--disable-server"}, "--title", "", "%", "-x", true}},
+        {"xfce4-terminal", nullptr, {{}, {"--disable-server"}, "--title", "", "%", "-x", true}},
         // Takes no -T; a profile's tab title names the window, with ";" between properties and
         // %d, %n ... for the session's folder, program ...; -e takes every word after it.
         {"konsole", nullptr, {{}, {"--separate"}, "-p", "tabtitle=", ";%", "-e"}},
@@ -113,6 +116,27 @@ std::optional<TerminalProgram> ResolveTerminal(const std::string& name) {
     return TerminalProgram{*found, {}};
 }
 
+// The terminals to try in order: as given, or, for a screen reader, the readable ones first.
+std::vector<TerminalProgram> TerminalsToTry(const ConsoleStarterOptions& options) {
+    const bool screenReader = options.screenReaderRuns && options.screenReaderRuns();
+    std::vector<std::string> names = options.terminals;
+    if (screenReader) {
+        names.insert(names.end(), options.readableTerminals.begin(),
+                     options.readableTerminals.end());
+    }
+    std::vector<TerminalProgram> terminals;
+    for (const std::string& name : names) {
+        if (auto terminal = ResolveTerminal(name)) {
+            terminals.push_back(std::move(*terminal));
+        }
+    }
+    if (screenReader) {
+        std::stable_partition(terminals.begin(), terminals.end(),
+                              [](const TerminalProgram& terminal) { return terminal.readable; });
+    }
+    return terminals;
+}
+
 }  // namespace
 
 ConsoleStarter::ConsoleStarter(ConsoleStarterOptions options) : options_(std::move(options)) {
@@ -128,13 +152,9 @@ bool ConsoleStarter::Start(const CommandLine& command) {
         return false;
     }
     const std::string title = ConsoleTitle(command);
-    for (const std::string& candidate : options_.terminals) {
-        const auto terminal = ResolveTerminal(candidate);
-        if (!terminal) {
-            continue;
-        }
+    for (const TerminalProgram& terminal : TerminalsToTry(options_)) {
         const auto args =
-            TerminalArguments(*terminal, title, options_.consoleProgram.string(), words);
+            TerminalArguments(terminal, title, options_.consoleProgram.string(), words);
         if (const DetachedStart started = StartDetached(args, command.workingDirectory)) {
             lastTerminal_ = started.pid;
             return true;

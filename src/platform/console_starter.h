@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct ConsoleStarterOptions {
     std::filesystem::path consoleProgram;  // empty: tarn-console beside the running program
     // Names looked up on PATH, or paths. Each is started as TERMINAL -T TITLE -e HOST WORDS...
     std::vector<std::string> terminals = {"x-terminal-emulator", "xterm"};
+    // Asked at every start: while it says a screen reader runs, the terminals whose text the
+    // accessibility bus shows come first, among those above and these.
+    std::function<bool()> screenReaderRuns = [] { return false; };
+    std::vector<std::string> readableTerminals = {"gnome-terminal", "xfce4-terminal"};
 };
 
 // Starts each command in a terminal window of its own, in the command's working directory,
@@ -43,6 +48,7 @@ struct TerminalProgram {
     std::string titlePrefix;       // put before the title in its argument
     std::string titleSpecials;     // characters the terminal reads in a title as its own codes
     std::string runOption = "-e";  // the host and its words follow it, each word an argument
+    bool readable = false;         // shows its text on the accessibility bus
 };
 
 // The window title for a command: the title it was composed with, else its text with control

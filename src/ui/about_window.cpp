@@ -48,8 +48,11 @@ class AboutWindow final : public QWidget {
     explicit AboutWindow(AppContext& context) {
         DialogBuilder build(*this, {"Form2", "About Tarn ...", 5580, 3555, Border::FixedSingle,
                                     IconOf(Picture::SmilingFace)});
+        // Announced as a dialog, so that a screen reader reads what it says as it opens.
+        MarkAsWindow(*this, true);
         auto* title = build.Caption("Text1", "Tarn 1.2 for Windows 95", {885, 255, 3555, 330});
         title->setFont(TitleFont());
+        setAccessibleDescription(title->text());
         // The rule runs from 840 to 4410 twips, its white line 15 twips lower and shorter.
         build.Add<EtchedRule>("Line1", {840, 615, 3570, 30});
         auto* openPadlock = build.Add<QLabel>("Picture1", {3840, 1980, 495, 495});

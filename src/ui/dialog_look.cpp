@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -16,6 +17,9 @@
 namespace tarn::ui {
 
 namespace {
+
+// Where a line edit without a frame draws top-aligned text: one pixel below its top.
+constexpr int kLineEditTextTop = 1;
 
 // What the caption bar and the borders take of a window's outer height.
 constexpr int kCaptionBarTwips = 300;
@@ -162,6 +166,7 @@ QLineEdit* DialogBuilder::Caption(const char* name, const QString& text, TwipsRe
     // Captions overlap the box under them by a few twips; the box's edge stays whole.
     caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     caption->lower();
+    captions_.push_back(caption);
     return caption;
 }
 
@@ -182,6 +187,12 @@ QPushButton* DialogBuilder::Button(const char* name, const QString& text, TwipsR
     return button;
 }
 
+TitledFrame* DialogBuilder::Frame(const char* name, const QString& title, TwipsRect place) {
+    auto* frame = Add<TitledFrame>(name, place);
+    frame->setTitle(title);
+    return frame;
+}
+
 void DialogBuilder::Place(QWidget& control, const char* name, TwipsRect place) {
     control.setObjectName(QString::fromLatin1(name));
     control.setGeometry(place.pixels());
@@ -194,7 +205,54 @@ void DialogBuilder::Finish(TabOrder order) {
     const QSize size = SizeFromTwips(look_.widthTwips, height);
     window_.setFixedSize(size);
     frame_->setGeometry(QRect(QPoint(0, 0), size));
+    RaiseCaptionsAboveBoxes();
     MakeAccessible(window_, order);
+}
+
+void DialogBuilder::RaiseCaptionsAboveBoxes() {
+    const QList<QWidget*> controls = frame_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QLineEdit* caption : captions_) {
+        // A caption lies under the controls that overlap it; only its part above them shows.
+        const QRect place = caption->geometry();
+        int shown = place.height();
+        for (const QWidget* other : controls) {
+            const QRect covers = other->geometry();
+            if (other != caption && covers.intersects(place) && covers.top() > place.top()) {
+                shown = std::min(shown, covers.top() - place.top());
+            }
+        }
+        // A line edit draws top-aligned text one pixel down; at some scales the font's
+        // rounding then reaches under the box, and the text moves up into the room above it.
+        const QFontMetrics metrics(caption->font());
+        const QRect ink = metrics.tightBoundingRect(caption->text());
+        const int baseline = kLineEditTextTop + metrics.ascent();
+        const int under = baseline + ink.bottom() + 1 - shown;
+        const int room = baseline + ink.top();
+        if (under > 0 && room > 0) {
+            caption->setTextMargins(0, -std::min(under, room), 0, 0);
+        }
+    }
+}
+
+int TitledFrame::edgeTop() const {
+    return QFontMetrics(font()).height() / 2;
+}
+
+void TitledFrame::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    // An etched edge: a dark line with a light one inside it.
+    const QRect edge = rect().adjusted(0, edgeTop(), -2, -2);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(edge);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(edge.translated(1, 1));
+    // The title on the edge, on the window's background, a little in from the left.
+    const int inset = metrics.averageCharWidth();
+    const QRect titleRect(inset, 0, metrics.horizontalAdvance(title()) + inset, metrics.height());
+    painter.fillRect(titleRect, palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(titleRect, Qt::AlignCenter | Qt::TextShowMnemonic, title());
 }
 
 }  // namespace tarn::ui

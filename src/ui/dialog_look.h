@@ -2,9 +2,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGroupBox>
 #include <QIcon>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "ui/accessibility.h"
 #include "ui/twips.h"
@@ -45,6 +47,21 @@ QFont DialogFont();
 // Makes the box select its whole text whenever it receives the focus.
 void SelectAllOnFocus(QLineEdit& box);
 
+// A frame with its title on its top edge, as the first platform draws one: the edge runs
+// through the middle of the title, so the controls under it keep the room the tables give
+// them at every scale.
+class TitledFrame final : public QGroupBox {
+  public:
+    using QGroupBox::QGroupBox;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    // Where the top edge runs, from the frame's top.
+    int edgeTop() const;
+};
+
 // Gives a window the common look and places its controls in twips on the frame `Frame1` that
 // fills it; every control gets its name so tests and the key panel can find it.
 class DialogBuilder {
@@ -58,6 +75,7 @@ class DialogBuilder {
     QLineEdit* TextBox(const char* name, TwipsRect place);
     QCheckBox* CheckBox(const char* name, const QString& text, TwipsRect place);
     QPushButton* Button(const char* name, const QString& text, TwipsRect place);
+    TitledFrame* Frame(const char* name, const QString& title, TwipsRect place);
 
     // Any other control, given its name and place.
     template <typename Control>
@@ -73,12 +91,14 @@ class DialogBuilder {
 
   private:
     void Place(QWidget& control, const char* name, TwipsRect place);
+    void RaiseCaptionsAboveBoxes();
 
     QWidget& window_;
     WindowLook look_;
     QColor background_;
     QFrame* frame_;
     int lowestTwips_ = 0;
+    std::vector<QLineEdit*> captions_;
 };
 
 }  // namespace tarn::ui

@@ -56,7 +56,8 @@ class EncryptWindow final : public QWidget {
         idea_->setChecked(IsSet(settings.idea));
         ShowUserIdsUnlessIdea();
 
-        connect(idea_, &QCheckBox::clicked, this, &EncryptWindow::ShowUserIdsUnlessIdea);
+        // However the tick changes: a click, a key, a screen reader's action.
+        connect(idea_, &QCheckBox::toggled, this, &EncryptWindow::ShowUserIdsUnlessIdea);
         connect(ok, &QPushButton::clicked, this, &EncryptWindow::Ok);
         connect(chooser_, &FileChooser::FileActivated, this, &EncryptWindow::Ok);
         connect(cancel, &QPushButton::clicked, this, &QWidget::close);

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
@@ -126,6 +127,26 @@ int FileNameModel::RowOf(const std::string& bytes) const {
     }
     return -1;
 }
+
+namespace {
+
+// Qt tells a screen reader of a list's new current row as if the list had the focus. A row the
+// program chooses in a list without the focus would be read before the window the list is in,
+// or over the box the user is in; it is chosen quietly.
+template <typename Choose>
+void ChooseQuietly(QAbstractItemView& list, Choose choose) {
+    if (list.hasFocus()) {
+        choose();
+        return;
+    }
+    {
+        const QSignalBlocker quiet(list.selectionModel());
+        choose();
+    }
+    list.viewport()->update();
+}
+
+}  // namespace
 
 FileChooser::FileChooser(DialogBuilder& builder, const FileChooserLayout& layout,
                          const FileChooserOptions& options, const std::string& startFolder)
@@ -297,7 +318,8 @@ void FileChooser::SetDirectoryPath(const std::string& folder) {
         parent = item;
     }
     currentFolderItem_ = parent;
-    folders_->setCurrentItem(parent);
+    ChooseQuietly(*folders_, [&] { folders_->setCurrentItem(parent); });
+    folders_->scrollToItem(parent);
 
     // The file list follows the directory list.
     fileNames_->Clear();
@@ -358,7 +380,9 @@ void FileChooser::SelectPendingRow() {
         return;
     }
     const QModelIndex index = fileNames_->index(row, 0);
-    files_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    ChooseQuietly(*files_, [&] {
+        files_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    });
     files_->scrollTo(index);
 }
 

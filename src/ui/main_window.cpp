@@ -1,7 +1,9 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <algorithm>
 #include <cstdint>
 #include <variant>
@@ -119,7 +121,20 @@ MainWindow::MainWindow(AppContext& context) : context_(context) {
     setCentralWidget(new QWidget(this));
     centralWidget()->setFixedHeight(0);
     setFixedSize(ToPixels(kMainWidthTwips), menuBar()->sizeHint().height());
+    // The window itself holds the focus, so that leaving the menu with Escape gives it back to
+    // something a screen reader names.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus(Qt::OtherFocusReason);
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, &MainWindow::OpenMenuBar);
     context_.setMainWindow(this);
+}
+
+void MainWindow::OpenMenuBar() {
+    // As Alt and the first menu's letter do: its drop-down open, its first entry chosen.
+    QMenu* first = menuBar()->actions().constFirst()->menu();
+    menuBar()->setActiveAction(first->menuAction());
+    first->setActiveAction(first->actions().constFirst());
 }
 
 void MainWindow::BuildMenu() {

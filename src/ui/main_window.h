@@ -23,6 +23,8 @@ class MainWindow final : public QMainWindow {
 
   private:
     void BuildMenu();
+    // F10, the first platform's key for the menu bar.
+    void OpenMenuBar();
     void StartDesktopProgram(DesktopProgram program);
     bool FinishStartUp();
 

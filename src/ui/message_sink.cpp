@@ -1,6 +1,7 @@
 #include "ui/message_sink.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -20,6 +21,27 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
     }
     return QMessageBox::Warning;
 }
+
+// What the icon says, for a screen reader: the kind of message before its text.
+QString IconName(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Critical:
+            return QStringLiteral("Error");
+        case MessageIcon::Information:
+            return QStringLiteral("Information");
+        case MessageIcon::Exclamation:
+            break;
+    }
+    return QStringLiteral("Warning");
+}
+
+void NameIcon(QMessageBox& box, MessageIcon icon) {
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        if (!label->pixmap().isNull()) {
+            label->setAccessibleName(IconName(icon));
+        }
+    }
+}
 }  // namespace
 
 void MessageBoxSink::Show(const Message& message) {
@@ -27,6 +49,7 @@ void MessageBoxSink::Show(const Message& message) {
     QMessageBox box(BoxIcon(message.icon), QString::fromStdString(message.title),
                     QString::fromStdString(message.text), QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);
+    NameIcon(box, message.icon);
     box.exec();
     if (window != nullptr && window->isVisible()) {
         // Some window managers give the focus back to the main window, or to none, rather

@@ -1,7 +1,6 @@
 #include "ui/settings_window.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
@@ -66,7 +65,7 @@ class SettingsWindow final : public QWidget {
                                     IconOf(Picture::ClosedPadlock)});
         // The frames first, so that the boxes they hold lie above them.
         for (const FrameRow& row : kFrames) {
-            build.Add<QGroupBox>(row.name, row.place)->setTitle(QString::fromLatin1(row.caption));
+            build.Frame(row.name, QString::fromLatin1(row.caption), row.place);
         }
         path_ = build.TextBox("Text4", {180, 480, 3015, 315});
         SelectAllOnFocus(*path_);

@@ -168,6 +168,51 @@ TEST(ConsoleStarter, StartsEachDebianTerminalInItsOwnFormAndXtermForItsWrappers)
     }
 }
 
+TEST(ConsoleStarter, WhileAScreenReaderRunsATerminalItCanReadComesFirst) {
+    // x-terminal-emulator is xterm; each terminal is a script that records its name first.
+    const std::vector<std::string> xterm = {"xterm", "-T", "SRUN.BAT -kc", "-e"};
+    const std::vector<std::string> xfce = {"xfce4-terminal", "--disable-server", "--title",
+                                           "SRUN.BAT -kc", "-x"};
+    const struct {
+        const char* name;
+        bool screenReader;
+        std::vector<std::string> installed;
+        std::vector<std::string> before;  // the arguments before the host
+    } cases[] = {
+        {"no screen reader", false, {"xterm", "xfce4-terminal"}, xterm},
+        {"a screen reader", true, {"xterm", "xfce4-terminal"}, xfce},
+        {"a screen reader and no readable terminal", true, {"xterm"}, xterm},
+        {"gnome-terminal before xfce4-terminal",
+         true,
+         {"xterm", "xfce4-terminal", "gnome-terminal"},
+         {"gnome-terminal", "--wait", "--title", "SRUN.BAT -kc", "--"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir bin;
+        TempDir folder;
+        TempDir records;
+        for (const std::string& terminal : c.installed) {
+            testing::WriteFile(bin / terminal,
+                               "#!/bin/sh\nexec " + kRecorder + " " + terminal + " \"$@\"\n");
+            fs::permissions(bin / terminal, fs::perms::owner_all);
+        }
+        fs::create_symlink(bin / "xterm", bin / "x-terminal-emulator");
+        const ScopedEnv path("PATH", bin.path().c_str());
+        const ScopedEnv display("DISPLAY", ":0");
+        const ScopedEnv record("TARN_RECORD", (records / "record").c_str());
+
+        ConsoleStarterOptions options{kConsole};
+        options.screenReaderRuns = [&c] { return c.screenReader; };
+        ConsoleStarter starter(options);
+        ASSERT_TRUE(starter.Start({"SRUN.BAT -kc", folder.path().string()}));
+        std::vector<std::string> args = c.before;
+        args.insert(args.end(), {kConsole, "SRUN.BAT", "-kc"});
+        EXPECT_EQ(AwaitRecords(records / "record"),
+                  (std::vector<Recorded>{{folder.path().string(), "", args}}));
+    }
+}
+
 TEST(ConsoleStarter, AFailedStartSaysSoAndLeavesTheWorkingDirectory) {
     TempDir folder;
     TempDir records;

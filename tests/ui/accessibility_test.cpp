@@ -5,12 +5,16 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <set>
 #include <utility>
 
+#include "invocation/launcher_script.h"
 #include "messages/messages.h"
 #include "support/window_flow.h"
 
@@ -136,9 +140,10 @@ const std::vector<WindowCase>& WindowCases() {
          KeyBoxes({"His/Her User ID :", "(Your User ID) :", "(Key Ring) :"}, "Cancel")},
         {"Kkluc", "Extract a Key to a File", QAccessible::Dialog,
          KeyBoxes({"User ID :", "(Key File) :", "(Key Ring) :"}, "Cancel")},
+        // A dialog, so that a screen reader reads its text as it opens.
         {"Form2",
          "About Tarn ...",
-         QAccessible::Window,
+         QAccessible::Dialog,
          {{"Text1", kLabel, "Tarn 1.2 for Windows 95"},
           {"Picture1", QAccessible::Graphic, "Open padlock"},
           {"Picture2", QAccessible::Graphic, "Closed padlock"},
@@ -187,6 +192,9 @@ TEST_F(AccessibilityTest, EveryWindowPresentsNamedControlsAndCaptionsAsLabels) {
         QAccessibleInterface& top = InterfaceOf(window);
         EXPECT_EQ(top.text(QAccessible::Name), QString::fromLatin1(c.title));
         EXPECT_EQ(top.role(), c.role);
+        if (c.window == std::string("Form2")) {
+            EXPECT_EQ(top.text(QAccessible::Description), "Tarn 1.2 for Windows 95");
+        }
         std::set<QObject*> reachable;
         Reachable(top, reachable);
 
@@ -392,6 +400,75 @@ TEST_F(AccessibilityTest, AfterAMessageTheFocusIsOnTheBoxItIsAbout) {
         ASSERT_NE(window.focusWidget(), nullptr);
         EXPECT_EQ(window.focusWidget()->objectName(), QLatin1String(c.focused));
         window.close();
+    }
+}
+
+TEST_F(AccessibilityTest, ASharedAltLetterMovesTheFocusBetweenItsControlsAndPressesNone) {
+    const struct {
+        const char* window;
+        Qt::Key letter;
+        std::set<QString> controls;
+    } cases[] = {
+        {"Form5", Qt::Key_C, {"Command7", "Command2"}},  // Change UserID or Password, Close
+        {"Form1", Qt::Key_O, {"Check10", "Decrypt"}},    // ASCII Output, OK
+    };
+    testing::WriteFile(own / "tarn.ini", "");
+    ASSERT_EQ(WriteLauncherScript("/usr/bin/pgp", own.path()), std::nullopt);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        QWidget& window = ShowByName(context, c.window);
+        QPointer<QWidget> open(&window);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testing::kWaitMs));
+        std::vector<QString> focused;
+        for (int press = 0; press < 4 && open; ++press) {
+            QTest::keyClick(&window, c.letter, Qt::AltModifier);
+            // A button the letter pressed would be let go a moment later.
+            QTest::qWait(150);
+            focused.push_back(open ? QApplication::focusWidget()->objectName() : QString());
+        }
+        ASSERT_TRUE(open);
+        ASSERT_EQ(focused.size(), 4u);
+        EXPECT_EQ(std::set<QString>(focused.begin(), focused.end()), c.controls);
+        EXPECT_NE(focused[0], focused[1]);
+        EXPECT_EQ(focused[0], focused[2]);
+        EXPECT_EQ(focused[1], focused[3]);
+        for (QCheckBox* box : window.findChildren<QCheckBox*>()) {
+            EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+        }
+        window.close();
+    }
+    EXPECT_TRUE(starter.started.empty());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(AccessibilityTest, AMessageBoxNamesItsIcon) {
+    const struct {
+        Message message;
+        const char* icon;
+    } cases[] = {
+        {messages::SettingsSaved(), "Information"},
+        {messages::FileError(), "Warning"},
+        {messages::MissingFileName(), "Error"},
+    };
+    ui::MessageBoxSink boxes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        QStringList named;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()); },
+                                        testing::kWaitMs));
+            const QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(box);
+            for (int i = 0; i < tree->childCount(); ++i) {
+                if (tree->child(i)->role() == QAccessible::Graphic) {
+                    named.append(tree->child(i)->text(QAccessible::Name));
+                }
+            }
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        boxes.Show(c.message);
+        EXPECT_EQ(named, QStringList{QString::fromLatin1(c.icon)});
     }
 }
 

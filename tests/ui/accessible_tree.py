@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Starts tarn on this session bus with its accessibility bridge on, opens every window as a
 user of a screen reader would (the menu from the keyboard, everything else through the buttons'
-accessible actions) and prints each window's accessible tree, one object a line:
+accessible actions) and prints each window's accessible tree, one object a line, and what a
+screen reader heard from the keys that opened it (focus and window activation, in order):
 
-    window<TAB>TITLE
+    window<TAB>TITLE<TAB>ROLE<TAB>DESCRIPTION
     DEPTH<TAB>ROLE<TAB>NAME<TAB>STATES<TAB>LABEL-FOR
+    heard<TAB>focus|activate<TAB>ROLE<TAB>NAME
+
+The main window's menu is also opened with F10 and left with Escape twice ("keys<TAB>...").
 
 Usage: accessible_tree.py TARN WORKDIR. Every wait is bounded; exit status 2 when the
 accessibility bus or the program does not come up, 3 when a window does not open."""
@@ -44,8 +48,18 @@ def until(what, predicate, limit=WAIT):
         found = predicate()
         if found:
             return found
-        time.sleep(0.1)
+        pump(0.1)
     return None
+
+
+def pump(seconds):
+    """Waits, delivering the bus's events meanwhile."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        while context.iteration(False):
+            pass
+        time.sleep(0.02)
 
 
 def children(node):
@@ -83,6 +97,26 @@ def main():
 
 def run(pyatspi, program):
     desktop = pyatspi.Registry.getDesktop(0)
+    heard = []
+
+    def hear(event):
+        try:
+            if event.type.startswith("window:activate"):
+                heard.append(("activate", event.source.getRoleName(), event.source.name))
+            elif event.detail1 == 1:
+                heard.append(("focus", event.source.getRoleName(), event.source.name))
+        except Exception:  # an object that went away before it was asked
+            pass
+
+    pyatspi.Registry.registerEventListener(hear, "object:state-changed:focused",
+                                           "window:activate")
+
+    def tell_heard():
+        # Events still on their way arrive first.
+        pump(0.5)
+        for kind, role, name in heard:
+            print("heard\t%s\t%s\t%s" % (kind, role, name), flush=True)
+        heard.clear()
 
     def application():
         for app in children(desktop):
@@ -125,7 +159,7 @@ def run(pyatspi, program):
         top = window(title)
         if top is None:
             fail(3, "window %r did not open" % title)
-        print("window\t" + title + "\t" + top.getRoleName(), flush=True)
+        print("window\t%s\t%s\t%s" % (title, top.getRoleName(), top.description), flush=True)
         walk(top, 1)
 
     def walk(node, depth):
@@ -155,12 +189,43 @@ def run(pyatspi, program):
         if not main:
             fail(3, "no main window")
         xdotool("windowfocus", "--sync", main[0])
+        pump(0.5)
+        heard.clear()
         xdotool("key", "--delay", "150", *keys)
+        dump_heard(title)
+
+    def dump_heard(title):
         dump(title)
+        # Until the window has given the focus to one of its controls.
+        until("a control of " + title,
+              lambda: any(kind == "focus" and role not in ("menu item", "frame", "dialog")
+                          for kind, role, name in heard))
+        tell_heard()
+
+    def press_heard(title, button, opened):
+        pump(0.5)
+        heard.clear()
+        press(title, button)
+        dump_heard(opened)
+
+    def menu_keys(*keys):
+        print("keys\t" + " ".join(keys), flush=True)
+        xdotool("key", "--delay", "150", *keys)
+        pump(1.0)
+        tell_heard()
 
     if window("Tarn v1.2") is None:
         fail(3, "the main window did not open")
     dump("Tarn v1.2")
+    found = subprocess.run(["xdotool", "search", "--name", "^Tarn v1.2$"],
+                           capture_output=True, text=True, timeout=20).stdout.split()
+    if found:
+        xdotool("windowfocus", "--sync", found[0])
+        pump(0.5)
+        heard.clear()
+        menu_keys("F10")
+        menu_keys("Escape")
+        menu_keys("Escape")
     for keys, title, close in ((["alt+p", "e"], "Encrypt a File ", "Cancel"),
                                (["alt+p", "d"], "Decrypt a File", "Cancel"),
                                (["alt+p", "s"], "Sign a File", "Cancel"),
@@ -179,15 +244,13 @@ def run(pyatspi, program):
                                   ("Sign a Key", "Sign Someone's Public Key", "Cancel"),
                                   ("Remove Signature", "Remove User's Signature on a KeyRing",
                                    "Cancel")):
-        press("Key Management", button)
-        dump(title)
+        press_heard("Key Management", button, title)
         press(title, cancel)
         dump("Key Management")
     press("Key Management", "Close")
 
     from_menu(["alt+s"], "Settings")
-    press("Settings", "Browse ...")
-    dump("Path to PGP.EXE")
+    press_heard("Settings", "Browse ...", "Path to PGP.EXE")
     press("Path to PGP.EXE", "Cancel")
     press("Settings", "Cancel")
     print("done", flush=True)

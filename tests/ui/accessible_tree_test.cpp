@@ -31,13 +31,30 @@ struct Node {
     std::string labelFor;
 };
 
-// A window's role and objects.
+// What a screen reader heard: a focus or a window's activation, of an object.
+struct Heard {
+    std::string kind;
+    std::string role;
+    std::string name;
+    bool operator==(const Heard&) const = default;
+};
+
+void PrintTo(const Heard& heard, std::ostream* out) {
+    *out << heard.kind << " " << heard.role << " '" << heard.name << "'";
+}
+
+// A window's role, description and objects, and what was heard as the keys opened it.
 struct Tree {
     std::string role;
+    std::string description;
     std::vector<Node> nodes;
+    std::vector<Heard> heard;
 };
 
 using Trees = std::map<std::string, Tree>;
+
+// What was heard after each press of keys in the main window, in order.
+using KeysHeard = std::vector<std::pair<std::string, std::vector<Heard>>>;
 
 std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> fields;
@@ -49,16 +66,25 @@ std::vector<std::string> Fields(const std::string& line) {
 }
 
 // Every window's objects by the window's title; a window read twice keeps its last reading.
-Trees Parse(const std::string& output) {
+// What was heard belongs to the window read before it, or to the keys named before it.
+Trees Parse(const std::string& output, KeysHeard* keys = nullptr) {
     Trees trees;
-    std::vector<Node>* current = nullptr;
+    Tree* current = nullptr;
+    std::vector<Heard>* heard = nullptr;
     std::stringstream in(output);
     for (std::string line; std::getline(in, line);) {
         const auto fields = Fields(line);
         if (fields.size() >= 2 && fields[0] == "window") {
             Tree& tree = trees[fields[1]];
-            tree = {fields.size() > 2 ? fields[2] : "", {}};
-            current = &tree.nodes;
+            tree = {fields.size() > 2 ? fields[2] : "", fields.size() > 3 ? fields[3] : "", {}, {}};
+            current = &tree;
+            heard = &tree.heard;
+        } else if (fields.size() == 2 && fields[0] == "keys" && keys != nullptr) {
+            keys->push_back({fields[1], {}});
+            current = nullptr;
+            heard = &keys->back().second;
+        } else if (fields.size() == 4 && fields[0] == "heard" && heard != nullptr) {
+            heard->push_back({fields[1], fields[2], fields[3]});
         } else if (current != nullptr && fields.size() >= 3 && !fields[0].empty() &&
                    std::isdigit(static_cast<unsigned char>(fields[0][0]))) {
             Node node{fields[1], fields[2], {}, fields.size() > 4 ? fields[4] : ""};
@@ -68,10 +94,16 @@ Trees Parse(const std::string& output) {
                     node.states.insert(state);
                 }
             }
-            current->push_back(node);
+            current->nodes.push_back(node);
         }
     }
     return trees;
+}
+
+Heard LastFocus(const std::vector<Heard>& heard) {
+    const auto last = std::find_if(heard.rbegin(), heard.rend(),
+                                   [](const Heard& h) { return h.kind == "focus"; });
+    return last == heard.rend() ? Heard{} : *last;
 }
 
 struct Expected {
@@ -150,7 +182,7 @@ const std::vector<WindowCase>& Windows() {
         {"Extract a Key to a File", "dialog",
          Join({{"text", "(Key File)"}, {"check box", "Ascii Output"}}, kOkCancel)},
         {"About Tarn ...",
-         "frame",
+         "dialog",
          {{"label", "Tarn 1.2 for Windows 95"},
           {"image", "Open padlock"},
           {"image", "Closed padlock"},
@@ -235,6 +267,39 @@ TEST_F(AccessibleTreeTest, EveryWindowNamesItsControlsOnTheAccessibilityBus) {
             }
         }
     }
+
+    // A window opened from the menu or by a button is heard first, before any control in it;
+    // what the window it came from said as it went is not its own.
+    for (const WindowCase& window : Windows()) {
+        const std::string title = window.title;
+        if (title == "Tarn v1.2" || title == "Key Management") {
+            continue;  // the main window, and the panel each key dialog gives its place back to
+        }
+        SCOPED_TRACE(title);
+        const std::vector<Heard>& heard = trees.at(title).heard;
+        const auto first = std::find_if(heard.begin(), heard.end(), [&](const Heard& h) {
+            const bool opener = h.name == "Tarn v1.2" || h.name == "Key Management" ||
+                                (h.name == "Settings" && title != "Settings");
+            return h.role != "menu item" && h.role != "menu" && !opener;
+        });
+        ASSERT_NE(first, heard.end());
+        EXPECT_EQ(*first, (Heard{"activate", window.role, title}));
+    }
+    // The About window is a dialog that says what it is.
+    EXPECT_EQ(trees.at("About Tarn ...").description, "Tarn 1.2 for Windows 95");
+
+    // F10 in the main window, then Escape twice.
+    KeysHeard keys;
+    Parse(run.output, &keys);
+    ASSERT_EQ(keys.size(), 3u) << run.output;
+
+    const Heard notepad{"focus", "menu item", "Open Notepad"};
+    EXPECT_EQ(keys[0].first, "F10");
+    const auto& opened = keys[0].second;
+    EXPECT_NE(std::find(opened.begin(), opened.end(), notepad), opened.end()) << run.output;
+    // The first Escape closes the drop-down onto its title, the second leaves the menu bar.
+    EXPECT_EQ(LastFocus(keys[1].second), (Heard{"focus", "menu item", "File"})) << run.output;
+    EXPECT_EQ(LastFocus(keys[2].second), (Heard{"focus", "frame", "Tarn v1.2"})) << run.output;
 }
 
 }  // namespace

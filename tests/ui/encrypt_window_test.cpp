@@ -1,9 +1,11 @@
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCompleter>
 #include <QLineEdit>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include "messages/messages.h"
@@ -146,6 +148,70 @@ TEST_F(EncryptWindowTest, TheUserIdBoxOffersNamesFromTheKeyRingForTheWordBeingTy
     EXPECT_EQ(starter.started,
               (std::vector<CommandLine>{
                   {Script() + " -E a.txt bob \"Carol Work\" dan@example.org", own.path()}}));
+}
+
+TEST_F(EncryptWindowTest, EveryWayOfTickingIdeaTakesAwayTheUserIdBox) {
+    // A screen reader's "activate" is the box's first accessible action.
+    const auto accessibleAction = [](QCheckBox& box) {
+        QAccessibleActionInterface* actions =
+            QAccessible::queryAccessibleInterface(&box)->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        ASSERT_FALSE(actions->actionNames().isEmpty());
+        actions->doAction(actions->actionNames().first());
+    };
+    const struct {
+        const char* name;
+        std::function<void(QCheckBox&)> tick;
+    } cases[] = {
+        {"mouse click",
+         [](QCheckBox& box) {
+             QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(6, box.height() / 2));
+         }},
+        {"Alt+I",
+         [](QCheckBox& box) {
+             box.window()->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(box.window(), testing::kWaitMs));
+             QTest::keyClick(box.window(), Qt::Key_I, Qt::AltModifier);
+         }},
+        {"Space",
+         [](QCheckBox& box) {
+             box.setFocus();
+             QTest::keyClick(&box, Qt::Key_Space);
+         }},
+        {"accessible action", accessibleAction},
+    };
+    testing::WriteFile(own / "a.txt", "x");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        starter.started.clear();
+        QWidget& window = OpenIn(own.path());
+        auto& idea = Find<QCheckBox>(window, "Check4");
+        auto& userIds = Find<QLineEdit>(window, "Text1");
+        ASSERT_TRUE(userIds.isVisible());
+
+        // A key press on a button is let go a moment later.
+        const auto ticked = [&](bool state) {
+            return QTest::qWaitFor([&] { return idea.isChecked() == state; }, testing::kWaitMs);
+        };
+        c.tick(idea);
+        ASSERT_TRUE(ticked(true));
+        EXPECT_FALSE(userIds.isVisible());
+        EXPECT_FALSE(userIds.isEnabled());
+        EXPECT_FALSE(Find<QLineEdit>(window, "Text4").isVisible());
+        c.tick(idea);
+        ASSERT_TRUE(ticked(false));
+        EXPECT_TRUE(userIds.isVisible());
+        EXPECT_TRUE(Find<QLineEdit>(window, "Text4").isVisible());
+        c.tick(idea);
+        ASSERT_TRUE(ticked(true));
+
+        // OK asks for no user ID: it encrypts conventionally.
+        testing::ClickFile(window, "a.txt");
+        Click(window, "Decrypt");
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_EQ(starter.started,
+                  (std::vector<CommandLine>{{Script() + " -C a.txt", own.path()}}));
+    }
 }
 
 TEST_F(EncryptWindowTest, BoxesStartFromTheSettings) {

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -122,6 +123,26 @@ TEST_F(MainWindowTest, KeyboardOpensTheEncryptWindowThroughTheMnemonics) {
     QTest::keyClick(&operations, Qt::Key_E);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return context.windows().Find("Signed") != nullptr; }, kWaitMs));
+}
+
+TEST_F(MainWindowTest, F10OpensTheMenuAndEscapeGivesTheFocusBackToTheWindow) {
+    Start();
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_, kWaitMs));
+    EXPECT_EQ(QApplication::focusWidget(), main_);
+    QTest::keyClick(main_, Qt::Key_F10);
+    QMenu& file = Find<QMenu>(*main_, "file");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file.isVisible(); }, kWaitMs));
+    EXPECT_EQ(file.activeAction(), &Entry("notepad"));
+
+    // The first Escape closes the drop-down and keeps its title chosen, the second leaves the
+    // menu bar.
+    QTest::keyClick(&file, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !file.isVisible(); }, kWaitMs));
+    EXPECT_EQ(main_->menuBar()->activeAction(), file.menuAction());
+    QTest::keyClick(main_->menuBar(), Qt::Key_Escape);
+    EXPECT_EQ(main_->menuBar()->activeAction(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), main_);
 }
 
 TEST_F(MainWindowTest, OutsideProgramsStartOrSayThatNothingCould) {
