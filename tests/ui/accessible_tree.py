@@ -22,6 +22,7 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
+from role_names import role_name  # noqa: E402
 
 WAIT = 30.0
 
@@ -102,9 +103,9 @@ def run(pyatspi, program):
     def hear(event):
         try:
             if event.type.startswith("window:activate"):
-                heard.append(("activate", event.source.getRoleName(), event.source.name))
+                heard.append(("activate", role_name(event.source), event.source.name))
             elif event.detail1 == 1:
-                heard.append(("focus", event.source.getRoleName(), event.source.name))
+                heard.append(("focus", role_name(event.source), event.source.name))
         except Exception:  # an object that went away before it was asked
             pass
 
@@ -141,7 +142,7 @@ def run(pyatspi, program):
         for child in children(node):
             if child is None:
                 continue
-            if child.getRoleName() == role and child.name == name:
+            if role_name(child) == role and child.name == name:
                 return child
             found = descendant(child, role, name)
             if found:
@@ -159,7 +160,7 @@ def run(pyatspi, program):
         top = window(title)
         if top is None:
             fail(3, "window %r did not open" % title)
-        print("window\t%s\t%s\t%s" % (title, top.getRoleName(), top.description), flush=True)
+        print("window\t%s\t%s\t%s" % (title, role_name(top), top.description), flush=True)
         walk(top, 1)
 
     def walk(node, depth):
@@ -177,7 +178,7 @@ def run(pyatspi, program):
             for relation in child.getRelationSet():
                 if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR:
                     label_for = relation.getTarget(0).name
-            print("%d\t%s\t%s\t%s\t%s" % (depth, child.getRoleName(), child.name,
+            print("%d\t%s\t%s\t%s\t%s" % (depth, role_name(child), child.name,
                                           ",".join(flags), label_for), flush=True)
             walk(child, depth + 1)
 

@@ -18,6 +18,7 @@ import sys
 
 from accessible_tree import children, fail, start_accessibility_bus, until, xdotool
 from gi.repository import Gio, GLib
+from role_names import role_name  # noqa: E402
 
 
 def screen_reader_status(bus):
@@ -93,7 +94,7 @@ def run(pyatspi, program, user_id, question):
     def control(title, role, name):
         top = window(title)
         found = top and next((node for node in descendants(top)
-                              if node.getRoleName() == role and node.name == name), None)
+                              if role_name(node) == role and node.name == name), None)
         if not found:
             fail(3, "no %s %r in %r" % (role, name, title))
         return found
@@ -117,7 +118,7 @@ def run(pyatspi, program, user_id, question):
             if owned_by_tarn(other):
                 continue
             for node in descendants(other):
-                if node.getRoleName() != "terminal":
+                if role_name(node) != "terminal":
                     continue
                 try:
                     text = node.queryText()

@@ -16,6 +16,7 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
+from role_names import role_name  # noqa: E402
 
 WAIT = 30.0
 
@@ -55,7 +56,7 @@ def descendant(node, role, name):
     for child in children(node):
         if child is None:
             continue
-        if child.getRoleName() == role and child.name == name:
+        if role_name(child) == role and child.name == name:
             return child
         found = descendant(child, role, name)
         if found:
