@@ -67,7 +67,7 @@ std::string KeyName(const ListedKey& key) {
 }  // namespace
 
 bool GnupgCannotHandle(const ListedKey& key) {
-    return key.validity == 'i' && !GnupgHas(key.algorithm);
+    return key.algorithm != 0 && !GnupgHas(key.algorithm);
 }
 
 std::vector<std::string> AddKeyReport(std::string_view status, const std::vector<ListedKey>& inFile,
@@ -160,10 +160,10 @@ std::set<std::string> RevokedInRing(const Gpg& gpg, const std::vector<std::strin
     return revoked;
 }
 
-void SayRevocations(Console& console, const Gpg& gpg, std::string_view status,
-                    const std::vector<std::string>& ringOptions,
-                    const std::vector<ListedKey>& inFile,
-                    const std::set<std::string>& revokedBefore) {
+int SayRevocations(Console& console, const Gpg& gpg, std::string_view status,
+                   const std::vector<std::string>& ringOptions,
+                   const std::vector<ListedKey>& inFile,
+                   const std::set<std::string>& revokedBefore) {
     // A lone revocation certificate names no key in the file; gpg names the key it considered.
     std::set<std::string> considered;
     for (const auto& fields : StatusLines(status, "KEY_CONSIDERED")) {
@@ -174,6 +174,7 @@ void SayRevocations(Console& console, const Gpg& gpg, std::string_view status,
     for (const ListedKey& key : inFile) {
         considered.insert(key.fingerprint);
     }
+    int revoked = 0;
     for (const ListedKey& key : ListedInRing(gpg, ringOptions, considered)) {
         if (key.validity != 'r' || revokedBefore.contains(key.fingerprint)) {
             continue;
@@ -181,7 +182,9 @@ void SayRevocations(Console& console, const Gpg& gpg, std::string_view status,
         const std::string userId = key.userIds.empty() ? std::string() : key.userIds.front();
         console.Say("Key revocation certificate from \"" + userId + "\".");
         console.Say("pgp: key " + KeyName(key) + " is now revoked.");
+        ++revoked;
     }
+    return revoked;
 }
 
 void NameFromRing(std::vector<ListedKey>& inFile, const Gpg& gpg,

@@ -17,8 +17,8 @@ namespace tarn::pgp {
 std::vector<std::string> AddKeyReport(std::string_view status, const std::vector<ListedKey>& inFile,
                                       const std::string& ringName);
 
-// A key whose public-key algorithm GnuPG lacks (RNP's SM2): gpg 2.2 passes over it, gpg 2.4
-// stops adding the file at it.
+// A key whose public-key algorithm GnuPG lacks (RNP's SM2): gpg 2.2 passes over it (and lists
+// it invalid), gpg 2.4 stops adding the file at it.
 bool GnupgCannotHandle(const ListedKey& key);
 
 // The keys a key file holds, as gpg reads them, before they are added.
@@ -34,10 +34,11 @@ std::set<std::string> RevokedInRing(const Gpg& gpg, const std::vector<std::strin
 // PGP's line for each key that an import revoked, and that it is now revoked, as the ring lists
 // it after the import: a lone revocation certificate (the key gpg considered) or a key block
 // carrying a revocation (sq 1.x writes its certificates so), whichever was not revoked before.
-void SayRevocations(Console& console, const Gpg& gpg, std::string_view status,
-                    const std::vector<std::string>& ringOptions,
-                    const std::vector<ListedKey>& inFile,
-                    const std::set<std::string>& revokedBefore);
+// Gives how many keys it named.
+int SayRevocations(Console& console, const Gpg& gpg, std::string_view status,
+                   const std::vector<std::string>& ringOptions,
+                   const std::vector<ListedKey>& inFile,
+                   const std::set<std::string>& revokedBefore);
 
 // A key the file holds without a user ID (a revocation as a key block) is named as the ring
 // names it.

@@ -22,6 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kNotRevoked =
+    "pgp: the revocation certificate was not applied; no key was revoked.";
+
 std::vector<std::string> Join(std::vector<std::string> first,
                               const std::vector<std::string>& second) {
     first.insert(first.end(), second.begin(), second.end());
@@ -369,14 +372,19 @@ ExitCode AddKeys(Invocation& invocation) {
     }
     words.insert(words.end(), {"--import", "--", GpgFile(imported).word()});
     std::vector<ListedKey> inFile = KeysInFile(invocation.gpg, keyFile);
+    // A revocation certificate written as a key block (as sq 1.x does): keys revoked, with no
+    // user ID.
+    const bool revocationBlock =
+        !inFile.empty() && std::all_of(inFile.begin(), inFile.end(), [](const ListedKey& key) {
+            return key.validity == 'r' && key.userIds.empty();
+        });
     const std::set<std::string> revokedBefore =
         RevokedInRing(invocation.gpg, RingOptions(ring), inFile);
     const RunResult run = invocation.gpg.RunWithStatus(words);
     StopIfInterrupted(run);
     if (revocation && run.started && RevocationCount(run.status) == 0) {
         // gpg has said why: no such key, or nothing new.
-        throw PgpFailure(ExitCode::KeyRingAdd,
-                         "pgp: the revocation certificate was not applied; no key was revoked.");
+        throw PgpFailure(ExitCode::KeyRingAdd, kNotRevoked);
     }
     if (!run.ok() && run.started && std::any_of(inFile.begin(), inFile.end(), GnupgCannotHandle)) {
         // The user hears which key stopped gpg, and which keys before it went in.
@@ -384,8 +392,11 @@ ExitCode AddKeys(Invocation& invocation) {
     }
     RequireSuccess(run, ExitCode::KeyRingAdd);
     const int importedKeys = ImportedKeyCount(run.status);
-    SayRevocations(invocation.console, invocation.gpg, run.status, RingOptions(ring), inFile,
-                   revokedBefore);
+    const int revoked = SayRevocations(invocation.console, invocation.gpg, run.status,
+                                       RingOptions(ring), inFile, revokedBefore);
+    if (revocationBlock && revoked == 0) {
+        throw PgpFailure(ExitCode::KeyRingAdd, kNotRevoked);
+    }
     NameFromRing(inFile, invocation.gpg, RingOptions(ring));
     SayAddKeyReport(invocation.console, run.status, inFile, RingFullName(ring));
     return oldKeys > 0 && importedKeys == 0 ? ExitCode::KeyRingAdd : ExitCode::Ok;
