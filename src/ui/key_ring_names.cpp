@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStringListModel>
@@ -138,13 +139,29 @@ class UserIdCompleter final : public QCompleter {
         setCompletionMode(QCompleter::PopupCompletion);
         // The list goes with the window rather than standing alone, where whoever closes every
         // window would take it from under the completer.
-        popup()->setParent(box.window(), popup()->windowFlags());
+        list_ = popup();
+        list_->setParent(box.window(), list_->windowFlags());
         connect(&box, &QLineEdit::textEdited, this, &UserIdCompleter::Suggest);
         connect(this, qOverload<const QString&>(&QCompleter::activated), this,
                 [&box](const QString& name) {
                     box.setText(QString::fromStdString(
                         WithLastWord(box.text().toStdString(), name.toStdString())));
                 });
+    }
+
+  protected:
+    // Enter with no name chosen in the list is the window's Enter, as if no list were shown.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (list_ != nullptr && watched == list_ && event->type() == QEvent::KeyPress &&
+            list_->isVisible() && !list_->currentIndex().isValid()) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                list_->hide();
+                QCoreApplication::sendEvent(widget(), event);
+                return true;
+            }
+        }
+        return QCompleter::eventFilter(watched, event);
     }
 
   private:
@@ -161,6 +178,8 @@ class UserIdCompleter final : public QCompleter {
         }
         complete();
     }
+
+    QAbstractItemView* list_ = nullptr;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/processes.h"
 #include "support/ui_test.h"
 #include "support/window_flow.h"
+#include "ui/desktop_requests.h"
 #include "ui/file_dialogs.h"
 #include "ui/windows.h"
 
@@ -116,6 +117,9 @@ class KeyRingForTest {
 
 TEST_F(EncryptWindowTest, TheUserIdBoxOffersNamesFromTheKeyRingForTheWordBeingTyped) {
     const KeyRingForTest ring;
+    // Enter in a box presses OK as in the program.
+    ui::DesktopEvents keys(context);
+    QApplication::instance()->installEventFilter(&keys);
     testing::WriteFile(own / "a.txt", "x");
     QWidget& window = OpenIn(own.path());
     testing::ClickFile(window, "a.txt");
@@ -144,10 +148,15 @@ TEST_F(EncryptWindowTest, TheUserIdBoxOffersNamesFromTheKeyRingForTheWordBeingTy
     ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, testing::kWaitMs));
     QTest::keyClick(completer->popup(), Qt::Key_Down);
     QTest::keyClick(completer->popup(), Qt::Key_Return);
-    Click(window, "Decrypt");
+    EXPECT_TRUE(starter.started.empty());
+
+    // Enter with no name chosen in the list is OK, for the text as typed.
+    QTest::keyClicks(&box, " DAN");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, testing::kWaitMs));
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
     EXPECT_EQ(starter.started,
               (std::vector<CommandLine>{
-                  {Script() + " -E a.txt bob \"Carol Work\" dan@example.org", own.path()}}));
+                  {Script() + " -E a.txt bob \"Carol Work\" dan@example.org DAN", own.path()}}));
 }
 
 TEST_F(EncryptWindowTest, EveryWayOfTickingIdeaTakesAwayTheUserIdBox) {
