@@ -194,6 +194,17 @@ class ControlFrameInterface final : public QAccessibleWidget {
     }
 };
 
+// A window is a dialog or a plain window as marked, even when it was marked again after its
+// interface was made (Qt 6.8 makes it as soon as the title is set).
+class WindowInterface final : public QAccessibleWidget {
+  public:
+    explicit WindowInterface(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    QAccessible::Role role() const override {
+        return static_cast<QAccessible::Role>(widget()->property(kWindowRole).toInt());
+    }
+};
+
 QAccessibleInterface* MakeInterface(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) {
@@ -203,8 +214,8 @@ QAccessibleInterface* MakeInterface(const QString&, QObject* object) {
         caption != nullptr && IsMarked(*caption, kCaptionMark)) {
         return new CaptionInterface(caption);
     }
-    if (const QVariant role = widget->property(kWindowRole); widget->isWindow() && role.isValid()) {
-        return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
+    if (widget->isWindow() && widget->property(kWindowRole).isValid()) {
+        return new WindowInterface(widget);
     }
     if (auto* combo = qobject_cast<QComboBox*>(widget); combo != nullptr && IsNamedList(*combo)) {
         return new NamedComboInterface(combo);
