@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
     std::vector<double> names;
     double longestStall = 0;
     for (int run = 1; run <= runs; ++run) {
-        const Figures without = OpenOnce(empty, own, 2000);
+        // Long enough for the empty ring's reading to end, so the ring's is not skipped.
+        const Figures without = OpenOnce(empty, own, 5000);
         const Figures with = OpenOnce(ring, own, 60000);
         std::printf("%-6d %11.1f ms %11.1f ms %11.1f ms %13.1f ms %8d\n", run, without.openMs,
                     with.openMs, with.namesMs, with.longestStallMs, with.names);
