@@ -16,63 +16,10 @@ accessibility bus or the program does not come up, 3 when a window does not open
 import os
 import subprocess
 import sys
-import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
-from role_names import role_name  # noqa: E402
-
-WAIT = 30.0
-
-
-def fail(status, text):
-    print("error\t" + text, flush=True)
-    sys.exit(status)
-
-
-def start_accessibility_bus():
-    """Asks the session bus for the accessibility bus, which starts its launcher."""
-    try:
-        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-        reply = bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
-                              None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 20000, None)
-        return reply.unpack()[0]
-    except GLib.Error as error:
-        fail(2, "the accessibility bus did not start: " + error.message)
-
-
-def until(what, predicate, limit=WAIT):
-    deadline = time.monotonic() + limit
-    while time.monotonic() < deadline:
-        found = predicate()
-        if found:
-            return found
-        pump(0.1)
-    return None
-
-
-def pump(seconds):
-    """Waits, delivering the bus's events meanwhile."""
-    context = GLib.MainContext.default()
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        while context.iteration(False):
-            pass
-        time.sleep(0.02)
-
-
-def children(node):
-    try:
-        return [node.getChildAtIndex(i) for i in range(node.childCount)]
-    except Exception:  # an object that went away while walking
-        return []
-
-
-def xdotool(*words):
-    subprocess.run(["xdotool", *words], check=False, timeout=20,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+from accessibility_bus import (application_of, children, descendant, fail, pump,
+                               role_name, showing_window, start_accessibility_bus, until,
+                               xdotool)
 
 
 def main():
@@ -119,35 +66,10 @@ def run(pyatspi, program):
             print("heard\t%s\t%s\t%s" % (kind, role, name), flush=True)
         heard.clear()
 
-    def application():
-        for app in children(desktop):
-            try:
-                if app is not None and app.get_process_id() == program.pid:
-                    return app
-            except Exception:
-                pass
-        return None
-
-    app = until("the program", application, 60.0)
-    if app is None:
-        fail(2, "tarn did not appear on the accessibility bus")
+    app = application_of(desktop, program)
 
     def window(title):
-        return until(title, lambda: next(
-            (w for w in children(app)
-             if w is not None and w.name == title
-             and w.getState().contains(pyatspi.STATE_SHOWING)), None))
-
-    def descendant(node, role, name):
-        for child in children(node):
-            if child is None:
-                continue
-            if role_name(child) == role and child.name == name:
-                return child
-            found = descendant(child, role, name)
-            if found:
-                return found
-        return None
+        return showing_window(pyatspi, app, title)
 
     def press(title, button):
         top = window(title)

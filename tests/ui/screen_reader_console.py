@@ -16,9 +16,9 @@ import os
 import subprocess
 import sys
 
-from accessible_tree import children, fail, start_accessibility_bus, until, xdotool
+from accessibility_bus import (application_of, children, descendants, fail, role_name,
+                               showing_window, start_accessibility_bus, until, xdotool)
 from gi.repository import Gio, GLib
-from role_names import role_name  # noqa: E402
 
 
 def screen_reader_status(bus):
@@ -36,13 +36,6 @@ def set_screen_reader_enabled():
                                    GLib.Variant("b", True)))
     bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
                   value, None, Gio.DBusCallFlags.NONE, 20000, None)
-
-
-def descendants(node):
-    for child in children(node):
-        if child is not None:
-            yield child
-            yield from descendants(child)
 
 
 def main():
@@ -74,22 +67,10 @@ def run(pyatspi, program, user_id, question):
     def applications():
         return [app for app in children(desktop) if app is not None]
 
-    def owned_by_tarn(app):
-        try:
-            return app.get_process_id() == program.pid
-        except Exception:
-            return False
-
-    app = until("the program", lambda: next((a for a in applications() if owned_by_tarn(a)),
-                                            None), 60.0)
-    if app is None:
-        fail(2, "tarn did not appear on the accessibility bus")
+    app = application_of(desktop, program)
 
     def window(title):
-        return until(title, lambda: next(
-            (w for w in children(app)
-             if w is not None and w.name == title
-             and w.getState().contains(pyatspi.STATE_SHOWING)), None))
+        return showing_window(pyatspi, app, title)
 
     def control(title, role, name):
         top = window(title)
@@ -115,7 +96,7 @@ def run(pyatspi, program, user_id, question):
 
     def console_text():
         for other in applications():
-            if owned_by_tarn(other):
+            if other == app:
                 continue
             for node in descendants(other):
                 if role_name(node) != "terminal":

@@ -10,58 +10,9 @@ accessibility bus or the program does not come up, 3 when a step fails."""
 import os
 import subprocess
 import sys
-import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
-from role_names import role_name  # noqa: E402
-
-WAIT = 30.0
-
-
-def fail(status, text):
-    print("error\t" + text, flush=True)
-    sys.exit(status)
-
-
-def start_accessibility_bus():
-    try:
-        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-        bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
-                      GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 20000, None)
-    except GLib.Error as error:
-        fail(2, "the accessibility bus did not start: " + error.message)
-
-
-def until(predicate, limit=WAIT):
-    deadline = time.monotonic() + limit
-    while time.monotonic() < deadline:
-        found = predicate()
-        if found:
-            return found
-        time.sleep(0.1)
-    return None
-
-
-def children(node):
-    try:
-        return [node.getChildAtIndex(i) for i in range(node.childCount)]
-    except Exception:  # an object that went away while walking
-        return []
-
-
-def descendant(node, role, name):
-    for child in children(node):
-        if child is None:
-            continue
-        if role_name(child) == role and child.name == name:
-            return child
-        found = descendant(child, role, name)
-        if found:
-            return found
-    return None
+from accessibility_bus import (WAIT, application_of, descendant, fail,
+                               showing_window, start_accessibility_bus)
 
 
 def main():
@@ -89,24 +40,10 @@ def main():
 def run(pyatspi, tarn, workdir, chosen, env, program):
     desktop = pyatspi.Registry.getDesktop(0)
 
-    def application():
-        for app in children(desktop):
-            try:
-                if app is not None and app.get_process_id() == program.pid:
-                    return app
-            except Exception:
-                pass
-        return None
-
-    app = until(application, 60.0)
-    if app is None:
-        fail(2, "tarn did not appear on the accessibility bus")
+    app = application_of(desktop, program)
 
     def window(title):
-        return until(lambda: next(
-            (w for w in children(app)
-             if w is not None and w.name == title
-             and w.getState().contains(pyatspi.STATE_SHOWING)), None))
+        return showing_window(pyatspi, app, title)
 
     main_window = window("Tarn v1.2")
     if main_window is None:
