@@ -10,4 +10,7 @@ namespace tarn {
 char LowerAscii(char c);
 std::string LowerAscii(std::string_view text);
 
+// The value of a hexadecimal digit in either case; -1 for any other byte.
+int HexDigitValue(char c);
+
 }  // namespace tarn

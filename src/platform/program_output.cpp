@@ -88,7 +88,7 @@ std::optional<std::string> ReadProgramOutput(const std::vector<std::string>& arg
         }
         if (output.size() + static_cast<std::size_t>(got) > limit) {
             tooLong = true;
-            ::kill(pid, SIGTERM);
+            ::kill(pid, SIGKILL);
             break;
         }
         output.append(buffer, static_cast<std::size_t>(got));

@@ -143,16 +143,24 @@ std::vector<ListedKey> ListedInRing(const Gpg& gpg, const std::vector<std::strin
     return ParseKeyListing(gpg.Read(words).output);
 }
 
+// The keys the file itself shows revoked: only these can an import of it revoke, beside the key
+// a lone revocation certificate names.
+std::set<std::string> RevokedInFile(const std::vector<ListedKey>& inFile) {
+    std::set<std::string> revoked;
+    for (const ListedKey& key : inFile) {
+        if (key.validity == 'r') {
+            revoked.insert(key.fingerprint);
+        }
+    }
+    return revoked;
+}
+
 }  // namespace
 
 std::set<std::string> RevokedInRing(const Gpg& gpg, const std::vector<std::string>& ringOptions,
                                     const std::vector<ListedKey>& inFile) {
-    std::set<std::string> fingerprints;
-    for (const ListedKey& key : inFile) {
-        fingerprints.insert(key.fingerprint);
-    }
     std::set<std::string> revoked;
-    for (const ListedKey& key : ListedInRing(gpg, ringOptions, fingerprints)) {
+    for (const ListedKey& key : ListedInRing(gpg, ringOptions, RevokedInFile(inFile))) {
         if (key.validity == 'r') {
             revoked.insert(key.fingerprint);
         }
@@ -164,15 +172,14 @@ int SayRevocations(Console& console, const Gpg& gpg, std::string_view status,
                    const std::vector<std::string>& ringOptions,
                    const std::vector<ListedKey>& inFile,
                    const std::set<std::string>& revokedBefore) {
+    std::set<std::string> considered = RevokedInFile(inFile);
     // A lone revocation certificate names no key in the file; gpg names the key it considered.
-    std::set<std::string> considered;
-    for (const auto& fields : StatusLines(status, "KEY_CONSIDERED")) {
-        if (!fields.empty()) {
-            considered.insert(fields[0]);
+    if (RevocationCount(status) > 0) {
+        for (const auto& fields : StatusLines(status, "KEY_CONSIDERED")) {
+            if (!fields.empty()) {
+                considered.insert(fields[0]);
+            }
         }
-    }
-    for (const ListedKey& key : inFile) {
-        considered.insert(key.fingerprint);
     }
     int revoked = 0;
     for (const ListedKey& key : ListedInRing(gpg, ringOptions, considered)) {

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "invocation/ascii_case.h"
+
 namespace tarn::pgp {
 
 namespace {
@@ -31,19 +33,6 @@ std::vector<std::string_view> Lines(std::string_view text) {
         at = end + 1;
     }
     return lines;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 char FieldChar(const std::vector<std::string>& fields, std::size_t index) {
@@ -113,9 +102,9 @@ int NumberField(const std::vector<std::string>& fields, std::size_t index) {
 std::string PercentUnescape(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
-            HexDigit(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
+            HexDigitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
             i += 2;
         } else {
             out += text[i];
