@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string_view>
 
 #include "files/resolved_name.h"
@@ -25,6 +26,17 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr char kSeparator = '/';
+
+// One icon of each kind for the program's life: Qt keeps an icon's drawn sizes in its pixmap cache
+// under that icon, so a fresh icon for every folder shown grows the cache with every window.
+const QIcon& StyleIcon(QStyle::StandardPixmap kind) {
+    static std::map<QStyle::StandardPixmap, QIcon> icons;
+    auto [icon, made] = icons.try_emplace(kind);
+    if (made) {
+        icon->second = QApplication::style()->standardIcon(kind);
+    }
+    return icon->second;
+}
 
 QString Shown(std::string_view bytes) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -306,7 +318,7 @@ void FileChooser::SetDirectoryPath(const std::string& folder) {
                  std::filesystem::equivalent(folder, options_.hidden.folder, error);
 
     folders_->clear();
-    const QIcon open = folders_->style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon& open = StyleIcon(QStyle::SP_DirOpenIcon);
     QTreeWidgetItem* parent = nullptr;
     for (const std::string& path : PathFromRoot(folder)) {
         auto* item =
@@ -333,7 +345,7 @@ void FileChooser::SubfoldersListed(quint64 request, const ListedNames& names) {
     if (request != request_ || currentFolderItem_ == nullptr) {
         return;
     }
-    const QIcon closed = folders_->style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon& closed = StyleIcon(QStyle::SP_DirClosedIcon);
     QList<QTreeWidgetItem*> items;
     items.reserve(names.size());
     for (const ListedName& name : names) {

@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <array>
 #include <filesystem>
 
@@ -140,6 +142,27 @@ TEST_F(FileChooserTest, OpeningASubfolderMovesTheFileListAndTheNameStaysTyped) {
 
     testing::ClickFile(*window_, "letter.txt");
     EXPECT_EQ(chooser_->fileName().toStdString(), (own / "docs" / "letter.txt").string());
+}
+
+// Qt keeps an icon's drawn sizes in its pixmap cache under that icon: a fresh icon for each folder
+// shown would grow the cache by a few kB with every window over a day of use.
+TEST_F(FileChooserTest, FolderIconsAreTheSameIconsInEveryFolderAndWindow) {
+    QSet<qint64> icons;
+    const auto collect = [&] {
+        testing::ListedChooser(*window_);
+        auto& tree = Find<QTreeWidget>(*window_, "Dir1");
+        for (QTreeWidgetItemIterator item(&tree); *item != nullptr; ++item) {
+            icons.insert((*item)->icon(0).cacheKey());
+        }
+    };
+    Make();
+    collect();
+    OpenFolder("docs");
+    collect();
+    delete window_;
+    Make();
+    collect();
+    EXPECT_EQ(icons.size(), 2) << "one icon for an open folder, one for a closed one";
 }
 
 TEST_F(FileChooserTest, ChoosingAFileWithTheKeysFillsTheNameBox) {
