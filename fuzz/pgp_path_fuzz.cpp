@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view trimmed = TrimBlanks(typed);
 
     const auto outcome = tarn::NormalisePgpPath(typed, held);
-    if (outcome) {
+    if (outcome.value) {
         const std::string& path = *outcome.value;
         TARN_FUZZ_CHECK(!outcome.message);
         TARN_FUZZ_CHECK(typed.find(path) != std::string::npos);

@@ -58,7 +58,9 @@ pid_t Spawn(const std::vector<std::string>& argv) {
     if (pid == 0) {
         // What the programs print (xdotool's window ids) is not the benchmark's output.
         const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
+        if (null >= 0) {
+            ::dup2(null, STDOUT_FILENO);
+        }
         ::execvp(args[0], args.data());
         ::_exit(127);
     }

@@ -4,7 +4,7 @@ namespace tarn {
 
 std::filesystem::path ResolvedName(const std::filesystem::path& name,
                                    const std::filesystem::path& from) {
-    const std::filesystem::path whole = name.is_absolute() ? name : from / name;
+    std::filesystem::path whole = name.is_absolute() ? name : from / name;
     const std::filesystem::path last = whole.filename();
     // A name ending in "/", "." or ".." names a folder, resolved whole.
     const bool folder = last.empty() || last == "." || last == "..";

@@ -50,6 +50,7 @@ File CreateOwnTemporary(const std::filesystem::path& path, std::filesystem::path
         }
     } catch (const std::exception&) {
         // No source of randomness: no name that is safe to use.
+        return nullptr;
     }
     return nullptr;
 }

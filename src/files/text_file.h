@@ -10,7 +10,7 @@ namespace tarn {
 
 // The largest text file the readers take: far more than tarn.ini, SRUN.BAT or any batch script
 // needs, and small enough that a planted file cannot hold up the start or fill the memory.
-inline constexpr std::size_t kSmallFileLimit = 64 * 1024;
+inline constexpr std::size_t kSmallFileLimit = std::size_t{64} * 1024;
 
 // Reads a regular file of at most kSmallFileLimit bytes; nothing when it cannot be opened or
 // read, is no regular file (a FIFO or a device would block or never end) or is larger. Never

@@ -26,6 +26,8 @@ struct Outcome {
     static Outcome Success(T v) { return Outcome{std::move(v), std::nullopt}; }
     static Outcome Failure(Message m) { return Outcome{std::nullopt, std::move(m)}; }
     explicit operator bool() const { return value.has_value(); }
+    // Why the step failed: a failure always carries its message.
+    Message Why() const { return message.value_or(Message{}); }
 };
 
 }  // namespace tarn

@@ -230,8 +230,10 @@ DetachedStart StartWatched(const std::vector<std::string>& argv, std::function<v
     }
     try {
         Reaper::Shared().Watch(started.pid, std::move(ended));
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& error) {
         // No thread could be made to collect it: it runs, and stays a zombie when it ends.
+        std::fprintf(stderr, "%s: cannot watch a started program: %s\n",
+                     program_invocation_short_name, error.what());
     }
     return started;
 }

@@ -265,7 +265,7 @@ std::optional<std::filesystem::path> PrivateSocketFolder(const std::filesystem::
         found.st_uid == ::geteuid() && (found.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
         return runtime;
     }
-    const std::filesystem::path own = temp / ("tarn-" + std::to_string(::geteuid()));
+    std::filesystem::path own = temp / ("tarn-" + std::to_string(::geteuid()));
     if (::mkdir(own.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
         return std::nullopt;
     }
@@ -285,11 +285,14 @@ bool SendAll(const LocalSocket& socket, std::string_view data, int timeoutMs) {
         const ssize_t sent = ::send(socket.fd(), data.data(), data.size(), MSG_NOSIGNAL);
         if (sent > 0) {
             data.remove_prefix(static_cast<std::size_t>(sent));
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            continue;
+        }
+        const int error = sent < 0 ? errno : 0;
+        if (error == EAGAIN || error == EWOULDBLOCK) {
             if (!WaitFor(socket.fd(), POLLOUT, deadline)) {
                 return false;
             }
-        } else if (errno != EINTR) {
+        } else if (error != EINTR) {
             return false;
         }
     }

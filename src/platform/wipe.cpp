@@ -236,20 +236,22 @@ bool NameTaken(int dirFd, const std::string& name) {
 // replaces a file already there.
 std::optional<std::string> RenameToRandom(int dirFd, const std::string& name) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const std::string fresh = RandomName();
+        std::string fresh = RandomName();
         if (fresh.empty()) {
             return std::nullopt;
         }
         if (::renameat2(dirFd, name.c_str(), dirFd, fresh.c_str(), RENAME_NOREPLACE) == 0) {
             return fresh;
         }
-        if (errno == EINVAL && !NameTaken(dirFd, fresh)) {
+        int error = errno;
+        if (error == EINVAL && !NameTaken(dirFd, fresh)) {
             // A file system without the no-replace flag: the random name makes a clash unlikely.
             if (::renameat(dirFd, name.c_str(), dirFd, fresh.c_str()) == 0) {
                 return fresh;
             }
+            error = errno;
         }
-        if (errno != EEXIST && errno != EINVAL) {
+        if (error != EEXIST && error != EINVAL) {
             return std::nullopt;
         }
     }

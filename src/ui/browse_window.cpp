@@ -33,7 +33,7 @@ const FileChooserOptions kPrograms = {
 };
 
 // The browsing starts at the top of the file system.
-const std::string kStartFolder = "/";
+constexpr char kStartFolder[] = "/";
 
 // Picks the PGP program from the disk and hands it to a fresh Settings window.
 class BrowseWindow final : public QWidget {

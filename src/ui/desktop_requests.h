@@ -15,7 +15,7 @@ namespace tarn::ui {
 // contents choose the dialog. A file that cannot be read is reported and opens nothing; null
 // then.
 QWidget* OpenWithFile(AppContext& context, std::optional<FileOperation> operation,
-                      const std::string& file);
+                      const std::string& given);
 
 // Makes the file the choice of a dialog that carries a file chooser: its folder in the drive
 // and folder lists, its row selected once listed, its full name in the name box.

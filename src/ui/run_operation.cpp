@@ -10,8 +10,8 @@
 namespace tarn::ui {
 
 bool StartOperation(AppContext& context, const Outcome<CommandLine>& command) {
-    if (!command) {
-        context.messages().Show(*command.message);
+    if (!command.value) {
+        context.messages().Show(command.Why());
         return false;
     }
     return context.Report(RunCommand(*command.value, context.starter()));
@@ -23,7 +23,7 @@ std::optional<std::string> ChosenFileName(AppContext& context, FileChooser& choo
     }
     Outcome<std::string> name = chooser.ChosenName();
     if (!name) {
-        context.messages().Show(*name.message);
+        context.messages().Show(name.Why());
     }
     return std::move(name.value);
 }

@@ -101,8 +101,8 @@ class SettingsWindow final : public QWidget {
 
     void Ok() {
         const auto cleaned = NormalisePgpPath(path_->text().toStdString(), context_.pgpPath);
-        if (!cleaned) {
-            context_.messages().Show(*cleaned.message);
+        if (!cleaned.value) {
+            context_.messages().Show(cleaned.Why());
             return;
         }
         SettingsShown shown{.path = *cleaned.value,

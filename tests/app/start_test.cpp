@@ -228,7 +228,7 @@ TEST_F(StartTest, IdleConnectionsNeitherSpinTheRunningTarnNorShutOutAStart) {
     }
     rlimit low{};
     ASSERT_EQ(::prlimit(tarn, RLIMIT_NOFILE, nullptr, &low), 0);
-    low.rlim_cur = static_cast<rlim_t>(lowestFree + 4);
+    low.rlim_cur = static_cast<rlim_t>(lowestFree) + 4;
     ASSERT_EQ(::prlimit(tarn, RLIMIT_NOFILE, &low, nullptr), 0);
 
     std::vector<LocalSocket> idle;

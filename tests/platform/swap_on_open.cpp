@@ -30,6 +30,8 @@ mode_t ModeOf(int flags, va_list args) {
 
 }  // namespace
 
+// glibc's own parameter names are reserved identifiers.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int openat(int dirFd, const char* path, int flags, ...) {
     va_list args;
     va_start(args, flags);
@@ -38,6 +40,7 @@ extern "C" int openat(int dirFd, const char* path, int flags, ...) {
     return SwapThenOpen(dirFd, path, flags, mode);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int openat64(int dirFd, const char* path, int flags, ...) {
     va_list args;
     va_start(args, flags);

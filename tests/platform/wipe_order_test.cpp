@@ -79,11 +79,11 @@ TEST(WipeOrder, EachPassIsOnTheDiskBeforeTheFileIsRenamedTruncatedAndRemoved) {
     const fs::path folder = fs::canonical(dir.path());
     // More than one write of the wipe's buffer per pass.
     WriteFile(folder / "letter.txt", std::string(200000, 's'));
+    const std::string traced =
+        "trace=pwrite64,write,pwritev,fsync,fdatasync,ftruncate,rename,renameat,renameat2,unlinkat";
     const auto run = testing::RunProgram(
         Answering("y\n", {"/usr/bin/strace", "-qq", "-y", "-o", (traceDir / "trace").string(), "-e",
-                          "trace=pwrite64,write,pwritev,fsync,fdatasync,ftruncate,rename,renameat,"
-                          "renameat2,unlinkat",
-                          TARN_SDEL_PATH, "letter.txt"}),
+                          traced, TARN_SDEL_PATH, "letter.txt"}),
         folder, SanitizerOptions(), std::chrono::seconds(60));
     ASSERT_TRUE(run.finished);
     if (run.output.starts_with("strace: ") &&

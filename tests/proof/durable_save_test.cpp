@@ -178,7 +178,7 @@ TEST_P(DurableSave, KeepsTheModeTheOwnerAndASymbolicLink) {
             continue;  // only root can give a file to another user
         }
         TempDir dir;
-        const auto named = [&](std::string text) {
+        const auto named = [&](const std::string& text) {
             return fs::path(std::regex_replace(text, std::regex("NAME"), name));
         };
         fs::create_directories(dir / "work");

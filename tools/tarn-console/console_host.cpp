@@ -180,11 +180,11 @@ std::string ScriptProblem(const std::string& file) {
 
 void ConsoleHost::Report(const std::string& line) {
     out_.flush();
-    report_ << "tarn-console: " << EscapeControls(line) << std::endl;
+    report_ << "tarn-console: " << EscapeControls(line) << '\n' << std::flush;
 }
 
 void ConsoleHost::ShowCommandLine(const std::vector<std::string>& words) {
-    out_ << Prompt() << EscapeControls(ShownCommand(words)) << std::endl;
+    out_ << Prompt() << EscapeControls(ShownCommand(words)) << '\n' << std::flush;
 }
 
 bool ConsoleHost::RunProgram(const std::vector<std::string>& words, ProgramLookup lookup) {

@@ -37,7 +37,7 @@ void WaitForTerminalToClose() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "Usage: tarn-console PROGRAM-OR-SCRIPT.BAT [WORD...]" << std::endl;
+        std::cerr << "Usage: tarn-console PROGRAM-OR-SCRIPT.BAT [WORD...]\n";
         return 2;
     }
     SetGpgTty();

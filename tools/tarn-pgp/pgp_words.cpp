@@ -184,8 +184,10 @@ class Parser {
     }
 
     Operation ChooseOperation() {
-        if (letters_.keyMode) {
-            const Operation operation = *KeyOperationFor(letters_.keyLetter);
+        const std::optional<Operation> keyOperation =
+            letters_.keyMode ? KeyOperationFor(letters_.keyLetter) : std::nullopt;
+        if (keyOperation) {
+            const Operation operation = *keyOperation;
             if (operation == Operation::KeyRemove && command_.sign) {
                 return Operation::KeyRemoveSignatures;
             }

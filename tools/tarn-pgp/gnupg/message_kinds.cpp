@@ -153,13 +153,14 @@ bool HasUnprotectedData(const std::vector<PacketHeader>& packets) {
 }
 
 bool OnlySignatures(const std::vector<PacketHeader>& packets, std::uintmax_t size) {
+    std::uintmax_t end = 0;
     for (const PacketHeader& packet : packets) {
         if (packet.tag != 2 || !packet.bodyLength) {
             return false;
         }
+        end = packet.offset + packet.headerLength + *packet.bodyLength;
     }
-    const PacketHeader& last = packets.back();
-    return last.offset + last.headerLength + *last.bodyLength >= size;
+    return !packets.empty() && end >= size;
 }
 
 FileSort SortPackets(std::string_view data, std::uintmax_t size, bool armored) {

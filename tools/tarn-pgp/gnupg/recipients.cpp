@@ -133,10 +133,14 @@ std::vector<std::string> UncertifiedKeyLines(const Recipient& recipient) {
 std::vector<std::string> RecipientWords(Console& console, const Gpg& gpg,
                                         const std::vector<std::string>& names) {
     const std::vector<Resolved> resolved = Resolve(gpg, names);
-    const bool allUsable = std::all_of(resolved.begin(), resolved.end(),
-                                       [](const Resolved& r) { return r.recipient.has_value(); });
+    std::vector<const Recipient*> usable;
+    for (const Resolved& r : resolved) {
+        if (r.recipient) {
+            usable.push_back(&*r.recipient);
+        }
+    }
     std::vector<std::string> words;
-    if (!allUsable) {
+    if (usable.size() != resolved.size()) {
         // gpg refuses the run and says why; asking about the other keys would be idle. In batch
         // mode gpg cannot ask its own question about a key it finds some other way (a group,
         // a key fetched for a mail address).
@@ -150,8 +154,8 @@ std::vector<std::string> RecipientWords(Console& console, const Gpg& gpg,
     }
     std::set<std::string> decided;
     bool confirmed = false;
-    for (const Resolved& r : resolved) {
-        const Recipient& recipient = *r.recipient;
+    for (const Recipient* usableRecipient : usable) {
+        const Recipient& recipient = *usableRecipient;
         if (!decided.insert(recipient.key.fingerprint).second) {
             continue;
         }

@@ -30,7 +30,7 @@ std::optional<std::string> FindRingFile(const std::string& word, RingRule rule) 
         }
         return std::nullopt;
     }
-    const std::string name = DefaultExtension(word, ".pgp");
+    std::string name = DefaultExtension(word, ".pgp");
     if (Exists(name)) {
         return name;
     }

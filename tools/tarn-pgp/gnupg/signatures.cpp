@@ -167,7 +167,7 @@ std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage,
             }
         }
     }
-    const fs::path joined = folder.File("signature");
+    fs::path joined = folder.File("signature");
     std::ofstream out(joined, std::ios::binary);
     for (const fs::path& part : signatures) {
         std::ifstream in(part, std::ios::binary);

@@ -33,7 +33,7 @@ std::optional<fs::path> ClearSignature(const fs::path& file, const PrivateFolder
     if (!block) {
         return std::nullopt;
     }
-    const fs::path signature = folder.File("signature");
+    fs::path signature = folder.File("signature");
     std::ofstream out(signature, std::ios::binary);
     out << *block;
     out.close();

@@ -58,11 +58,11 @@ std::vector<std::string> Gpg1::Argv(const std::vector<std::string>& words, bool 
 }
 
 RunResult Gpg1::Read(const std::vector<std::string>& words, RunOptions options) const {
-    return RunProgram(Argv(words, true), ShownEscaped(options));
+    return RunProgram(Argv(words, true), ShownEscaped(std::move(options)));
 }
 
 RunResult Gpg1::Write(const std::vector<std::string>& words, RunOptions options) const {
-    return RunProgram(Argv(words, false), ShownEscaped(options));
+    return RunProgram(Argv(words, false), ShownEscaped(std::move(options)));
 }
 
 }  // namespace tarn::pgp

@@ -56,7 +56,7 @@ std::optional<OldKey> ReadOldKey(std::string_view body, bool secret) {
         return std::nullopt;
     }
     OldKey key;
-    key.version = body[0];
+    key.version = static_cast<int>(Byte(body, 0));
     key.created = static_cast<std::uint32_t>(BigEndian(body, 1, 4));
     key.algorithm = static_cast<int>(Byte(body, 7));
     key.bits = static_cast<int>(BigEndian(body, 8, 2));

@@ -144,8 +144,10 @@ class Spawner {
         sigset_t before;
         sigfillset(&all);
         ::sigprocmask(SIG_SETMASK, &all, &before);
+        // NOLINTNEXTLINE(bugprone-unsafe-functions,clang-analyzer-security.insecureAPI.vfork)
         const pid_t pid = ::vfork();
         if (pid == 0) {
+            // NOLINTNEXTLINE(clang-analyzer-unix.Vfork): it only makes system calls, then execs
             RunChild(program, pointers.data(), parent, nothing, report[1]);
         }
         ::sigprocmask(SIG_SETMASK, &before, nullptr);

@@ -22,8 +22,9 @@ bool AskYesNo(Console& console, std::string_view question, bool defaultYes) {
     const auto line = Answer(console, question);
     if (!line) {
         console.Say("");
+        return defaultYes;
     }
-    const std::size_t first = line ? line->find_first_not_of(" \t") : std::string::npos;
+    const std::size_t first = line->find_first_not_of(" \t");
     if (first == std::string::npos) {
         return defaultYes;
     }
