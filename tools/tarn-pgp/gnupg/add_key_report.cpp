@@ -143,11 +143,9 @@ std::vector<ListedKey> ListedInRing(const Gpg& gpg, const std::vector<std::strin
     return ParseKeyListing(gpg.Read(words).output);
 }
 
-// The keys the file itself shows revoked: only these can an import of it revoke, beside the key
-// a lone revocation certificate names.
-std::set<std::string> RevokedInFile(const std::vector<ListedKey>& inFile) {
+std::set<std::string> Revoked(const std::vector<ListedKey>& keys) {
     std::set<std::string> revoked;
-    for (const ListedKey& key : inFile) {
+    for (const ListedKey& key : keys) {
         if (key.validity == 'r') {
             revoked.insert(key.fingerprint);
         }
@@ -157,22 +155,18 @@ std::set<std::string> RevokedInFile(const std::vector<ListedKey>& inFile) {
 
 }  // namespace
 
+// Only the keys the file itself shows revoked can an import of it revoke, beside the key a lone
+// revocation certificate names.
 std::set<std::string> RevokedInRing(const Gpg& gpg, const std::vector<std::string>& ringOptions,
                                     const std::vector<ListedKey>& inFile) {
-    std::set<std::string> revoked;
-    for (const ListedKey& key : ListedInRing(gpg, ringOptions, RevokedInFile(inFile))) {
-        if (key.validity == 'r') {
-            revoked.insert(key.fingerprint);
-        }
-    }
-    return revoked;
+    return Revoked(ListedInRing(gpg, ringOptions, Revoked(inFile)));
 }
 
 int SayRevocations(Console& console, const Gpg& gpg, std::string_view status,
                    const std::vector<std::string>& ringOptions,
                    const std::vector<ListedKey>& inFile,
                    const std::set<std::string>& revokedBefore) {
-    std::set<std::string> considered = RevokedInFile(inFile);
+    std::set<std::string> considered = Revoked(inFile);
     // A lone revocation certificate names no key in the file; gpg names the key it considered.
     if (RevocationCount(status) > 0) {
         for (const auto& fields : StatusLines(status, "KEY_CONSIDERED")) {
