@@ -121,12 +121,19 @@ void SelectAllOnFocus(QLineEdit& box) {
 
 QFont DialogFont() {
     // A Helvetica-like face at 7.5 points: the captions were measured for a small bitmap font,
-    // and wider faces at 8 points spill out of their boxes.
+    // and wider faces at 8 points spill out of their boxes. The face comes in two files
+    // of the same letters, and Qt takes whichever fontconfig lists first, often the Type 1 one;
+    // FreeType decrypts all of a Type 1 font to open it, the largest cost before the main window
+    // shows, so the OpenType file is named first (by the foundry fontconfig gives a file that
+    // names no vendor). The Type 1 file has no kerning, and the captions were placed by its
+    // widths, so there is none here either.
     QFont font;
-    font.setFamilies({QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"),
-                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    font.setFamilies({QStringLiteral("Nimbus Sans [UKWN]"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("Helvetica"), QStringLiteral("Arial"),
+                      QStringLiteral("Liberation Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(7.5);
+    font.setKerning(false);
     return font;
 }
 

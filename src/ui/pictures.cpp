@@ -1,7 +1,6 @@
 #include "ui/pictures.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
+#include <QImageReader>
 #include <map>
 
 namespace tarn::ui {
@@ -27,12 +26,11 @@ QString ResourceOf(Picture picture) {
 }  // namespace
 
 QPixmap PixmapOf(Picture picture, QSize size) {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(ResourceOf(picture));
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    return pixmap;
+    // Through Qt's SVG image plugin, loaded on the first drawing, which comes after the main
+    // window is shown: linking the SVG library would load it before.
+    QImageReader reader(ResourceOf(picture), "svg");
+    reader.setScaledSize(size);
+    return QPixmap::fromImage(reader.read());
 }
 
 QIcon IconOf(Picture picture) {

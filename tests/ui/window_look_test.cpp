@@ -1,9 +1,12 @@
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QPushButton>
+#include <QRawFont>
 
 #include "support/window_flow.h"
 #include "ui/dialog_look.h"
+#include "ui/pictures.h"
 
 namespace tarn {
 namespace {
@@ -42,6 +45,49 @@ TEST_F(WindowLookTest, AWindowOpenedAgainDrawsWithTheSamePaletteAndLooksTheSame)
         }
         EXPECT_EQ(keys[0], keys[1]);
     }
+}
+
+// The windows' face is read from its OpenType file, which opens quickly, and sets every text as
+// wide as the Type 1 file of the same face that the captions were placed by.
+TEST(DialogFontTest, IsTheOpenTypeFileWithTheType1FilesWidths) {
+    const QFont face = ui::DialogFont();
+    EXPECT_FALSE(QRawFont::fromFont(face).fontTable("CFF ").isEmpty());
+
+    QFont type1 = face;
+    type1.setFamilies({QStringLiteral("Nimbus Sans [urw]")});
+    ASSERT_TRUE(QRawFont::fromFont(type1).fontTable("CFF ").isEmpty());
+    // Pairs an OpenType font kerns (AV, To, P., Wa, y.) among plain letters.
+    for (const char* text : {"AVATAR", "To PGP.EXE", "Wave y.", "Key Management"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(QFontMetricsF(face).horizontalAdvance(QString::fromLatin1(text)),
+                  QFontMetricsF(type1).horizontalAdvance(QString::fromLatin1(text)));
+    }
+}
+
+// The pictures come from Qt's SVG image plugin: each is drawn at the size asked, with ink and
+// with a clear background, or the plugin or the picture was not found.
+TEST(PicturesTest, EveryPictureIsDrawnAtTheSizeAsked) {
+    for (const ui::Picture picture :
+         {ui::Picture::ClosedPadlock, ui::Picture::OpenPadlock, ui::Picture::WritingHand,
+          ui::Picture::SmilingFace, ui::Picture::Key}) {
+        for (const int side : {16, 48}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(picture)) + " at " + std::to_string(side));
+            const QImage drawn = ui::PixmapOf(picture, QSize(side, side)).toImage();
+            ASSERT_EQ(drawn.size(), QSize(side, side));
+            int opaque = 0;
+            int clear = 0;
+            for (int y = 0; y < side; ++y) {
+                for (int x = 0; x < side; ++x) {
+                    const int alpha = qAlpha(drawn.pixel(x, y));
+                    opaque += alpha == 255 ? 1 : 0;
+                    clear += alpha == 0 ? 1 : 0;
+                }
+            }
+            EXPECT_GT(opaque, side * side / 10);
+            EXPECT_GT(clear, 0);
+        }
+    }
+    EXPECT_EQ(ui::IconOf(ui::Picture::Key).availableSizes().size(), 5);
 }
 
 }  // namespace
