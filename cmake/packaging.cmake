@@ -48,10 +48,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The Qt libraries actually linked come from dpkg-shlibdeps; the rest Tarn starts by name or
-# loads itself: Qt's SVG image plugin draws the pictures, and the windows' face is Nimbus Sans.
+# loads itself: Qt's SVG image plugin draws the pictures (a package of its own from Qt 6.8 on
+# Debian 13, part of the library on Debian 12's 6.4), and the windows' face is Nimbus Sans.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6svg6, fonts-urw-base35, gnupg, gnupg-utils, gpg-agent, pinentry-curses, xterm | x-terminal-emulator")
+    "qt6-svg-plugins | libqt6svg6 (<< 6.5), fonts-urw-base35, gnupg, gnupg-utils, gpg-agent, pinentry-curses, xterm | x-terminal-emulator")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnupg1, xdg-utils")
 # A terminal whose text a screen reader can read, for the consoles while one runs.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-terminal | xfce4-terminal")
