@@ -70,11 +70,14 @@ class SaveLoop {
     SaveLoop(const SaveLoop&) = delete;
     SaveLoop& operator=(const SaveLoop&) = delete;
 
-    // True once the child has started and then finished `saves` saves.
-    bool WaitForSaves(int saves, std::chrono::milliseconds limit) const {
+    // True once the child has started and then finished `saves` saves; `longestSave` grows to
+    // the longest of them.
+    bool WaitForSaves(int saves, std::chrono::milliseconds limit,
+                      std::chrono::microseconds& longestSave) const {
         if (pid_ <= 0) {
             return false;
         }
+        auto last = std::chrono::steady_clock::now();
         for (int i = 0; i <= saves; ++i) {
             pollfd progress{readEnd_, POLLIN, 0};
             char byte = 0;
@@ -82,6 +85,12 @@ class SaveLoop {
                 ::read(readEnd_, &byte, 1) != 1) {
                 return false;
             }
+            const auto now = std::chrono::steady_clock::now();
+            if (i > 0) {
+                longestSave = std::max(
+                    longestSave, std::chrono::duration_cast<std::chrono::microseconds>(now - last));
+            }
+            last = now;
         }
         return true;
     }
@@ -132,13 +141,17 @@ TEST_P(InterruptedSave, LeavesTheOldOrTheNewFileWhole) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> finishedSaves(0, 3);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 1000);
+    // The kills spread over the longest save seen and as long again, whatever the file system
+    // takes: on tmpfs a short save takes microseconds and a long one a millisecond, and kills
+    // within a fixed millisecond then nearly always found the same content.
+    std::chrono::microseconds longestSave(1000);
     int shortSeen = 0;
     int longSeen = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         SaveLoop loop(file, dir.path());
-        ASSERT_TRUE(loop.WaitForSaves(finishedSaves(random), std::chrono::seconds(10)))
+        ASSERT_TRUE(loop.WaitForSaves(finishedSaves(random), std::chrono::seconds(10), longestSave))
             << "the save loop did not go on";
+        std::uniform_int_distribution<long> delayMicroseconds(0, 2 * longestSave.count());
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
         const int status = loop.KillAndReap();
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
