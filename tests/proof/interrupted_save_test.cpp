@@ -70,14 +70,15 @@ class SaveLoop {
     SaveLoop(const SaveLoop&) = delete;
     SaveLoop& operator=(const SaveLoop&) = delete;
 
-    // True once the child has started and then finished `saves` saves; `longestSave` grows to
-    // the longest of them.
+    // True once the child has started and then finished `saves` saves; `longestSave` becomes
+    // the longest of them, and stays as it was when there were none.
     bool WaitForSaves(int saves, std::chrono::milliseconds limit,
                       std::chrono::microseconds& longestSave) const {
         if (pid_ <= 0) {
             return false;
         }
         auto last = std::chrono::steady_clock::now();
+        std::chrono::microseconds longest(0);
         for (int i = 0; i <= saves; ++i) {
             pollfd progress{readEnd_, POLLIN, 0};
             char byte = 0;
@@ -87,10 +88,13 @@ class SaveLoop {
             }
             const auto now = std::chrono::steady_clock::now();
             if (i > 0) {
-                longestSave = std::max(
-                    longestSave, std::chrono::duration_cast<std::chrono::microseconds>(now - last));
+                longest = std::max(
+                    longest, std::chrono::duration_cast<std::chrono::microseconds>(now - last));
             }
             last = now;
+        }
+        if (saves > 0) {
+            longestSave = longest;
         }
         return true;
     }
@@ -141,9 +145,10 @@ TEST_P(InterruptedSave, LeavesTheOldOrTheNewFileWhole) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> finishedSaves(0, 3);
-    // The kills spread over the longest save seen and as long again, whatever the file system
-    // takes: on tmpfs a short save takes microseconds and a long one a millisecond, and kills
-    // within a fixed millisecond then nearly always found the same content.
+    // The kills spread over the longest save the last loop made and as long again, whatever the
+    // file system takes: on tmpfs a short save takes microseconds and a long one a millisecond,
+    // and kills within a fixed millisecond then nearly always found the same content. Only the
+    // last loop's saves count, so one save slowed by a loaded machine slows one kill, not all.
     std::chrono::microseconds longestSave(1000);
     int shortSeen = 0;
     int longSeen = 0;
