@@ -1,8 +1,10 @@
 // What tarn-pgp reads from outside before gpg sees it: the head of a file someone sent (to tell
 // what it holds), a clear-signed text, and gpg's listings and status lines, whose user IDs come
 // from others' keys; and the escaping of such text on its way to the terminal.
+#include <clocale>
 #include <cstddef>
 #include <cstdint>
+#include <cwchar>
 #include <string>
 #include <string_view>
 
@@ -57,23 +59,37 @@ void CheckGpgOutput(std::string_view text) {
     TARN_FUZZ_CHECK(tarn::pgp::PercentUnescape(text).size() <= text.size());
 }
 
-// What reaches the terminal holds no control character but the line breaks and tabs of a
-// stream, and a stream cut anywhere shows the same as in one piece.
-void CheckShown(std::string_view text) {
-    const auto harmless = [](std::string_view shown, bool lineBreaks) {
-        for (const char c : shown) {
-            const auto byte = static_cast<unsigned char>(c);
-            if ((byte < 0x20 && byte != '\t' && !(lineBreaks && byte == '\n')) || byte == 0x7f) {
-                return false;
-            }
+// Whether the text, decoded as UTF-8 by the C library, is valid UTF-8 that holds no C0 or C1
+// control and no DEL, but the tabs, and the line breaks when they are let through.
+bool IsHarmlessUtf8(std::string_view text, bool lineBreaks) {
+    std::mbstate_t state{};
+    std::size_t i = 0;
+    while (i < text.size()) {
+        wchar_t c = 0;
+        const std::size_t used = std::mbrtowc(&c, text.data() + i, text.size() - i, &state);
+        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2)) {
+            return false;
         }
-        return shown.find("\xc2\x9b") == std::string_view::npos;
-    };
-    TARN_FUZZ_CHECK(harmless(tarn::pgp::ShownLine(text), false));
+        // The C library also decodes forms beyond U+10FFFF, which are no valid UTF-8.
+        if (static_cast<unsigned long>(c) > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            return false;
+        }
+        if ((c < 0x20 && c != L'\t' && !(lineBreaks && c == L'\n')) || (c >= 0x7F && c <= 0x9F)) {
+            return false;  // a NUL byte decodes as c == 0 with used == 0
+        }
+        i += used;
+    }
+    return true;
+}
+
+// What reaches the terminal is valid UTF-8 without a control character but the line breaks and
+// tabs of a stream, and a stream cut anywhere shows the same as in one piece.
+void CheckShown(std::string_view text) {
+    TARN_FUZZ_CHECK(IsHarmlessUtf8(tarn::pgp::ShownLine(text), false));
     tarn::pgp::ShownStream whole;
     std::string inOne = whole.Take(text);
     inOne += whole.Finish();
-    TARN_FUZZ_CHECK(harmless(inOne, true));
+    TARN_FUZZ_CHECK(IsHarmlessUtf8(inOne, true));
     tarn::pgp::ShownStream cut;
     const std::size_t at = text.size() / 3;
     std::string inPieces = cut.Take(text.substr(0, at));
@@ -96,6 +112,10 @@ void CheckFolderOwner(std::string_view name) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr ? 0 : 1;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

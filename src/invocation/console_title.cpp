@@ -36,7 +36,9 @@ std::size_t Characters(std::string_view text) {
 }  // namespace
 
 std::string ConsoleWindowTitle(std::string_view request) {
-    std::string title = std::string(kTitlePrefix) + EscapeForTitle(TrimmedBlanks(request));
+    // Window systems and terminals refuse or garble a title that is no valid UTF-8.
+    std::string title =
+        std::string(kTitlePrefix) + EscapeControls(TrimmedBlanks(request), {.validUtf8 = true});
     if (Characters(title) > kConsoleTitleLimit) {
         title.resize(PrefixBytes(title, kConsoleTitleLimit - kCutMark.size()));
         title += kCutMark;

@@ -12,9 +12,14 @@ unsigned char ByteAt(std::string_view text, std::size_t i) {
     return static_cast<unsigned char>(text[i]);
 }
 
-// The length of the valid UTF-8 sequence (shortest form, no surrogate, at most U+10FFFF) that
-// starts at i; 0 when none does.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
+// What begins at a byte of 0x80 or more.
+struct Sequence {
+    std::size_t length = 0;  // of a valid UTF-8 sequence; 0 when none begins there
+    bool cut = false;        // the text ends inside a sequence that is valid so far
+};
+
+// Valid means the shortest form, no surrogate, at most U+10FFFF.
+Sequence Utf8SequenceAt(std::string_view text, std::size_t i) {
     const unsigned char lead = ByteAt(text, i);
     std::size_t length = 0;
     unsigned char low = 0x80;  // the range of the first continuation byte
@@ -30,27 +35,32 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
         low = lead == 0xF0 ? 0x90 : low;
         high = lead == 0xF4 ? 0x8F : high;
     } else {
-        return 0;
-    }
-    if (text.size() - i < length) {
-        return 0;
+        return {};
     }
     for (std::size_t k = 1; k < length; ++k) {
+        if (i + k >= text.size()) {
+            return {.length = 0, .cut = true};
+        }
         const unsigned char next = ByteAt(text, i + k);
         if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) {
-            return 0;
+            return {};
         }
     }
-    return length;
+    return {.length = length, .cut = false};
 }
 
-void AppendEscape(std::string& out, unsigned char c, const char* prefix) {
+void AppendHex(std::string& out, unsigned char c, const char* prefix) {
     out += prefix;
     out += kHexDigits[c >> 4];
     out += kHexDigits[c & 0xF];
 }
 
-void AppendControl(std::string& out, unsigned char c) {
+void AppendAscii(std::string& out, unsigned char c, const EscapeOptions& options) {
+    if ((c >= 0x20 && c != 0x7F) || (c == '\t' && options.keepTabs) ||
+        (c == '\n' && options.keepLineBreaks)) {
+        out += static_cast<char>(c);
+        return;
+    }
     switch (c) {
         case '\a':
             out += "\\a";
@@ -77,55 +87,71 @@ void AppendControl(std::string& out, unsigned char c) {
             out += "\\e";
             break;
         default:
-            AppendEscape(out, c, "\\x");
+            AppendHex(out, c, "\\x");
     }
 }
 
-// What happens to a byte that is no part of valid UTF-8 and no C1 control.
-enum class StrayBytes { Keep, Escape };
-
-std::string Escape(std::string_view text, StrayBytes stray) {
-    std::string out;
-    out.reserve(text.size());
+// Appends the text escaped. With holdCut a sequence that the end of the text cuts off is left
+// out, and its length is returned; without, it is escaped as bytes that are no UTF-8.
+std::size_t AppendEscaped(std::string& out, std::string_view text, const EscapeOptions& options,
+                          bool holdCut) {
     std::size_t i = 0;
     while (i < text.size()) {
         const unsigned char c = ByteAt(text, i);
         if (c < 0x80) {
-            if (c < 0x20 || c == 0x7F) {
-                AppendControl(out, c);
-            } else {
-                out += static_cast<char>(c);
-            }
+            AppendAscii(out, c, options);
             ++i;
             continue;
         }
-        const std::size_t length = Utf8SequenceLength(text, i);
-        if (length == 0) {
-            if (c <= 0x9F || stray == StrayBytes::Escape) {
-                AppendEscape(out, c, "\\x");
+        const Sequence sequence = Utf8SequenceAt(text, i);
+        if (sequence.cut && holdCut) {
+            return text.size() - i;
+        }
+        if (sequence.length == 0) {
+            if (c <= 0x9F || options.validUtf8) {
+                AppendHex(out, c, "\\x");
             } else {
                 out += static_cast<char>(c);
             }
             ++i;
         } else if (c == 0xC2 && ByteAt(text, i + 1) <= 0x9F) {
-            AppendEscape(out, ByteAt(text, i + 1), "\\u00");
+            AppendHex(out, ByteAt(text, i + 1), "\\u00");
             i += 2;
         } else {
-            out.append(text.substr(i, length));
-            i += length;
+            out.append(text.substr(i, sequence.length));
+            i += sequence.length;
         }
     }
-    return out;
+    return 0;
 }
 
 }  // namespace
 
-std::string EscapeControls(std::string_view text) {
-    return Escape(text, StrayBytes::Keep);
+std::string EscapeControls(std::string_view text, EscapeOptions options) {
+    std::string out;
+    out.reserve(text.size());
+    AppendEscaped(out, text, options, false);
+    return out;
 }
 
-std::string EscapeForTitle(std::string_view text) {
-    return Escape(text, StrayBytes::Escape);
+std::string EscapedStream::Take(std::string_view piece) {
+    std::string joined;
+    if (!held_.empty()) {
+        joined = held_;
+        joined += piece;
+        piece = joined;
+    }
+    std::string out;
+    out.reserve(piece.size());
+    const std::size_t cut = AppendEscaped(out, piece, options_, true);
+    held_.assign(piece.substr(piece.size() - cut));
+    return out;
+}
+
+std::string EscapedStream::Finish() {
+    std::string out = EscapeControls(held_, options_);
+    held_.clear();
+    return out;
 }
 
 }  // namespace tarn

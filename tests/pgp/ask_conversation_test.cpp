@@ -298,8 +298,7 @@ TEST_F(UncertifiedRecipient, AUserIdFromOutsideIsShownEscaped) {
     session->Send("\r");
     EXPECT_EQ(CloseWindow(*session), 21) << session->Transcript();
     const std::string& said = session->Transcript();
-    EXPECT_NE(said.find("actually belongs to: \"Dan \\x1b[2J\\x1b]0;owned\\x07\"."),
-              std::string::npos)
+    EXPECT_NE(said.find("actually belongs to: \"Dan \\e[2J\\e]0;owned\\a\"."), std::string::npos)
         << said;
     EXPECT_EQ(said.find("\x1b[2J"), std::string::npos) << said;
 }

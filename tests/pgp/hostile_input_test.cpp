@@ -79,7 +79,7 @@ TEST_F(HostileInput, UserIdsAndStoredNamesAreShownEscapedAndAHiddenNameIsAskedAb
         session->Expect("begins with '.' and would make a hidden file. Save under that "
                         "name (y/N)?"))
         << session->Transcript();
-    EXPECT_NE(session->BeforeMatch().find(".bash_login\\x1b[2J\\nPlaintext filename: safe.txt"),
+    EXPECT_NE(session->BeforeMatch().find(".bash_login\\e[2J\\nPlaintext filename: safe.txt"),
               std::string::npos)
         << session->Transcript();
     session->Send("\r");
@@ -120,13 +120,13 @@ TEST_F(HostileInput, FileNamesGpgRepeatsAreShownEscaped) {
          "/dev/fd/"},
         {"gpg's complaint about a name",
          {"-e", "y\x1b[31mz", "nobody@example.org"},
-         "gpg: y\\x1b[31mz: encryption failed"},
+         "gpg: y\\e[31mz: encryption failed"},
         {"tarn-pgp's own message",
          {"-e", "\x1b[2Jmissing", "bob"},
-         "File '\\x1b[2Jmissing' does not exist."},
+         "File '\\e[2Jmissing' does not exist."},
         {"the file tried for a name",
          {"\x1b[2Jempty"},
-         "pgp: '\\x1b[2Jempty' does not exist; reading '\\x1b[2Jempty.pgp'."},
+         "pgp: '\\e[2Jempty' does not exist; reading '\\e[2Jempty.pgp'."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

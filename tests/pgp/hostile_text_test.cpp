@@ -23,18 +23,18 @@ TEST(ShownText, ControlCharactersAreEscapedAndTheRestStays) {
         {"plain", "letter.txt", "letter.txt", "letter.txt"},
         {"a forged line", "x\ngpg: Good signature from \"Bob\"",
          "x\\ngpg: Good signature from \"Bob\"", "x\ngpg: Good signature from \"Bob\""},
-        {"colour", "\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m", "\\x1b[31mred\\x1b[0m"},
+        {"colour", "\x1b[31mred\x1b[0m", "\\e[31mred\\e[0m", "\\e[31mred\\e[0m"},
         {"carriage return", "Bad\rGood", "Bad\\rGood", "Bad\\rGood"},
-        {"other C0 and DEL", "\a\b\x7f\0"s, "\\x07\\b\\x7f\\0", "\\x07\\b\\x7f\\0"},
+        {"other C0 and DEL", "\a\b\x7f\0"s, "\\a\\b\\x7f\\x00", "\\a\\b\\x7f\\x00"},
         {"tab", "a\tb", "a\tb", "a\tb"},
         {"UTF-8", "Kl\xc3\xa4re \xe2\x82\xac", "Kl\xc3\xa4re \xe2\x82\xac",
          "Kl\xc3\xa4re \xe2\x82\xac"},
         {"C1 in UTF-8 (CSI)",
          "a\xc2\x9b"
          "31m",
-         "a\\xc2\\x9b31m", "a\\xc2\\x9b31m"},
-        {"first C1 control in UTF-8", "a\xc2\x80z", "a\\xc2\\x80z", "a\\xc2\\x80z"},
-        {"last C1 control in UTF-8", "a\xc2\x9fz", "a\\xc2\\x9fz", "a\\xc2\\x9fz"},
+         "a\\u009b31m", "a\\u009b31m"},
+        {"first C1 control in UTF-8", "a\xc2\x80z", "a\\u0080z", "a\\u0080z"},
+        {"last C1 control in UTF-8", "a\xc2\x9fz", "a\\u009fz", "a\\u009fz"},
         {"no-break space after the C1 range", "a\xc2\xa0z", "a\xc2\xa0z", "a\xc2\xa0z"},
         {"raw first and last C1 bytes", "a\x80\x9fz", "a\\x80\\x9fz", "a\\x80\\x9fz"},
         {"raw C1 byte",
@@ -57,7 +57,7 @@ TEST(ShownText, ACharacterCutBetweenTwoPiecesIsKeptWhole) {
     ShownStream stream;
     EXPECT_EQ(stream.Take("Kl\xc3"), "Kl");
     EXPECT_EQ(stream.Take("\xa4re \xc2"), "\xc3\xa4re ");
-    EXPECT_EQ(stream.Take("\x9bm\n"), "\\xc2\\x9bm\n");
+    EXPECT_EQ(stream.Take("\x9bm\n"), "\\u009bm\n");
     EXPECT_EQ(stream.Finish(), "");
 }
 

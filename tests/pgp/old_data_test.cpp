@@ -302,7 +302,7 @@ TEST_F(OldData, ShowingATextEscapesItsControlsWhicheverEngineDecryptedIt) {
         session->Send("n\r");
         ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
         const std::string shown = session->Transcript();
-        EXPECT_NE(shown.find("before\\x1b]0;a title of its own\\x07 and \\x1b[2Jafter"),
+        EXPECT_NE(shown.find("before\\e]0;a title of its own\\a and \\e[2Jafter"),
                   std::string::npos)
             << shown;
         EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;

@@ -102,7 +102,7 @@ TEST(ProgramRunnerErrors, HiddenLinesAreKeptButNotShown) {
         {"not at a line start", "printf 'say gpg: DBG: kept\\n' >&2", "say gpg: DBG: kept\n",
          "say gpg: DBG: kept\n"},
         {"cut short", "printf 'gpg: DB' >&2", "gpg: DB", "gpg: DB"},
-        {"control characters still escaped", "printf 'a\\033b\\n' >&2", "a\\x1bb\n",
+        {"control characters still escaped", "printf 'a\\033b\\n' >&2", "a\\eb\n",
          "a\x1b"
          "b\n"},
     };

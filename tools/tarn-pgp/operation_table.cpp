@@ -78,7 +78,7 @@ std::string HelpText() {
         "is named first. A file name '-' (or one starting with '-') is a file, never input.\n"
         "A stored name (p) that begins with '.' is used only when the user says so.\n"
         "Names, user IDs and whatever gpg writes are shown with control characters escaped\n"
-        "(\\n, \\x1b, ...). gpg writes into a private folder beside the file; the result and\n"
+        "(\\n, \\e, ...). gpg writes into a private folder beside the file; the result and\n"
         "its folder are on the disk before the original is wiped (w) or a file is replaced.\n"
         "gpg ends when tarn-pgp ends, and a private folder left by a run that was killed is\n"
         "wiped by the next run in that folder. Exit codes are PGP's.\n";
