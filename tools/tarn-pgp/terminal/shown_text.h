@@ -9,8 +9,8 @@ namespace tarn::pgp {
 
 // Text from outside (names stored in messages, file names, user IDs, whatever gpg passes on) as
 // the terminal is to show it, in the escapes of EscapeControls: no such text can move the
-// cursor, colour the terminal or print a line of its own. Every byte that is no UTF-8 is
-// escaped, so what others wrote shows whole.
+// cursor, colour the terminal or print a line of its own. Every byte that is no part of valid
+// UTF-8 is escaped as well, so what reaches the terminal is valid UTF-8.
 
 // One line: every control character escaped, line breaks included; tabs stay.
 std::string ShownLine(std::string_view text);
