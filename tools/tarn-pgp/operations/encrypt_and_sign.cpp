@@ -54,7 +54,7 @@ void ExplainFailure(Invocation& invocation, const RunResult& run, ExitCode failu
                     const std::vector<std::string>& recipients) {
     const bool signing = invocation.command.sign || invocation.command.operation == Operation::Sign;
     // gpg names the step that failed: "sign", "sign-encrypt", "symencrypt", ...
-    const auto failures = StatusLines(run.status, "FAILURE");
+    const auto failures = StatusLines(run.status, Status::Failure);
     const bool signingStopped =
         std::any_of(failures.begin(), failures.end(), [](const std::vector<std::string>& fields) {
             return !fields.empty() && fields.front().starts_with("sign");

@@ -137,13 +137,13 @@ ExitCode CheckSignatures(Invocation& invocation) {
              MatchingKeys(invocation.gpg, RingOptions(ring), arguments.userId)) {
             words.push_back(key.fingerprint);
         }
-        run = invocation.gpg.RunShowingOutput(words);
+        run = invocation.gpg.Run(words);
     } else {
         std::vector<std::string> words = {"--check-signatures"};
         if (!arguments.userId.empty() && arguments.userId != "*") {
             words.insert(words.end(), {"--", arguments.userId});
         }
-        run = invocation.gpg.RunShowingOutput(words);
+        run = invocation.gpg.Run(words);
         if (run.ok()) {
             // PGP's maintenance pass.
             invocation.gpg.Run({"--check-trustdb"});

@@ -72,10 +72,9 @@ ExitCode AddOldKeys(Invocation& invocation, const fs::path& keyFile, OldRings ri
     }
     const Gpg1 gpg1(rings, invocation.command.quiet, ExitCode::KeyRingAdd);
     invocation.console.Say("Looking for new keys...");
-    const RunResult run = gpg1.Write(
-        {"--status-fd", "3", "--import", "--", fs::absolute(keyFile).string()}, WithStatus());
+    const RunResult run = gpg1.WriteWithStatus({"--import", "--", fs::absolute(keyFile).string()});
     StopIfInterrupted(run);
-    const auto result = StatusLines(run.status, "IMPORT_RES");
+    const auto result = StatusLines(run.status, Status::ImportRes);
     const int added = result.empty() ? 0 : NumberField(result.front(), 2);
     const int secretAdded = result.empty() ? 0 : NumberField(result.front(), 10);
     invocation.console.Say("Keyfile contains:");
