@@ -54,7 +54,7 @@ class OldMessage {
                 "text; the message is decrypted and its signature checked instead.");
         }
         const RunResult run =
-            gpg1_.ReadWithStatus({"--decrypt", "--output", Out().string(), "--", input_});
+            gpg1_.ReadWithStatus({"--decrypt", "--output", Out().string(), "--", FileWord(input_)});
         StopIfInterrupted(run);
         const bool signaturesGood = ReportSignatures(invocation_.console, rings_, run.status);
         if (!run.ok() || !signaturesGood) {
@@ -70,7 +70,8 @@ class OldMessage {
 
     ExitCode CheckDetached() {
         const std::string text = SignedTextFor(invocation_.console, input_);
-        const RunResult run = gpg1_.ReadWithStatus({"--verify", "--", input_, text});
+        const RunResult run =
+            gpg1_.ReadWithStatus({"--verify", "--", FileWord(input_), FileWord(text)});
         StopIfInterrupted(run);
         const bool good = ReportSignatures(invocation_.console, rings_, run.status);
         return run.ok() && good ? ExitCode::Ok : ExitCode::SignatureCheck;
