@@ -553,7 +553,7 @@ std::string PutLeftFolder(const fs::path& folder) {
 
 // What -e, -c, -s and -sb make, with w, is handed over alike by GnuPG and by gpg1: the folder an
 // ended run left beside the file is wiped first, the file made is named by its full path in
-// PGP's words, then the original is wiped. tarn-pgp runs in another folder than the file's.
+// PGP's words, then the original is wiped. tarn-pgp runs in the folder above the file's.
 TEST_F(OldData, EitherEngineHandsOverWhatItMadeInTheSameWords) {
     struct Row {
         const char* letters;
@@ -570,7 +570,7 @@ TEST_F(OldData, EitherEngineHandsOverWhatItMadeInTheSameWords) {
         {"-csw", true, true, "letter.txt.pgp", "Ciphertext file: "},
     };
     const std::string conventional = "Seven-lamps-of-9-harbours!";
-    const std::string original = (Work() / "letter.txt").string();
+    const std::string original = "work/letter.txt";
     const std::string made = fs::canonical(Work()).string() + "/";
     for (const bool old : {false, true}) {
         for (const Row& row : rows) {
@@ -586,13 +586,13 @@ TEST_F(OldData, EitherEngineHandsOverWhatItMadeInTheSameWords) {
             } else {
                 words.push_back(old ? kOldUser : "bob");
             }
-            PtySession session(words, Own());
+            PtySession session(words, Root());
             if (old) {
                 ASSERT_TRUE(session.Expect("Are you sure you want to use this PGP 2.x key (y/N)?"))
                     << session.Transcript();
                 session.Send("y\r");
             }
-            ASSERT_TRUE(session.Expect("pgp: wiped '" + (Work() / left).string() +
+            ASSERT_TRUE(session.Expect("pgp: wiped 'work/" + left +
                                        "', left behind by an earlier run that was stopped.\r\n"))
                 << session.Transcript();
             // gpg1 asks for the secret key's pass phrase, then a conventional one twice.
