@@ -384,13 +384,22 @@ TEST_F(OldData, ExtractsTheVersion3KeyAsItIs) {
 TEST_F(OldData, LeavesAnOldRingAloneWhereGnupgWouldChangeIt) {
     fs::copy_file(Sample("pubring.pgp"), Own() / "old.pgp");
     const std::string before = ReadFile(Own() / "old.pgp");
-    const ProgramRun removed =
-        Tarn(BuildKeyCommand(KeyOperation::Remove, {"rsav3", "", "", "old.pgp", false}, Context()));
-    EXPECT_EQ(removed.exitCode, 16) << removed.output;
-    EXPECT_NE(removed.output.find("'old.pgp' holds 1 PGP 2.x (version 3) key(s); GnuPG 2.2 "
-                                  "cannot use them. gpg1 reads them"),
-              std::string::npos)
-        << removed.output;
+    // A ring named, and PGP's own ring beside GnuPG's when none is.
+    const struct {
+        const char* ring;
+        std::string shown;
+    } cases[] = {{"old.pgp", "old.pgp"}, {"", (OldFolder() / "pubring.pgp").string()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const ProgramRun removed = Tarn(
+            BuildKeyCommand(KeyOperation::Remove, {"rsav3", "", "", c.ring, false}, Context()));
+        EXPECT_EQ(removed.exitCode, 16) << removed.output;
+        EXPECT_NE(removed.output.find("'" + c.shown +
+                                      "' holds 1 PGP 2.x (version 3) key(s); GnuPG 2.2 cannot use "
+                                      "them. gpg1 reads them"),
+                  std::string::npos)
+            << removed.output;
+    }
     EXPECT_EQ(ReadFile(Own() / "old.pgp"), before);
     ExpectNothingChanged();
 }

@@ -116,6 +116,22 @@ TEST_F(TerminalRows, RemovesOnesOwnKeyWithItsSecretPart) {
     EXPECT_NE(Gpg({"--list-secret-keys", "bob"}).exitCode, 0);
 }
 
+// gpg stops when the secret key is kept, and the public key stays too: PGP's code for a removal
+// that failed, not success.
+TEST_F(TerminalRows, KeepingTheSecretKeyKeepsTheKeyAndEndsWithPgpsCode) {
+    auto session = Key(KeyOperation::Remove, {"bob", "", "", "", false});
+    ASSERT_TRUE(session->Expect("Delete this key from the keyring? (y/N)"))
+        << session->Transcript();
+    session->Send("y\r");
+    ASSERT_TRUE(session->Expect("This is a secret key! - really delete? (y/N)"))
+        << session->Transcript();
+    session->Send("n\r");
+    ASSERT_TRUE(session->Expect("pgp: exit code 16 (")) << session->Transcript();
+    EXPECT_EQ(CloseWindow(*session), 16) << session->Transcript();
+    EXPECT_NE(Fingerprint("bob"), "");
+    EXPECT_EQ(Gpg({"--list-secret-keys", "bob"}).exitCode, 0);
+}
+
 TEST_F(TerminalRows, OffersTheKeyEditorForOneUserIdOfSeveral) {
     ASSERT_EQ(Gpg({"--quick-add-uid", "alice", "Alice Work <alice@work.example>"}).exitCode, 0);
     auto session = Key(KeyOperation::Remove, {"alice", "", "", "", false});
