@@ -175,8 +175,9 @@ std::optional<ExitCode> MakeOldData(Invocation& invocation) {
     }
     const Gpg1 gpg1(rings, command.quiet, failure);
     const auto make = [&](const fs::path& out) {
-        words.insert(words.end(), {"--output", out.string(), "--", FileWord(input)});
-        const RunResult run = gpg1.Write(words);
+        std::vector<std::string> argv = words;
+        argv.insert(argv.end(), {"--output", out.string(), "--", FileWord(input)});
+        const RunResult run = gpg1.Write(argv);
         StopIfInterrupted(run);
         if (!run.ok()) {
             throw PgpFailure(failure, "pgp: gpg1 did not succeed; no output was written.");
