@@ -47,6 +47,21 @@ TEST_F(KeyRows, ExtractsBinaryAndArmouredKeys) {
     EXPECT_NE(shown.output.find("Bob"), std::string::npos);
 }
 
+// As PGP did, a binary key file that is there already gets the key added, without a question.
+TEST_F(KeyRows, ExtractingIntoABinaryKeyFileAddsToIt) {
+    ASSERT_EQ(Key(KeyOperation::Extract, {"bob", "", "keys", "", false}).exitCode, 0);
+    const ProgramRun added = Key(KeyOperation::Extract, {"alice", "", "keys", "", false});
+    ASSERT_EQ(added.exitCode, 0) << added.output;
+    EXPECT_NE(added.output.find("Key extracted to file '" + fs::canonical(Own()).string() +
+                                "/keys.pgp'."),
+              std::string::npos)
+        << added.output;
+    EXPECT_EQ(added.output.find("Overwrite"), std::string::npos) << added.output;
+    const ProgramRun shown = Gpg({"--with-colons", "--show-keys", (Own() / "keys.pgp").string()});
+    EXPECT_NE(shown.output.find("Alice <alice@example.org>"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("Bob <bob@example.org>"), std::string::npos) << shown.output;
+}
+
 TEST_F(KeyRows, AddsKeysToTheDefaultRingAndToANamedRingKeepingTrust) {
     const std::string trustBefore = Ownertrust();
     fs::copy_file(CarolKeyFile(), Work() / "carol.asc");

@@ -170,5 +170,102 @@ TEST(GpgOutput, ReadsStatusLines) {
     EXPECT_EQ(PercentUnescape("%2e%2E/x%zz%"), "../x%zz%");
 }
 
+// Status lines as gpg 2.2.40 and gpg1 1.4.23 wrote them: every keyword we read finds the
+// lines gpg writes with it, and only those.
+TEST(GpgOutput, EachStatusFindsTheLinesGpgWritesWithIt) {
+    // Decrypting a signed message to Bob.
+    const std::string decrypted =
+        "[GNUPG:] ENC_TO AAD6198D2DD97BBB 18 0\n"
+        "[GNUPG:] KEY_CONSIDERED 2CE3BE90197D34452A021D88B42811D3E4246369 0\n"
+        "[GNUPG:] BEGIN_DECRYPTION\n"
+        "[GNUPG:] DECRYPTION_INFO 2 9 0\n"
+        "[GNUPG:] PLAINTEXT 62 1799067751 t.txt\n"
+        "[GNUPG:] PLAINTEXT_LENGTH 3\n"
+        "[GNUPG:] NEWSIG alice@example.org\n"
+        "[GNUPG:] GOODSIG 3959DA1A258DD656 Alice <alice@example.org>\n"
+        "[GNUPG:] VALIDSIG FC0D5F165A24BA092D9A09F93959DA1A258DD656 2027-01-04 1799067751 0 4 0 "
+        "22 10 00 FC0D5F165A24BA092D9A09F93959DA1A258DD656\n"
+        "[GNUPG:] DECRYPTION_OKAY\n"
+        "[GNUPG:] GOODMDC\n"
+        "[GNUPG:] END_DECRYPTION\n";
+    const std::string imported =
+        "[GNUPG:] IMPORT_OK 0 2CE3BE90197D34452A021D88B42811D3E4246369\n"
+        "[GNUPG:] KEY_CONSIDERED 2CE3BE90197D34452A021D88B42811D3E4246369 0\n"
+        "[GNUPG:] IMPORT_RES 1 0 0 0 1 0 0 0 0 0 0 0 0 0 0\n";
+    const std::string badSignature =
+        "[GNUPG:] NEWSIG alice@example.org\n"
+        "[GNUPG:] BADSIG 3959DA1A258DD656 Alice <alice@example.org>\n"
+        "[GNUPG:] FAILURE gpg-exit 33554433\n";
+    const std::string unknownSigner =
+        "[GNUPG:] NEWSIG alice@example.org\n"
+        "[GNUPG:] ERRSIG 3959DA1A258DD656 22 8 00 1799067760 9 "
+        "FC0D5F165A24BA092D9A09F93959DA1A258DD656\n"
+        "[GNUPG:] NO_PUBKEY 3959DA1A258DD656\n";
+    const std::string wrongPassPhrase =
+        "[GNUPG:] NEED_PASSPHRASE_SYM 9 3 2\n"
+        "[GNUPG:] BEGIN_DECRYPTION\n"
+        "[GNUPG:] ERROR symkey_decrypt.maybe_error 11_BAD_PASSPHRASE\n"
+        "[GNUPG:] DECRYPTION_FAILED\n"
+        "[GNUPG:] END_DECRYPTION\n";
+    const std::string cancelled =
+        "[GNUPG:] NEED_PASSPHRASE_SYM 9 3 2\n"
+        "[GNUPG:] PINENTRY_LAUNCHED 3   \n"
+        "[GNUPG:] CANCELED_BY_USER\n"
+        "[GNUPG:] BEGIN_DECRYPTION\n"
+        "[GNUPG:] DECRYPTION_FAILED\n";
+    const std::string noSecretKey =
+        "[GNUPG:] ENC_TO AAD6198D2DD97BBB 18 0\n"
+        "[GNUPG:] NO_SECKEY AAD6198D2DD97BBB\n"
+        "[GNUPG:] BEGIN_DECRYPTION\n"
+        "[GNUPG:] DECRYPTION_FAILED\n";
+    // gpg1 given the wrong pass phrase for a PGP 2.x key.
+    const std::string oldWrongPassPhrase =
+        "[GNUPG:] ENC_TO 7D0BC10E933404C9 1 0\n"
+        "[GNUPG:] USERID_HINT 7D0BC10E933404C9 rsav3@ribose.com\n"
+        "[GNUPG:] NEED_PASSPHRASE 7D0BC10E933404C9 7D0BC10E933404C9 1 0\n"
+        "[GNUPG:] BAD_PASSPHRASE 7D0BC10E933404C9\n"
+        "[GNUPG:] ERROR pkdecrypt_failed 11\n";
+    using Fields = std::vector<std::vector<std::string>>;
+    const struct {
+        Status status;
+        const std::string& transcript;
+        Fields fields;
+    } cases[] = {
+        {Status::BadPassphrase, oldWrongPassPhrase, {{"7D0BC10E933404C9"}}},
+        {Status::BadSig, badSignature, {{"3959DA1A258DD656", "Alice", "<alice@example.org>"}}},
+        {Status::CanceledByUser, cancelled, {{}}},
+        {Status::DecryptionFailed, noSecretKey, {{}}},
+        {Status::DecryptionOkay, decrypted, {{}}},
+        {Status::EncTo, decrypted, {{"AAD6198D2DD97BBB", "18", "0"}}},
+        {Status::Error, wrongPassPhrase, {{"symkey_decrypt.maybe_error", "11_BAD_PASSPHRASE"}}},
+        {Status::ErrSig,
+         unknownSigner,
+         {{"3959DA1A258DD656", "22", "8", "00", "1799067760", "9",
+           "FC0D5F165A24BA092D9A09F93959DA1A258DD656"}}},
+        {Status::Failure, badSignature, {{"gpg-exit", "33554433"}}},
+        {Status::GoodSig, decrypted, {{"3959DA1A258DD656", "Alice", "<alice@example.org>"}}},
+        {Status::ImportOk, imported, {{"0", "2CE3BE90197D34452A021D88B42811D3E4246369"}}},
+        {Status::ImportRes,
+         imported,
+         {{"1", "0", "0", "0", "1", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}}},
+        {Status::KeyConsidered, imported, {{"2CE3BE90197D34452A021D88B42811D3E4246369", "0"}}},
+        {Status::NeedPassphraseSym, wrongPassPhrase, {{"9", "3", "2"}}},
+        {Status::NoSeckey, noSecretKey, {{"AAD6198D2DD97BBB"}}},
+        {Status::Plaintext, decrypted, {{"62", "1799067751", "t.txt"}}},
+        {Status::ValidSig,
+         decrypted,
+         {{"FC0D5F165A24BA092D9A09F93959DA1A258DD656", "2027-01-04", "1799067751", "0", "4", "0",
+           "22", "10", "00", "FC0D5F165A24BA092D9A09F93959DA1A258DD656"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(Keyword(c.status)));
+        EXPECT_EQ(StatusLines(c.transcript, c.status), c.fields);
+        EXPECT_TRUE(HasStatus(c.transcript, c.status));
+        // Lines of other keywords are never taken for it.
+        EXPECT_FALSE(
+            HasStatus("[GNUPG:] NEWSIG alice@example.org\n[GNUPG:] END_DECRYPTION\n", c.status));
+    }
+}
+
 }  // namespace
 }  // namespace tarn::pgp

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "invocation/commands.h"
 #include "pgp_fixture.h"
@@ -383,13 +384,22 @@ TEST_F(OldData, ExtractsTheVersion3KeyAsItIs) {
 TEST_F(OldData, LeavesAnOldRingAloneWhereGnupgWouldChangeIt) {
     fs::copy_file(Sample("pubring.pgp"), Own() / "old.pgp");
     const std::string before = ReadFile(Own() / "old.pgp");
-    const ProgramRun removed =
-        Tarn(BuildKeyCommand(KeyOperation::Remove, {"rsav3", "", "", "old.pgp", false}, Context()));
-    EXPECT_EQ(removed.exitCode, 16) << removed.output;
-    EXPECT_NE(removed.output.find("'old.pgp' holds 1 PGP 2.x (version 3) key(s); GnuPG 2.2 "
-                                  "cannot use them. gpg1 reads them"),
-              std::string::npos)
-        << removed.output;
+    // A ring named, and PGP's own ring beside GnuPG's when none is.
+    const struct {
+        const char* ring;
+        std::string shown;
+    } cases[] = {{"old.pgp", "old.pgp"}, {"", (OldFolder() / "pubring.pgp").string()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const ProgramRun removed = Tarn(
+            BuildKeyCommand(KeyOperation::Remove, {"rsav3", "", "", c.ring, false}, Context()));
+        EXPECT_EQ(removed.exitCode, 16) << removed.output;
+        EXPECT_NE(removed.output.find("'" + c.shown +
+                                      "' holds 1 PGP 2.x (version 3) key(s); GnuPG 2.2 cannot use "
+                                      "them. gpg1 reads them"),
+                  std::string::npos)
+            << removed.output;
+    }
     EXPECT_EQ(ReadFile(Own() / "old.pgp"), before);
     ExpectNothingChanged();
 }
@@ -530,6 +540,206 @@ TEST_F(OldData, ANameOrKeyIdThatMatchesMoreThanOneOldKeyIsRefused) {
         EXPECT_NE(run.output.find("nothing was made."), std::string::npos) << run.output;
         EXPECT_EQ(FilesInWork(), 1u);
         EXPECT_EQ(ReadFile(OldFolder() / "secring.pgp"), secrets);
+    }
+}
+
+// The identity of this boot as a private folder's name carries it.
+std::string BootTag() {
+    std::ifstream in("/proc/sys/kernel/random/boot_id");
+    std::string id;
+    std::getline(in, id);
+    return id.substr(0, 8);
+}
+
+// A private folder left by a run that ended without clearing it: its lock is free.
+std::string PutLeftFolder(const fs::path& folder) {
+    const std::string name = ".pgp-" + BootTag() + "-2-2-Ab3dE9";
+    fs::create_directory(folder / name);
+    WriteFile(folder / name / ".lock", "");
+    WriteFile(folder / name / "out", "plain text of a run that was stopped");
+    return name;
+}
+
+// What -e, -c, -s and -sb make, with w, is handed over alike by GnuPG and by gpg1: the folder an
+// ended run left beside the file is wiped first, the file made is named by its full path in
+// PGP's words, then the original is wiped. tarn-pgp runs in the folder above the file's.
+TEST_F(OldData, EitherEngineHandsOverWhatItMadeInTheSameWords) {
+    struct Row {
+        const char* letters;
+        bool signs;  // the engine's key is the signer (-u), else the recipient
+        bool conventional;
+        const char* made;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"-ew", false, false, "letter.txt.pgp", "Ciphertext file: "},
+        {"-eaw", false, false, "letter.txt.asc", "Transport armor file: "},
+        {"-sw", true, false, "letter.txt.pgp", "Signed file: "},
+        {"-sbw", true, false, "letter.txt.sig", "Signature file: "},
+        {"-csw", true, true, "letter.txt.pgp", "Ciphertext file: "},
+    };
+    const std::string conventional = "Seven-lamps-of-9-harbours!";
+    const std::string original = "work/letter.txt";
+    const std::string made = fs::canonical(Work()).string() + "/";
+    for (const bool old : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(old ? "gpg1 " : "GnuPG ") + row.letters);
+            for (const auto& entry : fs::directory_iterator(Work())) {
+                fs::remove_all(entry.path());
+            }
+            PutWorkFile("letter.txt", "to an old friend\n");
+            const std::string left = PutLeftFolder(Work());
+            std::vector<std::string> words = {TARN_PGP_PATH, "+VERBOSE=0", row.letters, original};
+            if (row.signs) {
+                words.insert(words.end(), {"-u", old ? "rsav3" : "alice"});
+            } else {
+                words.push_back(old ? kOldUser : "bob");
+            }
+            PtySession session(words, Root());
+            if (old) {
+                ASSERT_TRUE(session.Expect("Are you sure you want to use this PGP 2.x key (y/N)?"))
+                    << session.Transcript();
+                session.Send("y\r");
+            }
+            ASSERT_TRUE(session.Expect("pgp: wiped 'work/" + left +
+                                       "', left behind by an earlier run that was stopped.\r\n"))
+                << session.Transcript();
+            // gpg1 asks for the secret key's pass phrase, then a conventional one twice.
+            if (old && row.signs) {
+                ASSERT_TRUE(session.Expect("Enter passphrase:", 60s)) << session.Transcript();
+                session.Send(std::string(kPassPhrase) + "\r");
+            }
+            if (old && row.conventional) {
+                for (const char* prompt : {"Enter passphrase:", "Repeat passphrase:"}) {
+                    ASSERT_TRUE(session.Expect(prompt, 60s)) << session.Transcript();
+                    session.Send(conventional + "\r");
+                }
+            }
+            if (!old && row.conventional) {
+                ASSERT_TRUE(EnterNewPassPhrase(session, "Enter passphrase", conventional))
+                    << session.Transcript();
+            }
+            ASSERT_TRUE(session.Expect(row.said + made + row.made + "\r\n", 60s))
+                << session.Transcript();
+            ASSERT_TRUE(session.Expect("File " + original + " wiped and deleted.\r\n"))
+                << session.Transcript();
+            EXPECT_EQ(session.WaitExit(), 0) << session.Transcript();
+            EXPECT_FALSE(InWork("letter.txt"));
+            EXPECT_FALSE(InWork(left));
+            EXPECT_EQ(FilesInWork(), 1u);  // what was made, and no private folder
+            if (row.made != std::string("letter.txt.sig")) {  // its text is gone
+                const std::string passPhrase = row.conventional ? conventional : kPassPhrase;
+                const std::vector<std::string> decrypt = {
+                    "--pinentry-mode", "loopback", "--passphrase", passPhrase,
+                    "--output",        "back.txt", "--decrypt",    row.made};
+                const ProgramRun back =
+                    old ? Gpg1({decrypt.begin() + 2, decrypt.end()}) : Gpg(decrypt);
+                ASSERT_EQ(back.exitCode, 0) << back.output;
+                EXPECT_EQ(WorkFile("back.txt"), "to an old friend\n");
+            }
+        }
+    }
+}
+
+// The key file -kx and -kxa write is named by its full path, whichever engine wrote it, and
+// by the name the user gave when the one asked for was taken.
+TEST_F(OldData, EitherEngineNamesTheKeyFileItWrote) {
+    const struct {
+        const char* letters;
+        bool taken;  // key.asc is there already, and the user gives another name
+        const char* written;
+    } rows[] = {
+        {"-kx", false, "key.pgp"},
+        {"-kxa", false, "key.asc"},
+        {"-kxa", true, "other.asc"},
+    };
+    const std::string own = fs::canonical(Own()).string() + "/";
+    for (const bool old : {false, true}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(old ? "gpg1 " : "GnuPG ") + row.letters +
+                         (row.taken ? ", name taken" : ""));
+            for (const char* name : {"key.pgp", "key.asc", "other.asc"}) {
+                fs::remove(Own() / name);
+            }
+            if (row.taken) {
+                WriteFile(Own() / "key.asc", "the user's own file\n");
+            }
+            PtySession session(
+                {TARN_PGP_PATH, "+VERBOSE=0", row.letters, old ? kOldUser : "bob", "key"}, Own());
+            if (row.taken) {
+                ASSERT_TRUE(
+                    session.Expect("Output file 'key.asc' already exists. Overwrite (y/N)?"))
+                    << session.Transcript();
+                session.Send("n\r");
+                ASSERT_TRUE(session.Expect("Enter new file name:")) << session.Transcript();
+                session.Send("other.asc\r");
+            }
+            ASSERT_TRUE(
+                session.Expect("Key extracted to file '" + own + row.written + "'.\r\n", 60s))
+                << session.Transcript();
+            EXPECT_EQ(session.WaitExit(), 0) << session.Transcript();
+            const ProgramRun shown = Gpg({"--list-packets", (Own() / row.written).string()});
+            EXPECT_NE(shown.output.find(old ? "keyid 7D0BC10E933404C9" : "Bob <bob@example.org>"),
+                      std::string::npos)
+                << shown.output;
+            if (row.taken) {
+                EXPECT_EQ(ReadFile(Own() / "key.asc"), "the user's own file\n");
+            }
+        }
+    }
+    ExpectNothingChanged();
+}
+
+// A file called "-" is that file for gpg1 as for gpg, never standard input (the terminal),
+// whose text -w would otherwise have stood in for the file it wipes.
+TEST_F(OldData, AFileCalledDashIsThatFileForGpg1Too) {
+    const std::string text = "the file called dash\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> words;
+        bool asked;  // whether to use the old key
+        const char* written;
+    } cases[] = {
+        {"encrypt and wipe '-'", {"-ew", "-", kOldUser}, true, "-.pgp"},
+        {"decrypt '-' under its stored name", {"-p", "-"}, false, "stored.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(Work())) {
+            fs::remove_all(entry.path());
+        }
+        if (c.asked) {
+            PutWorkFile("-", text);
+        } else {
+            PutWorkFile("plain", text);
+            ASSERT_EQ(Gpg1({"--pgp2", "--always-trust", "--recipient", kOldUser, "--set-filename",
+                            "stored.txt", "--output", "./-", "--encrypt", "plain"})
+                          .exitCode,
+                      0);
+            fs::remove(Work() / "plain");
+        }
+        std::vector<std::string> words = {TARN_PGP_PATH, "+VERBOSE=0"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        PtySession session(words, Work());
+        if (c.asked) {
+            ASSERT_TRUE(session.Expect("Are you sure you want to use this PGP 2.x key (y/N)?"))
+                << session.Transcript();
+            session.Send("y\r");
+        } else {
+            ASSERT_TRUE(session.Expect("Enter passphrase:", 60s)) << session.Transcript();
+            session.Send(std::string(kPassPhrase) + "\r");
+        }
+        EXPECT_EQ(session.WaitExit(), 0) << session.Transcript();
+        if (c.asked) {
+            EXPECT_FALSE(InWork("-"));
+            ASSERT_EQ(
+                Gpg1({"--passphrase", kPassPhrase, "--output", "back.txt", "--decrypt", "./-.pgp"})
+                    .exitCode,
+                0);
+            EXPECT_EQ(WorkFile("back.txt"), text);
+        } else {
+            EXPECT_EQ(WorkFile(c.written), text);
+        }
     }
 }
 

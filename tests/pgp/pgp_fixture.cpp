@@ -196,4 +196,23 @@ bool PgpEndToEnd::InWork(const std::string& name) const {
     return fs::exists(Work() / name);
 }
 
+// pinentry 1.3 (Debian 13) has both fields in one dialog, Tab leading to the second; older ones
+// ask again in a dialog of its own.
+::testing::AssertionResult EnterNewPassPhrase(PtySession& session, std::string_view title,
+                                              const std::string& passPhrase) {
+    if (!session.Expect(title, 60s) || !session.Expect("<OK>", 60s)) {
+        return ::testing::AssertionFailure() << "no dialog '" << title << "'";
+    }
+    if (session.BeforeMatch().find("Repeat:") != std::string::npos) {
+        session.Send(passPhrase + "\t" + passPhrase + "\r");
+        return ::testing::AssertionSuccess();
+    }
+    session.Send(passPhrase + "\r");
+    if (!session.Expect("re-enter", 60s)) {
+        return ::testing::AssertionFailure() << "the pass phrase was not asked again";
+    }
+    session.Send(passPhrase + "\r");
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace tarn::testing

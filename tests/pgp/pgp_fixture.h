@@ -51,4 +51,9 @@ class PgpEndToEnd : public ::testing::Test {
     std::unique_ptr<TempDir> dir_;
 };
 
+// Answers the agent's dialog titled `title` that asks for a new pass phrase, and its
+// repetition.
+::testing::AssertionResult EnterNewPassPhrase(PtySession& session, std::string_view title,
+                                              const std::string& passPhrase);
+
 }  // namespace tarn::testing

@@ -24,26 +24,6 @@ class TerminalRows : public PgpEndToEnd {
     }
 };
 
-// Answers the agent's dialog titled `title` that asks for a new pass phrase, and its
-// repetition: pinentry 1.3 (Debian 13) has both fields in one dialog, Tab leading to the
-// second; older ones ask again in a dialog of its own.
-::testing::AssertionResult EnterNewPassPhrase(PtySession& session, std::string_view title,
-                                              const std::string& passPhrase) {
-    if (!session.Expect(title, 60s) || !session.Expect("<OK>", 60s)) {
-        return ::testing::AssertionFailure() << "no dialog '" << title << "'";
-    }
-    if (session.BeforeMatch().find("Repeat:") != std::string::npos) {
-        session.Send(passPhrase + "\t" + passPhrase + "\r");
-        return ::testing::AssertionSuccess();
-    }
-    session.Send(passPhrase + "\r");
-    if (!session.Expect("re-enter", 60s)) {
-        return ::testing::AssertionFailure() << "the pass phrase was not asked again";
-    }
-    session.Send(passPhrase + "\r");
-    return ::testing::AssertionSuccess();
-}
-
 TEST_F(TerminalRows, GenerateReachesGpgsFirstQuestion) {
     auto session = Key(KeyOperation::Generate, {});
     ASSERT_TRUE(session->Expect("key generation is done by GnuPG")) << session->Transcript();
@@ -134,6 +114,22 @@ TEST_F(TerminalRows, RemovesOnesOwnKeyWithItsSecretPart) {
     ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
     EXPECT_EQ(Fingerprint("bob"), "");
     EXPECT_NE(Gpg({"--list-secret-keys", "bob"}).exitCode, 0);
+}
+
+// gpg stops when the secret key is kept, and the public key stays too: PGP's code for a removal
+// that failed, not success.
+TEST_F(TerminalRows, KeepingTheSecretKeyKeepsTheKeyAndEndsWithPgpsCode) {
+    auto session = Key(KeyOperation::Remove, {"bob", "", "", "", false});
+    ASSERT_TRUE(session->Expect("Delete this key from the keyring? (y/N)"))
+        << session->Transcript();
+    session->Send("y\r");
+    ASSERT_TRUE(session->Expect("This is a secret key! - really delete? (y/N)"))
+        << session->Transcript();
+    session->Send("n\r");
+    ASSERT_TRUE(session->Expect("pgp: exit code 16 (")) << session->Transcript();
+    EXPECT_EQ(CloseWindow(*session), 16) << session->Transcript();
+    EXPECT_NE(Fingerprint("bob"), "");
+    EXPECT_EQ(Gpg({"--list-secret-keys", "bob"}).exitCode, 0);
 }
 
 TEST_F(TerminalRows, OffersTheKeyEditorForOneUserIdOfSeveral) {

@@ -4,7 +4,10 @@
 
 #include "tarn-pgp/operations/decrypt.h"
 #include "tarn-pgp/operations/encrypt_and_sign.h"
-#include "tarn-pgp/operations/keys.h"
+#include "tarn-pgp/operations/key_adding.h"
+#include "tarn-pgp/operations/key_editing.h"
+#include "tarn-pgp/operations/key_extracting.h"
+#include "tarn-pgp/operations/key_listing.h"
 #include "tarn-pgp/output/private_folder.h"
 #include "tarn-pgp/pgp2/pgp2.h"
 #include "tarn-pgp/terminal/program_runner.h"

@@ -18,7 +18,7 @@ constexpr unsigned kChanges = 2 | 4 | 8;
 
 std::map<std::string, unsigned> ImportReasons(std::string_view status) {
     std::map<std::string, unsigned> reasons;
-    for (const auto& fields : StatusLines(status, "IMPORT_OK")) {
+    for (const auto& fields : StatusLines(status, Status::ImportOk)) {
         if (fields.size() < 2) {
             continue;
         }
@@ -126,7 +126,7 @@ std::vector<ListedKey> KeysInFile(const Gpg& gpg, const std::string& file) {
 }
 
 int RevocationCount(std::string_view status) {
-    const auto lines = StatusLines(status, "IMPORT_RES");
+    const auto lines = StatusLines(status, Status::ImportRes);
     return lines.empty() ? 0 : NumberField(lines.front(), 8);
 }
 
@@ -169,7 +169,7 @@ int SayRevocations(Console& console, const Gpg& gpg, std::string_view status,
     std::set<std::string> considered = Revoked(inFile);
     // A lone revocation certificate names no key in the file; gpg names the key it considered.
     if (RevocationCount(status) > 0) {
-        for (const auto& fields : StatusLines(status, "KEY_CONSIDERED")) {
+        for (const auto& fields : StatusLines(status, Status::KeyConsidered)) {
             if (!fields.empty()) {
                 considered.insert(fields[0]);
             }

@@ -55,10 +55,10 @@ std::optional<PromptEnd> FromErrorNumber(const std::string& number) {
 }  // namespace
 
 std::optional<PromptEnd> HowPromptEnded(std::string_view status) {
-    if (!StatusLines(status, "CANCELED_BY_USER").empty()) {
+    if (HasStatus(status, Status::CanceledByUser)) {
         return PromptEnd::Cancelled;
     }
-    for (const char* keyword : {"ERROR", "FAILURE"}) {
+    for (const Status keyword : {Status::Error, Status::Failure}) {
         for (const auto& fields : StatusLines(status, keyword)) {
             if (fields.size() < 2) {
                 continue;
@@ -93,7 +93,7 @@ void StopIfPromptEnded(std::string_view status, ExitCode code, std::string_view 
 std::optional<std::string> UnknownCipherLine(std::string_view status, std::string_view errors) {
     constexpr unsigned kCipherAlgorithm = 12;  // GPG_ERR_CIPHER_ALGO
     bool unknown = false;
-    for (const auto& fields : StatusLines(status, "ERROR")) {
+    for (const auto& fields : StatusLines(status, Status::Error)) {
         unsigned value = 0;
         if (fields.size() >= 2) {
             std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), value);
@@ -126,11 +126,11 @@ void ExplainFailedDecryption(Console& console, const Gpg& gpg, const RunResult& 
     }
     // PGP's code tells a key's pass phrase from a conventional one.
     StopIfPromptEnded(status,
-                      StatusLines(status, "NEED_PASSPHRASE_SYM").empty() ? ExitCode::RsaDecryption
-                                                                         : ExitCode::Decryption,
+                      HasStatus(status, Status::NeedPassphraseSym) ? ExitCode::Decryption
+                                                                   : ExitCode::RsaDecryption,
                       "decrypted");
     // Made for a public key (ENC_TO; gpg leaves NO_SECKEY out when quiet) and the user has none.
-    if (!StatusLines(status, "ENC_TO").empty() && HasNoSecretKey(gpg)) {
+    if (HasStatus(status, Status::EncTo) && HasNoSecretKey(gpg)) {
         console.Say(kMakeOne);
     }
 }

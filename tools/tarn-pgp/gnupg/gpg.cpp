@@ -30,6 +30,21 @@ void AddStayOffline(std::vector<std::string>& argv) {
                              "--disable-dirmngr"});
 }
 
+// A listing we read: its output kept, gpg's complaints thrown away, never a question.
+RunOptions ListingOptions() {
+    RunOptions options;
+    options.output = Stream::Captured;
+    options.errors = Stream::Silenced;
+    return options;
+}
+
+std::vector<std::string> ReadArgv(const std::vector<std::string>& words) {
+    std::vector<std::string> argv = {"gpg", "--batch"};
+    AddStayOffline(argv);
+    argv.insert(argv.end(), words.begin(), words.end());
+    return argv;
+}
+
 }  // namespace
 
 std::vector<std::string> Gpg::Argv(const std::vector<std::string>& words, bool quiet) const {
@@ -46,34 +61,30 @@ RunResult Gpg::Run(const std::vector<std::string>& words) const {
     return RunProgram(Argv(words, quiet_), Shown());
 }
 
-RunResult Gpg::WithStatus(const std::vector<std::string>& words, bool quiet) const {
-    std::vector<std::string> withStatus = {"--status-fd", "3"};
-    withStatus.insert(withStatus.end(), words.begin(), words.end());
-    RunOptions options = Shown();
-    options.captureStatus = true;
-    return RunProgram(Argv(withStatus, quiet), options);
-}
-
 RunResult Gpg::RunWithStatus(const std::vector<std::string>& words) const {
-    return WithStatus(words, quiet_);
+    const StatusRun run = KeepingStatus(words, Shown());
+    return RunProgram(Argv(run.words, quiet_), run.options);
 }
 
 RunResult Gpg::RunDecryption(const std::vector<std::string>& words) const {
-    return WithStatus(words, false);
-}
-
-RunResult Gpg::RunShowingOutput(const std::vector<std::string>& words) const {
-    return RunProgram(Argv(words, quiet_), Shown());
+    const StatusRun run = KeepingStatus(words, Shown());
+    return RunProgram(Argv(run.words, false), run.options);
 }
 
 RunResult Gpg::Read(const std::vector<std::string>& words) const {
-    std::vector<std::string> argv = {"gpg", "--batch"};
-    AddStayOffline(argv);
-    argv.insert(argv.end(), words.begin(), words.end());
-    RunOptions options;
-    options.output = Stream::Captured;
-    options.errors = Stream::Silenced;
-    return RunProgram(argv, options);
+    return RunProgram(ReadArgv(words), ListingOptions());
+}
+
+RunResult Gpg::ReadWithStatus(const std::vector<std::string>& words) const {
+    const StatusRun run = KeepingStatus(words, ListingOptions());
+    return RunProgram(ReadArgv(run.words), run.options);
+}
+
+StatusRun KeepingStatus(const std::vector<std::string>& words, RunOptions options) {
+    StatusRun run{{"--status-fd", std::to_string(kStatusDescriptor)}, std::move(options)};
+    run.words.insert(run.words.end(), words.begin(), words.end());
+    run.options.captureStatus = true;
+    return run;
 }
 
 GpgFile::GpgFile(const std::string& name) : word_(FileWord(name)) {

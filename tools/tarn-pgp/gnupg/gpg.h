@@ -14,25 +14,33 @@ class Gpg {
     explicit Gpg(bool quiet) : quiet_(quiet) {}
 
     // gpg with the words; its questions and pass-phrase dialog use the terminal, and what it
-    // writes is shown with control characters escaped.
+    // writes is shown with control characters escaped, its output also kept in the result for
+    // a listing we look through.
     RunResult Run(const std::vector<std::string>& words) const;
-    // The same with gpg's status lines captured (--status-fd 3).
+    // The same with gpg's status lines kept.
     RunResult RunWithStatus(const std::vector<std::string>& words) const;
     // The same never quiet, for decrypting: when quiet, gpg 2.2 leaves out both the key a pass
     // phrase is asked for (which PGP named even when quiet) and the status line that tells a
     // cancelled pass-phrase dialog.
     RunResult RunDecryption(const std::vector<std::string>& words) const;
-    // gpg with its output captured as well as shown, for a listing we look through.
-    RunResult RunShowingOutput(const std::vector<std::string>& words) const;
     // gpg for a listing we read: its output captured, its complaints thrown away.
     RunResult Read(const std::vector<std::string>& words) const;
+    // The same with gpg's status lines kept, for what gpg only says in them.
+    RunResult ReadWithStatus(const std::vector<std::string>& words) const;
 
   private:
     std::vector<std::string> Argv(const std::vector<std::string>& words, bool quiet) const;
-    RunResult WithStatus(const std::vector<std::string>& words, bool quiet) const;
 
     bool quiet_;
 };
+
+// A run of gpg, or of gpg1, that keeps its status lines in RunResult::status: the words with
+// --status-fd naming the descriptor the runner keeps, and the options that keep it.
+struct StatusRun {
+    std::vector<std::string> words;
+    RunOptions options;
+};
+StatusRun KeepingStatus(const std::vector<std::string>& words, RunOptions options);
 
 // A file named on gpg's command line. gpg repeats the names it is given in its messages, line
 // breaks and all; a name holding a line break is handed over as /dev/fd/N, a descriptor of the

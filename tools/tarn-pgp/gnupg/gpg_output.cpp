@@ -63,10 +63,9 @@ std::vector<ListedKey> ParseKeyListing(std::string_view colons) {
     return keys;
 }
 
-std::vector<std::vector<std::string>> StatusLines(std::string_view status,
-                                                  std::string_view keyword) {
+std::vector<std::vector<std::string>> StatusLines(std::string_view status, Status keyword) {
     std::vector<std::vector<std::string>> found;
-    const std::string prefix = "[GNUPG:] " + std::string(keyword);
+    const std::string prefix = "[GNUPG:] " + std::string(Keyword(keyword));
     for (const std::string_view line : Lines(status)) {
         if (line == prefix || line.starts_with(prefix + " ")) {
             auto fields = Split(line.substr(prefix.size()), ' ');
@@ -77,8 +76,12 @@ std::vector<std::vector<std::string>> StatusLines(std::string_view status,
     return found;
 }
 
+bool HasStatus(std::string_view status, Status keyword) {
+    return !StatusLines(status, keyword).empty();
+}
+
 std::optional<std::string> PlaintextName(std::string_view status) {
-    const auto lines = StatusLines(status, "PLAINTEXT");
+    const auto lines = StatusLines(status, Status::Plaintext);
     if (lines.empty() || lines.front().size() < 3) {
         return std::nullopt;
     }
@@ -86,7 +89,7 @@ std::optional<std::string> PlaintextName(std::string_view status) {
 }
 
 int ImportedKeyCount(std::string_view status) {
-    const auto lines = StatusLines(status, "IMPORT_RES");
+    const auto lines = StatusLines(status, Status::ImportRes);
     return lines.empty() ? 0 : NumberField(lines.front(), 2);
 }
 

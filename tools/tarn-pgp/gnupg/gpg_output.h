@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "keys/colon_keys.h"
+#include "tarn-pgp/gnupg/status.h"
 
 namespace tarn::pgp {
 
@@ -30,9 +31,12 @@ inline constexpr std::string_view kConsoleName = "_CONSOLE";
 // How many keys `IMPORT_RES` reports as newly imported.
 int ImportedKeyCount(std::string_view status);
 
-// The fields after `[GNUPG:] KEYWORD` of every status line with that keyword.
-std::vector<std::vector<std::string>> StatusLines(std::string_view status,
-                                                  std::string_view keyword);
+// The fields after `[GNUPG:] KEYWORD` of every status line with that keyword: the one reader
+// of status lines.
+std::vector<std::vector<std::string>> StatusLines(std::string_view status, Status keyword);
+
+// Whether `status` has a line with that keyword.
+bool HasStatus(std::string_view status, Status keyword);
 
 // A number field of a status line; 0 when it is missing or not a number.
 int NumberField(const std::vector<std::string>& fields, std::size_t index);

@@ -178,10 +178,10 @@ std::vector<std::string> RecipientWords(Console& console, const Gpg& gpg,
 }
 
 bool EncryptedToOwnKey(const Gpg& gpg, const std::string& encryptedFile) {
-    const RunResult listed = gpg.Read(
-        {"--status-fd", "1", "--list-only", "--decrypt", "--", GpgFile(encryptedFile).word()});
+    const RunResult listed =
+        gpg.ReadWithStatus({"--list-only", "--decrypt", "--", GpgFile(encryptedFile).word()});
     std::set<std::string> recipients;
-    for (const auto& fields : StatusLines(listed.output, "ENC_TO")) {
+    for (const auto& fields : StatusLines(listed.status, Status::EncTo)) {
         if (!fields.empty() && fields.front().find_first_not_of('0') != std::string::npos) {
             recipients.insert(LowerAscii(fields.front()));
         }

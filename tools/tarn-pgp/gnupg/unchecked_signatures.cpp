@@ -80,15 +80,15 @@ std::string CipherAlgorithmName(int algorithm) {
 
 std::optional<std::vector<UncheckedSignature>> TextWithUncheckedSignatures(std::string_view status,
                                                                            bool encrypted) {
-    if (StatusLines(status, "PLAINTEXT").empty() || !StatusLines(status, "BADSIG").empty() ||
-        !StatusLines(status, "DECRYPTION_FAILED").empty()) {
+    if (!HasStatus(status, Status::Plaintext) || HasStatus(status, Status::BadSig) ||
+        HasStatus(status, Status::DecryptionFailed)) {
         return std::nullopt;
     }
-    if (encrypted && StatusLines(status, "DECRYPTION_OKAY").empty()) {
+    if (encrypted && !HasStatus(status, Status::DecryptionOkay)) {
         return std::nullopt;
     }
     std::vector<UncheckedSignature> unchecked;
-    for (const auto& fields : StatusLines(status, "ERRSIG")) {
+    for (const auto& fields : StatusLines(status, Status::ErrSig)) {
         UncheckedSignature signature{fields.empty() ? std::string() : fields[0],
                                      NumberField(fields, 1), NumberField(fields, 2),
                                      NumberField(fields, 5)};

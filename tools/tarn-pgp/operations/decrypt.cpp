@@ -165,11 +165,10 @@ class MessageDecryption {
     }
 
     bool SignatureFitsText(const fs::path& signature) const {
-        const RunResult run =
-            invocation_.gpg.Read({"--status-fd", "1", "--verify", "--",
-                                  GpgFile(signature.string()).word(), FileWord(Out().string())});
-        return run.ok() || (unchecked_ && StatusLines(run.output, "BADSIG").empty() &&
-                            !StatusLines(run.output, "ERRSIG").empty());
+        const RunResult run = invocation_.gpg.ReadWithStatus(
+            {"--verify", "--", GpgFile(signature.string()).word(), FileWord(Out().string())});
+        return run.ok() || (unchecked_ && !HasStatus(run.status, Status::BadSig) &&
+                            HasStatus(run.status, Status::ErrSig));
     }
 
     std::optional<fs::path> BreakSignatureOff() {

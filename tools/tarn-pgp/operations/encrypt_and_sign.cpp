@@ -6,8 +6,7 @@
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/key_usability.h"
 #include "tarn-pgp/gnupg/recipients.h"
-#include "tarn-pgp/output/output_names.h"
-#include "tarn-pgp/output/private_folder.h"
+#include "tarn-pgp/output/made_file.h"
 #include "tarn-pgp/pgp2/pgp2.h"
 #include "tarn-pgp/terminal/questions.h"
 
@@ -54,7 +53,7 @@ void ExplainFailure(Invocation& invocation, const RunResult& run, ExitCode failu
                     const std::vector<std::string>& recipients) {
     const bool signing = invocation.command.sign || invocation.command.operation == Operation::Sign;
     // gpg names the step that failed: "sign", "sign-encrypt", "symencrypt", ...
-    const auto failures = StatusLines(run.status, "FAILURE");
+    const auto failures = StatusLines(run.status, Status::Failure);
     const bool signingStopped =
         std::any_of(failures.begin(), failures.end(), [](const std::vector<std::string>& fields) {
             return !fields.empty() && fields.front().starts_with("sign");
@@ -69,55 +68,28 @@ void ExplainFailure(Invocation& invocation, const RunResult& run, ExitCode failu
     }
 }
 
-// PGP wiped as asked; a file that only others can read is all that would be left, so then the
-// user decides, with keeping it as the default.
-bool WipeWanted(Invocation& invocation, const fs::path& output) {
-    return invocation.command.operation != Operation::Encrypt ||
-           EncryptedToOwnKey(invocation.gpg, output.string()) ||
-           AskToWipeWhatOnlyOthersCanRead(invocation.console);
-}
-
-// Runs gpg into the private folder, places the result under `wanted` and wipes the original
-// when asked; the original stays whenever anything fails.
-ExitCode ProduceFrom(Invocation& invocation, const std::string& input,
-                     std::vector<std::string> words, const std::string& wanted, ExitCode failure,
-                     const char* madeText, const std::vector<std::string>& recipients = {}) {
-    const fs::path parent = fs::path(input).parent_path();
-    if (!parent.empty()) {
-        WipeLeftFolders(invocation.console, parent);
-    }
-    PrivateFolder folder(parent.empty() ? fs::path(".") : parent);
-    const fs::path out = folder.File("out");
-    const GpgFile file(input);
-    if (file.byDescriptor()) {
-        words.insert(words.end(), {"--set-filename", fs::path(input).filename().string()});
-    }
-    words.insert(words.end(), {"--output", out.string(), "--", file.word()});
-    const RunResult run = invocation.gpg.RunWithStatus(words);
-    if (!run.ok() && !run.interrupted) {
-        ExplainFailure(invocation, run, failure, recipients);
-    }
-    RequireSuccess(run, failure, "pgp: gpg did not succeed; no output was written.");
-    std::optional<OriginalForWipe> original;
-    if (invocation.command.wipe) {
-        original.emplace(input, folder);
-    }
-    // The original is wiped only once the output and its folder entry are on the disk.
-    const auto placed =
-        PlaceOutput(invocation.console, out, wanted, ExistingName::Output,
-                    invocation.command.wipe ? Durability::Always : Durability::BeforeReplacing);
-    if (!placed) {
-        throw PgpFailure(ExitCode::UnknownFileError, "pgp: no output was written.");
-    }
-    invocation.console.Say(std::string(madeText) + FullName(*placed));
-    if (original && !WipeWanted(invocation, *placed)) {
-        invocation.console.Say("The original was kept: " + FullName(input));
-        return ExitCode::Ok;
-    }
-    if (original && !original->Wipe(invocation.console, *placed)) {
-        return ExitCode::UnknownFileError;
-    }
-    return ExitCode::Ok;
+// gpg makes the file from `input` with `words`; a failure ends the run, said in PGP's words,
+// and the original stays.
+ExitCode Produce(Invocation& invocation, const std::string& input,
+                 const std::vector<std::string>& words, ExitCode failure,
+                 const std::vector<std::string>& recipients = {}) {
+    const auto make = [&](const fs::path& out) {
+        std::vector<std::string> argv = words;
+        const GpgFile file(input);
+        if (file.byDescriptor()) {
+            argv.insert(argv.end(), {"--set-filename", fs::path(input).filename().string()});
+        }
+        argv.insert(argv.end(), {"--output", out.string(), "--", file.word()});
+        const RunResult run = invocation.gpg.RunWithStatus(argv);
+        if (!run.ok() && !run.interrupted) {
+            ExplainFailure(invocation, run, failure, recipients);
+        }
+        RequireSuccess(run, failure, "pgp: gpg did not succeed; no output was written.");
+    };
+    const auto readableByOwnKey = [&](const fs::path& made) {
+        return EncryptedToOwnKey(invocation.gpg, made.string());
+    };
+    return DeliverMadeFile(invocation.console, invocation.command, input, make, readableByOwnKey);
 }
 
 }  // namespace
@@ -143,10 +115,8 @@ ExitCode EncryptFile(Invocation& invocation) {
         const auto recipientWords = RecipientWords(invocation.console, invocation.gpg, recipients);
         words.insert(words.end(), recipientWords.begin(), recipientWords.end());
     }
-    const std::string wanted = WithExtension(input, command.armor ? ".asc" : ".pgp");
-    return ProduceFrom(invocation, input, words, wanted,
-                       conventional ? ExitCode::Encryption : ExitCode::RsaEncryption,
-                       command.armor ? "Transport armor file: " : "Ciphertext file: ", recipients);
+    return Produce(invocation, input, words,
+                   conventional ? ExitCode::Encryption : ExitCode::RsaEncryption, recipients);
 }
 
 ExitCode SignFile(Invocation& invocation) {
@@ -160,11 +130,7 @@ ExitCode SignFile(Invocation& invocation) {
         words.push_back("--armor");
     }
     AddSigner(invocation, words);
-    const std::string wanted = WithExtension(input, command.armor      ? ".asc"
-                                                    : command.separate ? ".sig"
-                                                                       : ".pgp");
-    return ProduceFrom(invocation, input, words, wanted, ExitCode::Signature,
-                       command.separate ? "Signature file: " : "Signed file: ");
+    return Produce(invocation, input, words, ExitCode::Signature);
 }
 
 }  // namespace tarn::pgp

@@ -1,5 +1,7 @@
 #include "tarn-pgp/pgp2/gpg1.h"
 
+#include "tarn-pgp/gnupg/gpg.h"
+
 namespace tarn::pgp {
 
 namespace fs = std::filesystem;
@@ -21,14 +23,11 @@ Gpg1::Gpg1(const OldRings& rings, bool quiet, ExitCode failure)
 namespace {
 
 // gpg1 repeats user IDs and file names from old data in its lines; what would reach the
-// terminal as it is goes through the escaping. Its questions use the terminal itself.
-RunOptions ShownEscaped(RunOptions options) {
-    if (options.output == Stream::Shared) {
-        options.output = Stream::Escaped;
-    }
-    if (options.errors == Stream::Shared) {
-        options.errors = Stream::Escaped;
-    }
+// terminal goes through the escaping. Its questions use the terminal itself.
+RunOptions Shown() {
+    RunOptions options;
+    options.output = Stream::Escaped;
+    options.errors = Stream::Escaped;
     return options;
 }
 
@@ -57,12 +56,22 @@ std::vector<std::string> Gpg1::Argv(const std::vector<std::string>& words, bool 
     return argv;
 }
 
-RunResult Gpg1::Read(const std::vector<std::string>& words, RunOptions options) const {
-    return RunProgram(Argv(words, true), ShownEscaped(std::move(options)));
+RunResult Gpg1::Read(const std::vector<std::string>& words) const {
+    return RunProgram(Argv(words, true), Shown());
 }
 
-RunResult Gpg1::Write(const std::vector<std::string>& words, RunOptions options) const {
-    return RunProgram(Argv(words, false), ShownEscaped(std::move(options)));
+RunResult Gpg1::ReadWithStatus(const std::vector<std::string>& words) const {
+    const StatusRun run = KeepingStatus(words, Shown());
+    return RunProgram(Argv(run.words, true), run.options);
+}
+
+RunResult Gpg1::Write(const std::vector<std::string>& words) const {
+    return RunProgram(Argv(words, false), Shown());
+}
+
+RunResult Gpg1::WriteWithStatus(const std::vector<std::string>& words) const {
+    const StatusRun run = KeepingStatus(words, Shown());
+    return RunProgram(Argv(run.words, false), run.options);
 }
 
 }  // namespace tarn::pgp

@@ -21,10 +21,13 @@ class Gpg1 {
 
     // gpg1 on the old rings; the weak digests and keys without self-signatures are accepted,
     // which only reading may do.
-    RunResult Read(const std::vector<std::string>& words, RunOptions options = {}) const;
-    // The same where gpg1 writes a ring or makes new data: keys without self-signatures stay
-    // refused.
-    RunResult Write(const std::vector<std::string>& words, RunOptions options = {}) const;
+    RunResult Read(const std::vector<std::string>& words) const;
+    // The same with gpg1's status lines kept.
+    RunResult ReadWithStatus(const std::vector<std::string>& words) const;
+    // gpg1 where it writes a ring or makes new data: keys without self-signatures stay refused.
+    RunResult Write(const std::vector<std::string>& words) const;
+    // The same with gpg1's status lines kept.
+    RunResult WriteWithStatus(const std::vector<std::string>& words) const;
 
     // argv for a run, for tests and the help.
     std::vector<std::string> Argv(const std::vector<std::string>& words, bool reading) const;
@@ -34,13 +37,6 @@ class Gpg1 {
     bool quiet_;
     PrivateFolder home_;
 };
-
-// Options for a run whose status lines (--status-fd 3) are kept.
-inline RunOptions WithStatus() {
-    RunOptions options;
-    options.captureStatus = true;
-    return options;
-}
 
 // The line said when gpg1 is missing.
 inline constexpr const char* kGpg1Missing =

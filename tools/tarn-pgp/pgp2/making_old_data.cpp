@@ -5,8 +5,8 @@
 
 #include "tarn-pgp/gnupg/recipients.h"
 #include "tarn-pgp/gnupg/rings.h"
+#include "tarn-pgp/output/made_file.h"
 #include "tarn-pgp/output/output_names.h"
-#include "tarn-pgp/output/private_folder.h"
 #include "tarn-pgp/pgp2/gpg1.h"
 #include "tarn-pgp/pgp2/old_rings.h"
 #include "tarn-pgp/terminal/questions.h"
@@ -174,40 +174,18 @@ std::optional<ExitCode> MakeOldData(Invocation& invocation) {
         }
     }
     const Gpg1 gpg1(rings, command.quiet, failure);
-    PrivateFolder folder(FolderOf(input));
-    const fs::path out = folder.File("out");
-    words.insert(words.end(), {"--output", out.string(), "--", input});
-    const RunResult run = gpg1.Write(words);
-    StopIfInterrupted(run);
-    if (!run.ok()) {
-        throw PgpFailure(failure, "pgp: gpg1 did not succeed; no output was written.");
-    }
-    std::optional<OriginalForWipe> original;
-    if (command.wipe) {
-        original.emplace(input, folder);
-    }
-    const std::string wanted = WithExtension(input, command.armor                     ? ".asc"
-                                                    : command.separate && !encrypting ? ".sig"
-                                                                                      : ".pgp");
-    // The original is wiped only once the output and its folder entry are on the disk.
-    const auto placed =
-        PlaceOutput(invocation.console, out, wanted, ExistingName::Output,
-                    command.wipe ? Durability::Always : Durability::BeforeReplacing);
-    if (!placed) {
-        throw PgpFailure(ExitCode::UnknownFileError, "pgp: no output was written.");
-    }
-    invocation.console.Say(
-        (command.operation == Operation::Sign ? "Signature file: " : "Ciphertext file: ") +
-        ShownName(*placed));
-    if (original && encrypting && !ReadableWithOwnOldKey(*placed, rings) &&
-        !AskToWipeWhatOnlyOthersCanRead(invocation.console)) {
-        invocation.console.Say("The original was kept: " + ShownName(input));
-        return ExitCode::Ok;
-    }
-    if (original && !original->Wipe(invocation.console, *placed)) {
-        return ExitCode::UnknownFileError;
-    }
-    return ExitCode::Ok;
+    const auto make = [&](const fs::path& out) {
+        std::vector<std::string> argv = words;
+        argv.insert(argv.end(), {"--output", out.string(), "--", FileWord(input)});
+        const RunResult run = gpg1.Write(argv);
+        StopIfInterrupted(run);
+        if (!run.ok()) {
+            throw PgpFailure(failure, "pgp: gpg1 did not succeed; no output was written.");
+        }
+    };
+    return DeliverMadeFile(invocation.console, command, input, make, [&](const fs::path& made) {
+        return ReadableWithOwnOldKey(made, rings);
+    });
 }
 
 }  // namespace tarn::pgp

@@ -9,8 +9,8 @@
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/message_kinds.h"
 #include "tarn-pgp/gnupg/rings.h"
+#include "tarn-pgp/output/made_file.h"
 #include "tarn-pgp/output/output_names.h"
-#include "tarn-pgp/output/private_folder.h"
 #include "tarn-pgp/pgp2/gpg1.h"
 #include "tarn-pgp/terminal/questions.h"
 
@@ -72,10 +72,9 @@ ExitCode AddOldKeys(Invocation& invocation, const fs::path& keyFile, OldRings ri
     }
     const Gpg1 gpg1(rings, invocation.command.quiet, ExitCode::KeyRingAdd);
     invocation.console.Say("Looking for new keys...");
-    const RunResult run = gpg1.Write(
-        {"--status-fd", "3", "--import", "--", fs::absolute(keyFile).string()}, WithStatus());
+    const RunResult run = gpg1.WriteWithStatus({"--import", "--", fs::absolute(keyFile).string()});
     StopIfInterrupted(run);
-    const auto result = StatusLines(run.status, "IMPORT_RES");
+    const auto result = StatusLines(run.status, Status::ImportRes);
     const int added = result.empty() ? 0 : NumberField(result.front(), 2);
     const int secretAdded = result.empty() ? 0 : NumberField(result.front(), 10);
     invocation.console.Say("Keyfile contains:");
@@ -282,28 +281,24 @@ std::optional<ExitCode> ExtractOldKey(Invocation& invocation) {
         ArgumentOrAnswer(invocation, 1, texts::kExtractInto, ExitCode::KeyRingExtract),
         command.armor);
     const Gpg1 gpg1(rings, command.quiet, ExitCode::KeyRingExtract);
-    PrivateFolder folder(".");
-    const fs::path out = folder.File("out");
-    std::vector<std::string> words;
-    if (command.armor) {
-        words.push_back("--armor");
-    }
-    words.insert(words.end(),
-                 {"--output", out.string(), secret ? "--export-secret-keys" : "--export"});
-    if (!NamesAll(userId)) {
-        words.insert(words.end(), {"--", userId});
-    }
-    const RunResult run = gpg1.Read(words);
-    StopIfInterrupted(run);
-    if (!run.ok() || !Exists(out) || fs::file_size(out) == 0) {
-        throw PgpFailure(ExitCode::KeyRingExtract,
-                         "Key not found in key ring '" + rings.publicRing.string() + "'.");
-    }
-    if (!PlaceOutput(invocation.console, out, wanted)) {
-        throw PgpFailure(ExitCode::KeyRingExtract, "");
-    }
-    invocation.console.Say("Key extracted to file '" + ShownName(wanted) + "'.");
-    return ExitCode::Ok;
+    const auto make = [&](const fs::path& out) {
+        std::vector<std::string> words;
+        if (command.armor) {
+            words.push_back("--armor");
+        }
+        words.insert(words.end(),
+                     {"--output", out.string(), secret ? "--export-secret-keys" : "--export"});
+        if (!NamesAll(userId)) {
+            words.insert(words.end(), {"--", userId});
+        }
+        const RunResult run = gpg1.Read(words);
+        StopIfInterrupted(run);
+        if (!run.ok() || !Exists(out) || fs::file_size(out) == 0) {
+            throw PgpFailure(ExitCode::KeyRingExtract,
+                             "Key not found in key ring '" + rings.publicRing.string() + "'.");
+        }
+    };
+    return DeliverKeyFile(invocation.console, wanted, make);
 }
 
 bool HoldsNewerKeys(const fs::path& file) {

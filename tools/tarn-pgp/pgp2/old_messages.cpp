@@ -54,8 +54,7 @@ class OldMessage {
                 "text; the message is decrypted and its signature checked instead.");
         }
         const RunResult run =
-            gpg1_.Read({"--status-fd", "3", "--decrypt", "--output", Out().string(), "--", input_},
-                       WithStatus());
+            gpg1_.ReadWithStatus({"--decrypt", "--output", Out().string(), "--", FileWord(input_)});
         StopIfInterrupted(run);
         const bool signaturesGood = ReportSignatures(invocation_.console, rings_, run.status);
         if (!run.ok() || !signaturesGood) {
@@ -72,7 +71,7 @@ class OldMessage {
     ExitCode CheckDetached() {
         const std::string text = SignedTextFor(invocation_.console, input_);
         const RunResult run =
-            gpg1_.Read({"--status-fd", "3", "--verify", "--", input_, text}, WithStatus());
+            gpg1_.ReadWithStatus({"--verify", "--", FileWord(input_), FileWord(text)});
         StopIfInterrupted(run);
         const bool good = ReportSignatures(invocation_.console, rings_, run.status);
         return run.ok() && good ? ExitCode::Ok : ExitCode::SignatureCheck;
@@ -114,11 +113,11 @@ class OldMessage {
     }
 
     std::string FailureText(const std::string& status) const {
-        if (!StatusLines(status, "BAD_PASSPHRASE").empty() ||
-            (conventional_ && !StatusLines(status, "NEED_PASSPHRASE_SYM").empty())) {
+        if (HasStatus(status, Status::BadPassphrase) ||
+            (conventional_ && HasStatus(status, Status::NeedPassphraseSym))) {
             return "Error:  Bad pass phrase.";
         }
-        if (!StatusLines(status, "NO_SECKEY").empty()) {
+        if (HasStatus(status, Status::NoSeckey)) {
             return "You do not have the secret key needed to decrypt this file.";
         }
         return "pgp: gpg1 did not succeed; no output was written.";

@@ -36,12 +36,12 @@ std::string SignerOf(const std::vector<std::string>& fields) {
 
 bool ReportSignatures(Console& console, const OldRings& rings, const std::string& status) {
     bool allGood = true;
-    for (const auto& fields : StatusLines(status, "GOODSIG")) {
+    for (const auto& fields : StatusLines(status, Status::GoodSig)) {
         const auto keyId = ParseLongKeyId(fields.empty() ? "" : fields[0]);
         const OldKey* key = keyId ? rings.Find(*keyId) : nullptr;
         console.Say("Good signature from user \"" + SignerOf(fields) + "\".");
         int digest = 0;
-        for (const auto& valid : StatusLines(status, "VALIDSIG")) {
+        for (const auto& valid : StatusLines(status, Status::ValidSig)) {
             digest = NumberField(valid, 7);
         }
         std::string weak = "pgp: the signature is good but weak: " + DigestName(digest);
@@ -51,12 +51,12 @@ bool ReportSignatures(Console& console, const OldRings& rings, const std::string
         }
         console.Say(weak + ", as PGP 2.x made them; neither is safe against forgery today.");
     }
-    for (const auto& fields : StatusLines(status, "BADSIG")) {
+    for (const auto& fields : StatusLines(status, Status::BadSig)) {
         console.Say("WARNING: Bad signature, doesn't match file contents!");
         console.Say("Bad signature from user \"" + SignerOf(fields) + "\".");
         allGood = false;
     }
-    for (const auto& fields : StatusLines(status, "ERRSIG")) {
+    for (const auto& fields : StatusLines(status, Status::ErrSig)) {
         const auto keyId = ParseLongKeyId(fields.empty() ? "" : fields[0]);
         console.Say("Key matching expected Key ID " + (keyId ? ShortKeyId(*keyId) : "?") +
                     " not found in file '" + rings.publicRing.string() + "'.");

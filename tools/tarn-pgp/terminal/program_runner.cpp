@@ -333,11 +333,11 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
         }
         return false;
     };
-    const bool routed =
-        route(options.output, STDOUT_FILENO, output, &result.output) &&
-        route(options.errors, STDERR_FILENO, errors,
-              options.errors == Stream::Escaped ? &result.errors : nullptr) &&
-        (!options.captureStatus || route(Stream::Captured, 3, status, &result.status));
+    const bool routed = route(options.output, STDOUT_FILENO, output, &result.output) &&
+                        route(options.errors, STDERR_FILENO, errors,
+                              options.errors == Stream::Escaped ? &result.errors : nullptr) &&
+                        (!options.captureStatus ||
+                         route(Stream::Captured, kStatusDescriptor, status, &result.status));
     const TerminalModes modes;
     const pid_t pid = routed ? spawner.Spawn(argv) : -1;
     for (Capture* capture : captures) {

@@ -13,10 +13,13 @@ enum class Stream {
     Silenced,  // thrown away
 };
 
+// The descriptor a started program writes the lines that RunOptions::captureStatus keeps.
+inline constexpr int kStatusDescriptor = 3;
+
 struct RunOptions {
     Stream output = Stream::Shared;
     Stream errors = Stream::Shared;
-    bool captureStatus = false;  // file descriptor 3 (gpg --status-fd 3) into RunResult::status
+    bool captureStatus = false;  // kStatusDescriptor into RunResult::status
     // Escaped standard error: lines beginning with this are not shown (kept in `errors`).
     std::string hiddenLines;
 };

@@ -1,0 +1,91 @@
+#include "tarn-pgp/operations/key_adding.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "tarn-pgp/gnupg/add_key_report.h"
+#include "tarn-pgp/gnupg/gpg_output.h"
+#include "tarn-pgp/gnupg/message_kinds.h"
+#include "tarn-pgp/gnupg/signatures.h"
+#include "tarn-pgp/operations/key_ring.h"
+#include "tarn-pgp/output/output_names.h"
+#include "tarn-pgp/output/private_folder.h"
+#include "tarn-pgp/pgp2/pgp2.h"
+
+namespace tarn::pgp {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kNotRevoked =
+    "pgp: the revocation certificate was not applied; no key was revoked.";
+
+}  // namespace
+
+ExitCode AddKeys(Invocation& invocation) {
+    if (const auto old = OldKeyOperation(invocation)) {
+        return *old;
+    }
+    const std::string given = invocation.Argument(0);
+    if (given.empty()) {
+        throw PgpFailure(ExitCode::BadArguments, "Invalid arguments.");
+    }
+    const std::string keyFile = !Exists(given) && Exists(given + ".pgp") ? given + ".pgp" : given;
+    if (!Exists(keyFile)) {
+        throw PgpFailure(ExitCode::FileNotFound, "Key file '" + keyFile + "' does not exist.");
+    }
+    const int oldKeys = WarnAboutVersion3Keys(invocation.console, invocation.gpg, keyFile, keyFile);
+    const KeyRing ring = OpenRing(invocation, invocation.Argument(1),
+                                  RingRule::DefaultExtensionCreate, ExitCode::KeyRingAdd);
+    std::vector<std::string> words = RingOptions(ring);
+    if (ring.IsFile()) {
+        // Importing into another ring must not reset the user's trust in these keys.
+        words.insert(words.end(), {"--import-options", "keep-ownertrust"});
+    }
+    // A revocation certificate is a lone signature; gpg imports it only without the armour
+    // of a signature ("BEGIN PGP SIGNATURE", as other programs write it).
+    const FileSort sort = SortFile(ReadHead(keyFile), fs::file_size(keyFile));
+    const bool revocation = sort.kind == FileKind::DetachedSignature;
+    std::optional<PrivateFolder> dearmored;
+    std::string imported = keyFile;
+    if (revocation && sort.armored) {
+        dearmored.emplace(fs::temp_directory_path());
+        imported = PacketsOf(invocation.gpg, keyFile, true, dearmored->File("revocation"),
+                             ExitCode::KeyRingAdd)
+                       .string();
+    }
+    words.insert(words.end(), {"--import", "--", GpgFile(imported).word()});
+    std::vector<ListedKey> inFile = KeysInFile(invocation.gpg, keyFile);
+    // A revocation certificate written as a key block (as sq 1.x does): keys revoked, with no
+    // user ID.
+    const bool revocationBlock =
+        !inFile.empty() && std::all_of(inFile.begin(), inFile.end(), [](const ListedKey& key) {
+            return key.validity == 'r' && key.userIds.empty();
+        });
+    const std::set<std::string> revokedBefore =
+        RevokedInRing(invocation.gpg, RingOptions(ring), inFile);
+    const RunResult run = invocation.gpg.RunWithStatus(words);
+    StopIfInterrupted(run);
+    if (revocation && run.started && RevocationCount(run.status) == 0) {
+        // gpg has said why: no such key, or nothing new.
+        throw PgpFailure(ExitCode::KeyRingAdd, kNotRevoked);
+    }
+    if (!run.ok() && run.started && std::any_of(inFile.begin(), inFile.end(), GnupgCannotHandle)) {
+        // The user hears which key stopped gpg, and which keys before it went in.
+        SayAddKeyReport(invocation.console, run.status, inFile, RingFullName(ring));
+    }
+    RequireSuccess(run, ExitCode::KeyRingAdd);
+    const int importedKeys = ImportedKeyCount(run.status);
+    const int revoked = SayRevocations(invocation.console, invocation.gpg, run.status,
+                                       RingOptions(ring), inFile, revokedBefore);
+    if (revocationBlock && revoked == 0) {
+        throw PgpFailure(ExitCode::KeyRingAdd, kNotRevoked);
+    }
+    NameFromRing(inFile, invocation.gpg, RingOptions(ring));
+    SayAddKeyReport(invocation.console, run.status, inFile, RingFullName(ring));
+    return oldKeys > 0 && importedKeys == 0 ? ExitCode::KeyRingAdd : ExitCode::Ok;
+}
+
+}  // namespace tarn::pgp

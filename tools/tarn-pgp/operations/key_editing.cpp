@@ -1,0 +1,163 @@
+#include "tarn-pgp/operations/key_editing.h"
+
+#include <fstream>
+
+#include "tarn-pgp/gnupg/gpg_output.h"
+#include "tarn-pgp/operations/key_ring.h"
+#include "tarn-pgp/output/private_folder.h"
+#include "tarn-pgp/terminal/questions.h"
+
+namespace tarn::pgp {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string RequireUserId(Invocation& invocation, const char* purpose) {
+    if (invocation.Argument(0).empty()) {
+        invocation.console.Say(std::string("A user ID is required to select the key you want to ") +
+                               purpose + ".");
+    }
+    return ArgumentOrAnswer(invocation, 0, texts::kEnterUserId, ExitCode::BadArguments);
+}
+
+// The key that -krs and -ks act on: the first in the ring to match the user ID.
+struct ChosenKey {
+    std::string userId;
+    KeyRing ring;
+    ListedKey key;
+};
+
+ChosenKey ChooseKey(Invocation& invocation, const char* purpose, ExitCode failure) {
+    ChosenKey chosen;
+    chosen.userId = RequireUserId(invocation, purpose);
+    chosen.ring = OpenRing(invocation, invocation.Argument(1), RingRule::TryPgpExtension, failure);
+    chosen.key = FirstMatchingKey(invocation.gpg, RingOptions(chosen.ring), chosen.userId,
+                                  chosen.ring.shownName, failure);
+    return chosen;
+}
+
+void EditOwnKey(Invocation& invocation, const ListedKey& key,
+                const std::vector<std::string>& options) {
+    Console& console = invocation.console;
+    const std::string& fpr = key.fingerprint;
+    if (key.ownertrust != 'u' && AskYesNo(console, texts::kUltimateIntroducer)) {
+        PrivateFolder folder(".");
+        const fs::path trust = folder.File("ownertrust");
+        std::ofstream(trust) << fpr << ":6:\n";
+        RequireSuccess(invocation.gpg.Run({"--import-ownertrust", trust.string()}),
+                       ExitCode::KeyRingEdit);
+    }
+    console.Say("Current user ID: " + (key.userIds.empty() ? std::string() : key.userIds[0]));
+    if (AskYesNo(console, texts::kAddUserId)) {
+        const std::string userId = AskLine(console, texts::kEnterNewUserId);
+        if (!userId.empty()) {
+            const RunResult added =
+                invocation.gpg.Run(Joined(options, {"--quick-add-uid", fpr, userId}));
+            if (!added.ok()) {
+                console.Say("pgp: the GnuPG key editor follows.");
+                ExitOfRun(invocation.gpg.Run(Joined(options, {"--edit-key", fpr})),
+                          ExitCode::KeyRingEdit);
+            } else if (AskYesNo(console, texts::kMakePrimary)) {
+                RequireSuccess(
+                    invocation.gpg.Run(Joined(options, {"--quick-set-primary-uid", fpr, userId})),
+                    ExitCode::KeyRingEdit);
+            }
+        }
+    }
+    if (AskYesNo(console, texts::kChangePassPhrase)) {
+        RequireSuccess(invocation.gpg.Run(Joined(options, {"--passwd", fpr})),
+                       ExitCode::KeyRingEdit);
+    }
+}
+
+}  // namespace
+
+ExitCode GenerateKey(Invocation& invocation) {
+    invocation.console.Say("pgp: key generation is done by GnuPG; its questions follow.");
+    return ExitOfRun(invocation.gpg.Run({"--full-generate-key"}), ExitCode::KeyGeneration);
+}
+
+ExitCode EditKey(Invocation& invocation) {
+    const std::string userId = RequireUserId(invocation, "edit");
+    std::string ringWord = invocation.Argument(1);
+    KeyRing ring = OpenRing(invocation, ringWord, RingRule::TryPgpExtension, ExitCode::KeyRingEdit);
+    if (ring.kind == KeyRing::Kind::Secret) {
+        invocation.console.Say(
+            "This operation may not be performed on a secret keyring. Defaulting to public "
+            "keyring.");
+        ring = ResolveRing("", RingRule::TryPgpExtension, ExitCode::KeyRingEdit);
+    }
+    const ListedKey key = FirstMatchingKey(invocation.gpg, RingOptions(ring), userId,
+                                           ring.shownName, ExitCode::KeyRingEdit);
+    if (key.validity == 'r') {
+        throw PgpFailure(ExitCode::KeyRingEdit, "This key has been revoked by its owner.");
+    }
+    const std::vector<std::string> options = RingOptionsWithOwn(ring);
+    if (!HasSecretKey(invocation.gpg, key.fingerprint)) {
+        invocation.console.Say("No secret key available.  Editing public key trust parameter.");
+        return ExitOfRun(
+            invocation.gpg.Run(Joined(options, {"--edit-key", key.fingerprint, "trust", "quit"})),
+            ExitCode::KeyRingEdit);
+    }
+    EditOwnKey(invocation, key, options);
+    return ExitCode::Ok;
+}
+
+ExitCode RemoveKey(Invocation& invocation) {
+    const std::string userId = RequireUserId(invocation, "remove");
+    KeyRing ring = OpenRing(invocation, invocation.Argument(1), RingRule::TryPgpExtension,
+                            ExitCode::KeyRingRemove);
+    if (ring.kind == KeyRing::Kind::Secret) {
+        ring = ResolveRing("", RingRule::TryPgpExtension, ExitCode::KeyRingRemove);
+    }
+    const ListedKey key = FirstMatchingKey(invocation.gpg, RingOptions(ring), userId,
+                                           ring.shownName, ExitCode::KeyRingRemove);
+    Console& console = invocation.console;
+    console.Say("Removing from key ring: '" + ring.shownName + "', userid \"" + userId + "\".");
+    if (ring.IsFile()) {
+        // Only that ring: the user's own copy and secret key stay, as with PGP.
+        return ExitOfRun(invocation.gpg.Run(Joined(RingOptions(ring),
+                                                   {"--expert", "--delete-keys", key.fingerprint})),
+                         ExitCode::KeyRingRemove);
+    }
+    if (key.userIds.size() > 1 && !AskYesNo(console, texts::kRemoveWholeKey)) {
+        console.Say(
+            "pgp: removing a single user ID: use 'uid N', 'deluid', 'save' in the GnuPG key "
+            "editor that follows.");
+        return ExitOfRun(invocation.gpg.Run({"--edit-key", key.fingerprint}),
+                         ExitCode::KeyRingRemove);
+    }
+    if (HasSecretKey(invocation.gpg, key.fingerprint)) {
+        console.Say(
+            "pgp: GnuPG asks about the secret key first; if you keep it, the public key is kept "
+            "too.");
+    }
+    return ExitOfRun(invocation.gpg.Run({"--delete-secret-and-public-key", key.fingerprint}),
+                     ExitCode::KeyRingRemove);
+}
+
+ExitCode RemoveSignatures(Invocation& invocation) {
+    const auto [userId, ring, key] =
+        ChooseKey(invocation, "remove signatures from", ExitCode::KeySignatureRemove);
+    invocation.console.Say("Removing signatures from userid '" + userId + "' in key ring '" +
+                           ring.shownName + "'");
+    invocation.console.Say("pgp: answer 'n' for self-signatures, or the user ID becomes invalid.");
+    return ExitOfRun(
+        invocation.gpg.Run(Joined(RingOptionsWithOwn(ring),
+                                  {"--edit-key", key.fingerprint, "uid *", "delsig", "save"})),
+        ExitCode::KeySignatureRemove);
+}
+
+ExitCode SignKey(Invocation& invocation) {
+    const auto [userId, ring, key] = ChooseKey(invocation, "sign", ExitCode::KeySignature);
+    std::vector<std::string> words = RingOptionsWithOwn(ring);
+    if (invocation.command.signer) {
+        words.insert(words.end(), {"--local-user", *invocation.command.signer});
+    }
+    // An exportable signature, as PGP's were.
+    words.insert(words.end(), {"--sign-key", key.fingerprint});
+    return ExitOfRun(invocation.gpg.Run(words), ExitCode::KeySignature);
+}
+
+}  // namespace tarn::pgp

@@ -1,0 +1,70 @@
+#include "tarn-pgp/operations/key_extracting.h"
+
+#include "tarn-pgp/gnupg/gpg_output.h"
+#include "tarn-pgp/gnupg/message_kinds.h"
+#include "tarn-pgp/operations/key_ring.h"
+#include "tarn-pgp/output/made_file.h"
+#include "tarn-pgp/output/output_names.h"
+#include "tarn-pgp/pgp2/pgp2.h"
+#include "tarn-pgp/terminal/questions.h"
+
+namespace tarn::pgp {
+
+namespace fs = std::filesystem;
+
+ExitCode ExtractKey(Invocation& invocation) {
+    if (const auto old = OldKeyOperation(invocation)) {
+        return *old;
+    }
+    const PgpCommand& command = invocation.command;
+    const std::string userId = invocation.Argument(0);
+    const KeyRing ring = OpenRing(invocation, invocation.Argument(2), RingRule::DefaultExtension,
+                                  ExitCode::KeyRingExtract);
+    const std::vector<std::string> ringOptions = RingOptions(ring);
+    const bool whole = userId.empty() || userId == "*";
+    std::vector<std::string> selection;
+    if (!whole) {
+        const ListedKey key = FirstMatchingKey(invocation.gpg, ringOptions, userId, ring.shownName,
+                                               ExitCode::KeyRingExtract);
+        invocation.console.Say("Extracting from key ring: '" + ring.shownName + "', userid \"" +
+                               userId + "\".");
+        selection.push_back(key.fingerprint);
+    }
+    const std::string wanted = ExtractedKeyName(
+        ArgumentOrAnswer(invocation, 1, texts::kExtractInto, ExitCode::KeyRingExtract),
+        command.armor);
+    const auto make = [&](const fs::path& out) {
+        std::vector<std::string> words = ringOptions;
+        if (command.armor) {
+            words.push_back("--armor");
+        }
+        words.insert(words.end(),
+                     {"--output", out.string(),
+                      ring.kind == KeyRing::Kind::Secret ? "--export-secret-keys" : "--export"});
+        words.insert(words.end(), selection.begin(), selection.end());
+        RequireSuccess(invocation.gpg.Run(words), ExitCode::KeyRingExtract);
+        if (!Exists(out) || fs::file_size(out) == 0) {
+            throw PgpFailure(ExitCode::KeyRingExtract,
+                             "Key not found in key ring '" + ring.shownName + "'.");
+        }
+    };
+    // A binary key file grows, as PGP's did; gpg adds to it as to a ring.
+    const auto addTo = [&](const fs::path& made, const std::string& file) {
+        if (command.armor || !Exists(file)) {
+            return false;
+        }
+        const FileSort sort = SortFile(ReadHead(file), fs::file_size(file));
+        if (sort.kind != FileKind::Keys || sort.armored) {
+            return false;
+        }
+        RequireSuccess(
+            invocation.gpg.Run({"--no-default-keyring", "--keyring", fs::absolute(file).string(),
+                                "--import-options", "keep-ownertrust", "--no-auto-check-trustdb",
+                                "--import", made.string()}),
+            ExitCode::KeyRingExtract);
+        return true;
+    };
+    return DeliverKeyFile(invocation.console, wanted, make, addTo);
+}
+
+}  // namespace tarn::pgp

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "tarn-pgp/invocation.h"
+
+namespace tarn::pgp {
+
+// -kx[a] userid keyfile [ring]: a key file of the keys a user ID names, or of the whole ring.
+ExitCode ExtractKey(Invocation& invocation);
+
+}  // namespace tarn::pgp
