@@ -58,7 +58,13 @@ make_package scratch-xfce "" "$(terminal xfce4-terminal.wrapper 40)" xfce4-termi
 # Fail once what they depend on is set up.
 make_package broken "highterm" "exit 1" broken
 make_package broken-terminals "scratch-xterm, scratch-xfce" "exit 1" broken-terminals
-(cd "$archive" && dpkg-scanpackages --multiversion . >Packages 2>/dev/null)
+for deb in "$archive"/*.deb; do
+    dpkg-deb --field "$deb"
+    echo "Filename: ./${deb##*/}"
+    echo "Size: $(stat -c %s "$deb")"
+    echo "SHA256: $(sha256sum <"$deb" | cut -d' ' -f1)"
+    echo
+done >"$archive/Packages"
 
 cat >"$APT_CONFIG" <<CONF
 Dir "$root/";
