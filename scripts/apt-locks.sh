@@ -40,6 +40,6 @@ apt_get() {
     done
     local left=$((deadline - SECONDS))
     ((left > 0)) || left=0
-    # A lock taken between the look above and apt-get's own start is waited for by apt-get.
+    # apt-get itself waits for a dpkg lock taken between the look above and its start.
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout="$left" "$@"
 }
