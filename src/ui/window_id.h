@@ -21,6 +21,8 @@ enum class WindowId {
     Settings,
     Browse,
 };
+// The last id: the table's rows run from the first to this one.
+inline constexpr WindowId kLastWindowId = WindowId::Browse;
 
 // The window's object name, by which tests and the accessibility tools find it: the name it had
 // in the program's first design, kept as it was.

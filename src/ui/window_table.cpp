@@ -43,7 +43,7 @@ constexpr bool EveryIdAtItsPlace() {
             return false;
         }
     }
-    return kWindows.back().id == WindowId::Browse;
+    return kWindows.back().id == kLastWindowId;
 }
 static_assert(EveryIdAtItsPlace(), "kWindows holds each WindowId once, in the enum's order");
 

@@ -17,6 +17,7 @@
 #include "invocation/launcher_script.h"
 #include "messages/messages.h"
 #include "support/window_flow.h"
+#include "ui/window_table.h"
 
 namespace tarn {
 namespace {
@@ -362,9 +363,9 @@ TEST(ReadingOrder, BandsFromTheTopColumnsFromTheLeft) {
 }
 
 TEST_F(AccessibilityTest, TabWalksEachWindowInReadingOrder) {
-    for (const WindowCase& c : WindowCases()) {
-        SCOPED_TRACE(testing::ObjectName(c.window));
-        QWidget& window = ShowAndWait(context, c.window);
+    for (const ui::WindowKind& kind : ui::WindowTable()) {
+        SCOPED_TRACE(testing::ObjectName(kind.id));
+        QWidget& window = ShowAndWait(context, kind.id);
         const std::vector<std::string> expected = ReadingOrder(TabStops(window));
         ASSERT_FALSE(expected.empty());
         std::vector<std::string> walked;
