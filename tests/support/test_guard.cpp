@@ -158,12 +158,12 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (stoppedBy == 0) {
-        const std::string left = Named(Descendants());
-        if (!left.empty()) {
-            std::fprintf(stderr, "test guard: the test left running: %s; ending them\n",
-                         left.c_str());
-        }
+    const std::string left = Named(Descendants());
+    if (stoppedBy != 0) {
+        std::fprintf(stderr, "test guard: stopped by SIG%s; ending %s\n", sigabbrev_np(stoppedBy),
+                     left.c_str());
+    } else if (!left.empty()) {
+        std::fprintf(stderr, "test guard: the test left running: %s; ending them\n", left.c_str());
     }
     EndDescendants(test, testStatus);
     if (stoppedBy == 0 && testStatus && WIFEXITED(*testStatus)) {

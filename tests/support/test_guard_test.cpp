@@ -118,6 +118,11 @@ TEST_F(TestGuard, StoppingItEndsTheTestAndEverythingTheTestStarted) {
     ASSERT_TRUE(status) << "the guard did not end";
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
     EXPECT_EQ(AwaitGone(tree, 5s), std::vector<pid_t>{}) << ReadFile(own / "guard.log");
+    const std::string log = ReadFile(own / "guard.log");
+    EXPECT_NE(log.find("test guard: stopped by SIGTERM; ending "), std::string::npos) << log;
+    for (const pid_t pid : tree) {
+        EXPECT_NE(log.find(" (" + std::to_string(pid) + ")"), std::string::npos) << log;
+    }
 }
 
 TEST_F(TestGuard, WhatAFinishedTestLeftRunningIsEndedAndNamed) {
