@@ -101,9 +101,10 @@ void EndDescendants(pid_t test, std::optional<int>& testStatus) {
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     std::signal(signal, SIG_DFL);
-    sigset_t all;
-    sigfillset(&all);
-    ::sigprocmask(SIG_UNBLOCK, &all, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(signal);
     std::_Exit(128 + signal);
 }
@@ -124,8 +125,11 @@ int main(int argc, char** argv) {
     for (const int signal : {SIGCHLD, SIGTERM, SIGINT, SIGHUP}) {
         sigaddset(&awaited, signal);
     }
+    // Blocked, SIGPIPE spares the guard when CTest has gone and its reports cannot be read.
+    sigset_t blocked = awaited;
+    sigaddset(&blocked, SIGPIPE);
     sigset_t before;
-    ::sigprocmask(SIG_BLOCK, &awaited, &before);
+    ::sigprocmask(SIG_BLOCK, &blocked, &before);
     // CTest killed, or a run stopped from outside: its tests go with it.
     const pid_t starter = ::getppid();
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);

@@ -162,17 +162,21 @@ TEST_F(TestGuard, ItEndsAsTheTestEnded) {
     }
 }
 
-TEST_F(TestGuard, WhenWhatStartedItEndsTheTestEndsToo) {
-    // A shell stands in for CTest: it starts the guard and ends while the test runs.
+TEST_F(TestGuard, WhenWhatStartedItEndsTheTestEndsTooThoughNobodyReadsItsReports) {
+    // A shell stands in for CTest: it starts the guard with its reports going to a pipe, and
+    // while the test runs, the pipe's reader ends and then the shell itself.
     const std::string starter =
-        "\"$1\" /bin/sh -c \"$0\" >guard.log 2>&1 & echo $! >guard\n"
-        "until grep -qs ready pids; do sleep 0.05; done";
+        "mkfifo reports\n"
+        "sleep 300 <reports & reader=$!\n"
+        "\"$1\" /bin/sh -c \"$0\" 2>reports & echo $! >guard\n"
+        "until grep -qs ready pids; do sleep 0.05; done\n"
+        "kill $reader; wait $reader";
     const auto started = testing::RunProgram(
         {"/bin/sh", "-c", starter, TreeScript(own / "pids", "wait"), kGuard}, own.path(), {}, 20s);
     ASSERT_TRUE(started.finished) << started.output;
     const std::vector<pid_t> tree = PidsIn(own / "pids");
     ASSERT_EQ(tree.size(), 4u);
-    EXPECT_EQ(AwaitGone(tree, 20s), std::vector<pid_t>{}) << ReadFile(own / "guard.log");
+    EXPECT_EQ(AwaitGone(tree, 20s), std::vector<pid_t>{});
     // Its own end is reaped by whoever adopted it.
     const pid_t guard = static_cast<pid_t>(std::stol(ReadFile(own / "guard")));
     std::optional<testing::ProcessStatus> left;
