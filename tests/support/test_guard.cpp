@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
     for (const int signal : {SIGCHLD, SIGTERM, SIGINT, SIGHUP}) {
         sigaddset(&awaited, signal);
     }
-    // Blocked, SIGPIPE spares the guard when CTest has gone and its reports cannot be read.
+    // SIGPIPE too: once CTest has gone, a report nobody reads must not end the guard before it
+    // has ended the test.
     sigset_t blocked = awaited;
     sigaddset(&blocked, SIGPIPE);
     sigset_t before;
@@ -141,7 +142,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (test == 0) {
-        ::prctl(PR_SET_PDEATHSIG, 0);
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
         ::execvp(argv[1], argv + 1);
         std::fprintf(stderr, "test guard: cannot run %s: %s\n", argv[1], std::strerror(errno));
