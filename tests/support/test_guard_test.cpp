@@ -24,11 +24,18 @@ const std::string kGuard = TARN_TEST_GUARD_PATH;
 // session of its own and leaves its parent (as a bus daemon does), and a shell and its child
 // that ignore SIGTERM. Each writes its pid to `pids`; "ready" follows once all four are there.
 std::string TreeScript(const fs::path& pids, const std::string& then) {
-    const std::string file = "\"" + pids.string() + "\"";
-    return "sleep 300 & echo $! >>" + file + "\n" + "sh -c 'setsid sleep 300 & echo $! >>" + file +
-           "' &\n" + "sh -c 'trap \"\" TERM; echo $$ >>" + file + "; sleep 300 & echo $! >>" +
-           file + "; wait' &\n" + "until [ $(wc -l <" + file + ") -ge 4 ]; do sleep 0.05; done\n" +
-           "echo ready >>" + file + "\n" + then;
+    std::string script = R"(sleep 300 & echo $! >>PIDS
+sh -c 'setsid sleep 300 & echo $! >>PIDS' &
+sh -c 'trap "" TERM; echo $$ >>PIDS; sleep 300 & echo $! >>PIDS; wait' &
+until [ $(wc -l <PIDS) -ge 4 ]; do sleep 0.05; done
+echo ready >>PIDS
+)";
+    const std::string quoted = "\"" + pids.string() + "\"";
+    for (auto at = script.find("PIDS"); at != std::string::npos;
+         at = script.find("PIDS", at + quoted.size())) {
+        script.replace(at, 4, quoted);
+    }
+    return script + then;
 }
 
 std::vector<pid_t> PidsIn(const fs::path& file) {
