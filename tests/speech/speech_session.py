@@ -261,6 +261,7 @@ class SpeechSession:
         if not select.select([process.stdout], [], [], 20)[0]:
             raise SessionError("the session bus gave no address in 20 s")
         address = process.stdout.readline().decode().strip()
+        process.stdout.close()  # it prints nothing more
         if not address:
             raise SessionError("the session bus ended at once")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address

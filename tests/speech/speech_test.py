@@ -31,13 +31,13 @@ def words_heard(heard):
 
 def find_in_order(heard, expected):
     """The first of `expected` that is not heard after the ones before it, or None."""
-    at = 0
+    at, offset = 0, 0
     for fragment in expected:
-        while at < len(heard) and fragment not in heard[at]:
-            at += 1
+        while at < len(heard) and heard[at].find(fragment, offset) < 0:
+            at, offset = at + 1, 0
         if at == len(heard):
             return fragment
-        at += 1
+        offset = heard[at].find(fragment, offset) + len(fragment)
     return None
 
 
