@@ -224,6 +224,7 @@ TEST_F(EncryptWindowTest, EveryWayOfTickingIdeaTakesAwayTheUserIdBox) {
         // OK asks for no user ID: it encrypts conventionally.
         testing::ClickFile(window, "a.txt");
         Click(window, kOk);
+        EXPECT_TRUE(testing::Closes(window));
         EXPECT_TRUE(messages.shown.empty());
         EXPECT_EQ(starter.started,
                   (std::vector<CommandLine>{{Script() + " -C a.txt", own.path()}}));

@@ -54,9 +54,8 @@ class AddKeyWindow final : public QWidget {
             return;
         }
         const AddKeyRequest request{*name, keyRing_->text().toStdString()};
-        if (StartOperation(context_, BuildAddKeyCommand(request, context_.commandContext()))) {
-            close();
-        }
+        StartOperationAndClose(*this, context_,
+                               BuildAddKeyCommand(request, context_.commandContext()));
     }
 
     void Cancel() {

@@ -84,9 +84,8 @@ class EncryptWindow final : public QWidget {
                                      wipe_->isChecked(),
                                      sign_->isChecked(),
                                      idea_->isChecked()};
-        if (StartOperation(context_, BuildEncryptCommand(request, context_.commandContext()))) {
-            close();
-        }
+        StartOperationAndClose(*this, context_,
+                               BuildEncryptCommand(request, context_.commandContext()));
     }
 
     AppContext& context_;

@@ -204,10 +204,8 @@ class KeyDialogWindow final : public QWidget {
             fields.*(dialog_.boxes[i].field) = boxes_[i]->text().toStdString();
         }
         fields.asciiOutput = ascii_ != nullptr && ascii_->isChecked();
-        if (StartOperation(context_,
-                           BuildKeyCommand(operation_, fields, context_.commandContext()))) {
-            close();
-        }
+        StartOperationAndClose(*this, context_,
+                               BuildKeyCommand(operation_, fields, context_.commandContext()));
     }
 
     void Cancel() {
