@@ -67,7 +67,12 @@ RunResult Gpg::RunWithStatus(const std::vector<std::string>& words) const {
 }
 
 RunResult Gpg::RunDecryption(const std::vector<std::string>& words) const {
-    const StatusRun run = KeepingStatus(words, Shown());
+    std::vector<std::string> asked;
+    if (decryptionPrompt_ == PassPhrasePrompt::Console) {
+        asked = {"--pinentry-mode", "loopback"};
+    }
+    asked.insert(asked.end(), words.begin(), words.end());
+    const StatusRun run = KeepingStatus(asked, Shown());
     return RunProgram(Argv(run.words, false), run.options);
 }
 

@@ -7,6 +7,7 @@
 #include "tarn-pgp/gnupg/failure_words.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/message_kinds.h"
+#include "tarn-pgp/gnupg/message_readers.h"
 #include "tarn-pgp/gnupg/rings.h"
 #include "tarn-pgp/gnupg/signatures.h"
 #include "tarn-pgp/gnupg/unchecked_signatures.h"
@@ -24,6 +25,9 @@ namespace {
 
 // gpg's exit code for an error it went on past; whether the text came out is in its status.
 constexpr int kGpgError = 2;
+
+// How often a pass phrase is asked before the decryption fails, as gpg-agent's pinentry asks.
+constexpr int kPassPhraseTries = 3;
 
 // A clear-signed text keeps its signature as an armoured block after the text.
 std::optional<fs::path> ClearSignature(const fs::path& file, const PrivateFolder& folder) {
@@ -73,6 +77,9 @@ class MessageDecryption {
                                                     : ExitCode::SignatureCheck) {}
 
     ExitCode Run() {
+        if (Encrypted() && invocation_.gpg.decryptionPrompt() == PassPhrasePrompt::Console) {
+            SayWhatOpensIt();
+        }
         const PgpCommand& command = invocation_.command;
         // -db is -b, and a signed message cannot be shown, so b and m drop d, as in PGP.
         DecryptedText text{Out()};
@@ -100,6 +107,36 @@ class MessageDecryption {
 
   private:
     fs::path Out() const { return folder_.File("out"); }
+
+    // gpg asking on the console only says "Enter passphrase:"; PGP first named the key.
+    void SayWhatOpensIt() {
+        const MessageReaders readers = ReadersOf(invocation_.gpg, input_);
+        if (!readers.forKeys) {
+            invocation_.console.Say("You need a pass phrase to decrypt this file.");
+            return;
+        }
+        if (!readers.ownKeys.empty()) {
+            invocation_.console.Say("File is encrypted.  Secret key is required to read it.");
+        }
+        for (const std::string& userId : readers.ownKeys) {
+            invocation_.console.Say("Key for user ID: " + userId);
+        }
+    }
+
+    // gpg asking on the console takes one pass phrase per run; a wrong one is asked again.
+    RunResult RunDecryption(const std::vector<std::string>& words) const {
+        RunResult run = invocation_.gpg.RunDecryption(words);
+        for (int tries = 1; invocation_.gpg.decryptionPrompt() == PassPhrasePrompt::Console &&
+                            !run.ok() && !run.interrupted && PassPhraseWasWrong(run.status);
+             ++tries) {
+            invocation_.console.Say("Error:  Bad pass phrase.");
+            if (tries == kPassPhraseTries) {
+                break;
+            }
+            run = invocation_.gpg.RunDecryption(words);
+        }
+        return run;
+    }
 
     // Ends the run when gpg could not decrypt, after saying why. A text that came out whole
     // with a signature gpg could not check is kept, as PGP kept it, and the reason said.
@@ -144,8 +181,8 @@ class MessageDecryption {
     }
 
     void Decrypt(const fs::path& message, bool encrypted) {
-        RequireDecrypted(invocation_.gpg.RunDecryption({"--decrypt", "--output", Out().string(),
-                                                        "--", GpgFile(message.string()).word()}),
+        RequireDecrypted(RunDecryption({"--decrypt", "--output", Out().string(), "--",
+                                        GpgFile(message.string()).word()}),
                          encrypted);
     }
 
@@ -154,10 +191,9 @@ class MessageDecryption {
     // The signed message inside: unwrapped from the encryption, or the file's own packets.
     fs::path SignedMessageInside(const fs::path& into) {
         if (sort_.kind == FileKind::Encrypted) {
-            RequireDecrypted(
-                invocation_.gpg.RunDecryption({"--decrypt", "--unwrap", "--output", into.string(),
-                                               "--", GpgFile(input_).word()}),
-                true);
+            RequireDecrypted(RunDecryption({"--decrypt", "--unwrap", "--output", into.string(),
+                                            "--", GpgFile(input_).word()}),
+                             true);
             return into;
         }
         return PacketsOf(invocation_.gpg, input_, sort_.armored && sort_.kind == FileKind::Signed,
