@@ -283,7 +283,11 @@ void FileChooser::ShowDriveOf(const std::string& folder) {
     const std::string mount = MountPointOf(folder, mounts_);
     const auto found = std::find(mounts_.begin(), mounts_.end(), mount);
     if (found != mounts_.end()) {
-        drives_->setCurrentIndex(static_cast<int>(found - mounts_.begin()));
+        const int row = static_cast<int>(found - mounts_.begin());
+        drives_->setCurrentIndex(row);
+        // A screen reader takes a closed drop-down's value from the row its list selects.
+        drives_->view()->selectionModel()->select(drives_->model()->index(row, 0),
+                                                  QItemSelectionModel::ClearAndSelect);
     }
 }
 
@@ -332,6 +336,9 @@ void FileChooser::SetDirectoryPath(const std::string& folder) {
     currentFolderItem_ = parent;
     ChooseQuietly(*folders_, [&] { folders_->setCurrentItem(parent); });
     folders_->scrollToItem(parent);
+    // The lists' names say what they are; the folder they show is said with them.
+    files_->setAccessibleDescription(Shown(folder));
+    folders_->setAccessibleDescription(Shown(folder));
 
     // The file list follows the directory list.
     fileNames_->Clear();

@@ -35,10 +35,14 @@ QString IconName(MessageIcon icon) {
     return QStringLiteral("Warning");
 }
 
+// The icon's name, and the text again with it in front: a screen reader reads a message box's
+// text and passes over its picture.
 void NameIcon(QMessageBox& box, MessageIcon icon) {
     for (QLabel* label : box.findChildren<QLabel*>()) {
         if (!label->pixmap().isNull()) {
             label->setAccessibleName(IconName(icon));
+        } else if (label->text() == box.text()) {
+            label->setAccessibleName(IconName(icon) + QStringLiteral(": ") + box.text());
         }
     }
 }

@@ -1,48 +1,14 @@
 #include "ui/run_operation.h"
 
-#include <QEvent>
 #include <QFrame>
-#include <QTimer>
-#include <chrono>
 
 #include "invocation/launcher_script.h"
 #include "settings/settings.h"
 #include "ui/dialog_look.h"
 #include "ui/file_chooser.h"
+#include "ui/show_window.h"
 
 namespace tarn::ui {
-
-namespace {
-
-// How long a window waits for the console to take the activation before it closes anyway.
-constexpr std::chrono::seconds kHandOverLimit{5};
-
-constexpr const char* kClosingMark = "tarnClosesAfterStart";
-
-// Closes its window once the window is no longer the active one; owned by the window.
-class CloseWhenDeactivated final : public QObject {
-  public:
-    explicit CloseWhenDeactivated(QWidget& window) : QObject(&window), window_(window) {
-        window.setProperty(kClosingMark, true);
-        window.installEventFilter(this);
-        QTimer::singleShot(kHandOverLimit, this, [this] { window_.close(); });
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::ActivationChange &&
-            !window_.isActiveWindow()) {
-            // Not from inside Qt's activation handling, which goes on with the window.
-            QTimer::singleShot(0, &window_, &QWidget::close);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    QWidget& window_;
-};
-
-}  // namespace
 
 bool StartOperation(AppContext& context, const Outcome<CommandLine>& command) {
     if (!command.value) {
@@ -54,18 +20,11 @@ bool StartOperation(AppContext& context, const Outcome<CommandLine>& command) {
 
 bool StartOperationAndClose(QWidget& window, AppContext& context,
                             const Outcome<CommandLine>& command) {
-    if (window.property(kClosingMark).toBool()) {
+    if (ClosesAfterHandOver(window) || !StartOperation(context, command)) {
         return false;
     }
-    if (!StartOperation(context, command)) {
-        return false;
-    }
-    if (window.isActiveWindow()) {
-        new CloseWhenDeactivated(window);
-    } else {
-        // It has no activation for the window manager to hand on.
-        window.close();
-    }
+    // The console's terminal takes the activation.
+    CloseAfterHandOver(window);
     return true;
 }
 

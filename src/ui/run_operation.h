@@ -12,11 +12,10 @@ namespace tarn::ui {
 // to the user. True when the command started, so the window may close.
 bool StartOperation(AppContext& context, const Outcome<CommandLine>& command);
 
-// StartOperation for a window that closes once its command started. It closes only when the
-// console has taken the activation from it (or after a few seconds when none does): closed at
-// once, the window manager hands the activation to another Tarn window while the console opens,
-// and a screen reader stays there, deaf to what the console says. Until it closes, another OK
-// starts nothing. True when the command started.
+// StartOperation for a window that closes once its command started: it closes after handing
+// the activation over to the console (CloseAfterHandOver), so that a screen reader follows the
+// console rather than another Tarn window. Until it closes, another OK starts nothing. True when
+// the command started.
 bool StartOperationAndClose(QWidget& window, AppContext& context,
                             const Outcome<CommandLine>& command);
 

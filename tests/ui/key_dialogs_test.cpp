@@ -134,6 +134,7 @@ TEST_F(KeyDialogsTest, ExtractTicksAsciiFromTheSettingsForThisRunOnly) {
 
     context.settings.xascii = "Fals";
     Click(*dialog, kCancel);
+    EXPECT_TRUE(testing::Closes(*dialog));
     EXPECT_FALSE(Find<QCheckBox>(ShowAndWait(context, WindowId::ExtractKey), key_dialog::kAscii)
                      .isChecked());
 }
@@ -178,7 +179,7 @@ TEST_F(KeyDialogsTest, CancelBringsThePanelBackAndTheNextDialogStartsEmpty) {
         Type(*dialog, key_dialog::kUserId, "Bob");
         Click(*dialog, kCancel);
         EXPECT_NE(OpenWindow(context, WindowId::KeyPanel), nullptr);
-        EXPECT_TRUE(dialog.isNull());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, testing::kWaitMs));
         EXPECT_EQ(Find<QLineEdit>(ShowAndWait(context, window), key_dialog::kUserId).text(), "");
         Opened(context, WindowId::KeyPanel).close();
     }
@@ -201,6 +202,7 @@ TEST_F(KeyDialogsTest, RemoveKeyHidesOnCancelAndKeepsItsTextsAndPlaceUntilOk) {
     EXPECT_FALSE(dialog->isVisible());
 
     Click(panel, testing::key_panel::kRemoveKey);
+    EXPECT_TRUE(testing::Closes(panel));
     EXPECT_EQ(&Opened(context, WindowId::RemoveKey), dialog.data());
     EXPECT_EQ(dialog->pos(), place);
     EXPECT_EQ(Find<QLineEdit>(*dialog, key_dialog::kUserId).text(), "Bob");

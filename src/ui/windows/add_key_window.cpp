@@ -60,7 +60,7 @@ class AddKeyWindow final : public QWidget {
 
     void Cancel() {
         ShowWindow(context_, WindowId::KeyPanel);
-        close();
+        CloseAfterHandOver(*this);
     }
 
     AppContext& context_;

@@ -216,7 +216,7 @@ class KeyDialogWindow final : public QWidget {
             boxes_.front()->setFocus(Qt::OtherFocusReason);
             hide();
         } else {
-            close();
+            CloseAfterHandOver(*this);
         }
     }
 

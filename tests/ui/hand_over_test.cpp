@@ -1,6 +1,7 @@
-// A window that starts a console leaves the activation to the console: it closes only once the
-// console has taken it, so no other Tarn window is handed the activation in between (a screen
-// reader would follow it there and never read the console).
+// A window that gives its place to a console or to another window leaves the activation to it:
+// it closes only once that one has taken it, so no other Tarn window is handed the activation in
+// between (a screen reader would follow it there, and never read the console or announce the
+// window twice).
 #include "messages/messages.h"
 #include "support/window_flow.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 using testing::Click;
 using testing::kOk;
+using testing::Opened;
 using testing::ShowAndWait;
 using ui::WindowId;
 
@@ -33,7 +35,7 @@ constexpr Starting kStarting[] = {
     {WindowId::ExtractKey, false, testing::key_dialog::kUserId},
 };
 
-class ConsoleHandOverTest : public testing::WindowTest {
+class HandOverTest : public testing::WindowTest {
   protected:
     void SetUp() override { testing::WriteFile(own / "a.txt", "x"); }
 
@@ -57,7 +59,7 @@ class ConsoleHandOverTest : public testing::WindowTest {
     }
 };
 
-TEST_F(ConsoleHandOverTest, TheWindowStaysUntilTheConsoleIsActiveAndASecondOkStartsNothing) {
+TEST_F(HandOverTest, TheWindowStaysUntilTheConsoleIsActiveAndASecondOkStartsNothing) {
     starter.consoleTakesActivation = false;
     for (const Starting& starting : kStarting) {
         SCOPED_TRACE(testing::ObjectName(starting.window));
@@ -81,7 +83,7 @@ TEST_F(ConsoleHandOverTest, TheWindowStaysUntilTheConsoleIsActiveAndASecondOkSta
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(ConsoleHandOverTest, AWindowNoLongerActiveClosesAtOnce) {
+TEST_F(HandOverTest, AWindowNoLongerActiveClosesAtOnce) {
     starter.consoleTakesActivation = false;
     QWidget& window = ReadyToStart(kStarting[0]);
     const QPointer<QWidget> open(&window);
@@ -92,7 +94,7 @@ TEST_F(ConsoleHandOverTest, AWindowNoLongerActiveClosesAtOnce) {
     EXPECT_TRUE(open.isNull());
 }
 
-TEST_F(ConsoleHandOverTest, WithoutAConsoleTakingTheActivationTheWindowClosesAfterAWhile) {
+TEST_F(HandOverTest, WithoutAConsoleTakingTheActivationTheWindowClosesAfterAWhile) {
     starter.consoleTakesActivation = false;
     QWidget& window = ReadyToStart(kStarting[1]);
     Click(window, kOk);
@@ -100,7 +102,7 @@ TEST_F(ConsoleHandOverTest, WithoutAConsoleTakingTheActivationTheWindowClosesAft
     EXPECT_TRUE(testing::Closes(window));
 }
 
-TEST_F(ConsoleHandOverTest, AStartThatFailsKeepsTheWindowActiveForAnotherTry) {
+TEST_F(HandOverTest, AStartThatFailsKeepsTheWindowActiveForAnotherTry) {
     starter.consoleTakesActivation = false;
     starter.succeed = false;
     QWidget& window = ReadyToStart(kStarting[0]);
@@ -111,6 +113,49 @@ TEST_F(ConsoleHandOverTest, AStartThatFailsKeepsTheWindowActiveForAnotherTry) {
     EXPECT_EQ(starter.started.size(), 2u);
     ActivateOtherWindow();
     EXPECT_TRUE(testing::Closes(window));
+}
+
+TEST_F(HandOverTest, AWindowShownAgainWhileItWaitsStays) {
+    starter.consoleTakesActivation = false;
+    QWidget& window = ReadyToStart(kStarting[0]);
+    const QPointer<QWidget> open(&window);
+    Click(window, kOk);
+    ASSERT_EQ(starter.started.size(), 1u);
+    EXPECT_EQ(ui::ShowWindow(context, WindowId::Encrypt), &window);
+    ActivateOtherWindow();
+    QTest::qWait(200);
+    testing::Settle();
+    ASSERT_FALSE(open.isNull());
+    EXPECT_TRUE(window.isVisible());
+    // It starts again: nothing waits any more.
+    Click(window, kOk);
+    EXPECT_EQ(starter.started.size(), 2u);
+}
+
+TEST_F(HandOverTest, TheKeyPanelStaysUntilTheDialogItOpensIsActive) {
+    const char* const buttons[] = {testing::key_panel::kAddKey, testing::key_panel::kViewKeys,
+                                   testing::key_panel::kEditTrust};
+    for (const char* button : buttons) {
+        SCOPED_TRACE(button);
+        QWidget& panel = ShowAndWait(context, WindowId::KeyPanel);
+        const QPointer<QWidget> open(&panel);
+        Click(panel, button);
+        testing::Settle();
+        ASSERT_FALSE(open.isNull());
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_TRUE(testing::Closes(panel));
+        QWidget* dialog = QApplication::activeWindow();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_NE(dialog->objectName(), testing::ObjectName(WindowId::KeyPanel));
+
+        // Its Cancel gives the place back the same way.
+        const QPointer<QWidget> dialogOpen(dialog);
+        Click(*dialog, testing::kCancel);
+        testing::Settle();
+        ASSERT_FALSE(dialogOpen.isNull());
+        EXPECT_TRUE(testing::Closes(*dialog));
+        Opened(context, WindowId::KeyPanel).close();
+    }
 }
 
 }  // namespace
