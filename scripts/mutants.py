@@ -169,9 +169,9 @@ class Mutant:
     new: str
 
     def apply(self, line):
-        for start, end, replacement in reversed(self.edits):
-            line = line[:start] + replacement + line[end:]
-        return line.rstrip() if not line.strip() else line
+        """LINE as the mutant has it; a removed statement leaves no blanks behind."""
+        line = _apply(line, self.edits)
+        return line if line.strip() else ""
 
     def shown(self):
         return f"{self.path}:{self.line}: {self.old}{ARROW}{self.new or REMOVED}"
