@@ -43,9 +43,12 @@ def copy_tree(root, copy):
         target = os.path.join(tree, rel)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         # Only changed files are copied, so that the copy's build stays incremental. A file a
-        # run left changed (one that was stopped) differs from the tree and is copied back.
+        # run left changed (one that was stopped) differs from the tree and is copied back. The
+        # copy gets the time of copying, not the source's: a source older than the copy's
+        # objects (a branch merged in) would otherwise never be rebuilt.
         if not os.path.exists(target) or open(source, "rb").read() != open(target, "rb").read():
-            shutil.copy2(source, target)
+            shutil.copyfile(source, target)
+            shutil.copymode(source, target)
     for folder in SOURCE_FOLDERS + ("tests", "scripts", "cmake"):
         for base, _, names in os.walk(os.path.join(tree, folder)):
             for name in names:
