@@ -162,8 +162,9 @@ ThunarActions WithTarnActions(const std::string& text, const std::string& starte
         }
     }
     if (reader.hasError()) {
+        // Qt counts columns from 0, editors from 1.
         return {std::nullopt, "line " + std::to_string(reader.lineNumber()) + ", column " +
-                                  std::to_string(reader.columnNumber()) + ": " +
+                                  std::to_string(reader.columnNumber() + 1) + ": " +
                                   reader.errorString().toStdString()};
     }
     if (rootEnd < 0) {
