@@ -135,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "<actions>\n"
                   "  <action><name>Mine</name><unique-id>1-1</unique-id></action>\n"
                   "@TARN@</actions>\n"},
+        MergeCase{"one whose end is indented", "<actions>\n  <action/>\n  </actions>",
+                  "<actions>\n  <action/>\n@TARN@  </actions>"},
         MergeCase{"an empty one", "<?xml version=\"1.0\"?>\n<actions />\n",
                   "<?xml version=\"1.0\"?>\n<actions >\n@TARN@</actions>\n"}),
     [](const auto& param) { return std::to_string(param.index); });
