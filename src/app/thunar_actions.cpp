@@ -24,7 +24,7 @@ constexpr Entry kEntries[] = {
     {"wipe", "Wipe Out with Tarn", "Wipe Out a File, with this file chosen"},
 };
 
-const QString kOurs = QStringLiteral("tarn-");
+constexpr QLatin1String kOurs("tarn-");
 
 QString EscapedXml(const QString& text) {
     QString escaped = text;
