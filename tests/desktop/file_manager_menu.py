@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Starts a file manager on a folder, opens the menu of the folder's first file the way a user
-does and chooses Tarn's entries in turn; reads each Tarn window that opens over the
+"""Starts a file manager on a folder, opens the menu of the folder's first file from the
+keyboard (the key that opens the menu of the chosen files, as a right-click does) and chooses
+Tarn's entries in turn with the mouse (through their accessible action in GTK 4, whose items
+tell no place on the screen); reads each Tarn window that opens over the
 accessibility bus and closes it again. Last, with every file of the folder chosen, opens the
 menu once more. Prints:
 
@@ -32,7 +34,8 @@ MANAGERS = {
              "shift+F10"),
     # Qt gives the keys to the submenu that opened, wherever it opened.
     "dolphin": (["dolphin", "--new-window"], "dolphin", True, ("Actions", "Down"), "Menu"),
-    "nautilus": (["nautilus", "--new-window"], "org.gnome.Nautilus", False, (None, None), "shift+F10"),
+    "nautilus": (["nautilus", "--new-window"], "org.gnome.Nautilus", False, (None, None),
+                 "shift+F10"),
 }
 MENU_ROLES = ("menu item", "menu", "check menu item", "radio menu item")
 # Every file manager's menu of files has it, and no other menu does.
@@ -51,11 +54,11 @@ def extents(pyatspi, node):
     return box.x, box.y, box.width, box.height
 
 
-def click(pyatspi, node, button="1"):
+def click(pyatspi, node):
     x, y, width, height = extents(pyatspi, node)
     xdotool("mousemove", "--sync", str(x + width // 2), str(y + height // 2))
     time.sleep(0.3)
-    xdotool("click", button)
+    xdotool("click", "1")
 
 
 class Menus:
