@@ -91,6 +91,10 @@ struct MergeCase {
     std::string after;  // Tarn's entries at @TARN@
 };
 
+void PrintTo(const MergeCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class MergeTable : public ::testing::TestWithParam<MergeCase> {};
 
 TEST_P(MergeTable, KeepsTheRestAndPutsTheEntriesLast) {
