@@ -94,7 +94,10 @@ def caja(share):
         for word, name in OPERATIONS.items():
             shown = subprocess.run([listing, "-i", "tarn-" + word], capture_output=True,
                                    text=True, env=env, timeout=60).stdout
-            check("Name[C]=" + name + "\n" in shown and " --" + word + " %f\n" in shown,
+            # Debian 12's names the locale of the name, Debian 13's does not.
+            named = any(line in ("Name=" + name, "Name[C]=" + name)
+                        for line in shown.splitlines())
+            check(named and " --" + word + " %f\n" in shown,
                   "caja-actions read tarn-" + word + " as:\n" + shown)
 
 
@@ -177,7 +180,7 @@ def nautilus(share):
 
 
 def main():
-    share = sys.argv[1]
+    share = os.path.abspath(sys.argv[1])
     nemo(share)
     caja(share)
     dolphin(share)
