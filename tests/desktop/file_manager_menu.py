@@ -81,26 +81,50 @@ class Menus:
             pass
 
     def items(self, app):
+        """The named items, each as (name, object)."""
         # The menus the keyboard went through first, latest first, so their items win over any
         # of the same name in a menu bar.
         found = []
         for item in reversed(self.focused):
             try:
-                for node in children(item.parent):
-                    if node is not None and role_name(node) in MENU_ROLES and node.name:
-                        found.append(node)
+                found += [node for node in children(item.parent)
+                          if node is not None and role_name(node) in MENU_ROLES]
             except Exception:  # the menu closed meanwhile
                 pass
-        for node in descendants(app):
-            if node is not None and role_name(node) in MENU_ROLES and node.name \
-                    and showing(self.pyatspi, node, self.state):
-                found.append(node)
-        seen, unique = set(), []
+        found += [node for node in descendants(app)
+                  if node is not None and role_name(node) in MENU_ROLES
+                  and showing(self.pyatspi, node, self.state)]
+        seen, named = set(), []
         for node in found:
-            if node.name not in seen:
-                seen.add(node.name)
-                unique.append(node)
-        return unique
+            name = label_of(node)
+            if name and name not in seen:
+                seen.add(name)
+                named.append(Item(name, node))
+        return named
+
+
+class Item:
+    def __init__(self, name, node):
+        self.name = name
+        self.node = node
+
+
+def label_of(node):
+    """An item's name, or the text of what labels it: GTK 4.18 names its menu items only so."""
+    import pyatspi  # loaded once the bus is there, before any item is asked
+    try:
+        if node.name:
+            return node.name
+        for relation in node.getRelationSet():
+            if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+                for i in range(relation.getNTargets()):
+                    text = relation.getTarget(i).queryText()
+                    label = text.getText(0, text.characterCount)
+                    if label:
+                        return label
+    except Exception:  # an object that went away, or a label without text
+        pass
+    return ""
 
 
 def window_of(pid, title):
@@ -203,14 +227,14 @@ def main():
                 if inner is None:
                     fail(3, "no submenu " + submenu + " among " + str([i.name for i in items]))
                 menus.focused.clear()
-                choose(pyatspi, inner, pointer)
+                choose(pyatspi, inner.node, pointer)
                 pump(1.0)
                 # Into the submenu, whose first item then takes the keyboard (once the
                 # submenu is open, which takes Qt a moment).
                 for _ in range(3):
                     xdotool("key", enter)
                     if until("the submenu's first item", lambda: any(
-                            item.name != submenu for item in menus.focused), 3.0):
+                            label_of(item) != submenu for item in menus.focused), 3.0):
                         break
                 # A step on: Qt may name an item that other menus share by one of those.
                 xdotool("key", "Down")
@@ -221,7 +245,7 @@ def main():
             item = next((item for item in items if item.name == entry), None)
             if item is None:
                 fail(3, "no entry " + entry)
-            choose(pyatspi, item, pointer)
+            choose(pyatspi, item.node, pointer)
             window = tarn_window(pyatspi, desktop, title)
             if window is None:
                 fail(3, "no Tarn window " + title + " after " + entry)
