@@ -11,15 +11,19 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVariant>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -390,6 +394,50 @@ class DropDownEntryInterface final : public QAccessibleInterface,
 
     QPointer<QMenu> menu_;
     QPointer<QAction> entry_;
+};
+
+// Tells the focus again of the entry chosen in an open drop-down when the window under the menu
+// bar gets the input focus back: as Qt closes one drop-down for the next (Right or Left in the
+// menu bar) the window takes it, after the next one's entry took it, and a screen reader then
+// says the window and not the entry. Owned by the window.
+class FocusStaysInDropDown final : public QObject {
+  public:
+    explicit FocusStaysInDropDown(QWidget& window) : QObject(&window), window_(window) {
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+            if (focused != nullptr && focused == window_.windowHandle()) {
+                // After the bridge has told of the window.
+                QTimer::singleShot(0, this, [this] { TellEntry(); });
+            }
+        });
+    }
+
+  private:
+    void TellEntry() const {
+        if (!QAccessible::isActive()) {
+            return;
+        }
+        for (QMenu* menu : window_.findChildren<QMenu*>()) {
+            if (IsMarked(*menu, kDropDownMark) && menu->isVisible() &&
+                menu->activeAction() != nullptr) {
+                TellFocus(*menu, *menu->activeAction());
+                return;
+            }
+        }
+        // A title of the menu bar chosen with no drop-down open.
+        for (QMenuBar* bar : window_.findChildren<QMenuBar*>()) {
+            if (bar->hasFocus() && bar->activeAction() != nullptr) {
+                TellFocus(*bar, *bar->activeAction());
+            }
+        }
+    }
+
+    static void TellFocus(QWidget& holder, QAction& entry) {
+        QAccessibleEvent focus(&holder, QAccessible::Focus);
+        focus.setChild(static_cast<int>(holder.actions().indexOf(&entry)));
+        QAccessible::updateAccessibility(&focus);
+    }
+
+    QWidget& window_;
 };
 
 // The drop-down of Tarn's menu bar an entry stands in, if it stands in one alone.
@@ -785,6 +833,12 @@ void MarkAsDropDown(QMenu& menu) {
     menu.setProperty(kDropDownMark, true);
     menu.setAccessibleName(SpokenName(menu.title()));
     new OpeningEntry(menu);
+    constexpr const char* kFocusWatched = "tarnDropDownFocusWatched";
+    QWidget* window = menu.parentWidget() != nullptr ? menu.parentWidget()->window() : nullptr;
+    if (window != nullptr && !window->property(kFocusWatched).toBool()) {
+        window->setProperty(kFocusWatched, true);
+        new FocusStaysInDropDown(*window);
+    }
 }
 
 void MarkAsRequired(QLineEdit& box) {

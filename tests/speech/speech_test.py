@@ -175,13 +175,19 @@ class UserCanTellWhereTheyAre(SpeechTest):
     def test_a_menu_is_announced_by_its_title(self):
         with self.desk() as desk:
             desk.step("F10", "F10")
+            desk.step("right", "Right")
             desk.step("escape", "Escape", "Escape")
             desk.step("alt p", "alt+p")
-            for step, title in (("F10", "File"), ("alt p", "PGP Operations")):
+            for step, title, entry in (("F10", "File", "Open Notepad"),
+                                       ("right", "PGP Operations", "Encrypt a File"),
+                                       ("alt p", "PGP Operations", "Encrypt a File")):
                 with self.subTest(step):
+                    said = words_heard(desk.heard_in(step))
                     self.assertTrue(any(re.search(r"\b%s\b" % re.escape(title), text)
-                                        for text in words_heard(desk.heard_in(step))),
-                                    desk.heard_in(step))
+                                        for text in said), said)
+                    # The entry the drop-down opened on is where the focus is, not the window.
+                    self.assertTrue(any(entry in text for text in said), said)
+                    self.assertFalse(any("Tarn v1.2" in text for text in said), said)
 
     def test_a_message_is_read_with_its_icon(self):
         for journey, icon, text in ((journeys.message_box, "Error", "Please type in the name"),
