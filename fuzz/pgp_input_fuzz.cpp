@@ -59,8 +59,15 @@ void CheckGpgOutput(std::string_view text) {
     TARN_FUZZ_CHECK(tarn::pgp::PercentUnescape(text).size() <= text.size());
 }
 
+// The characters that turn the text around them (Unicode's bidirectional controls).
+bool TurnsText(wchar_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
 // Whether the text, decoded as UTF-8 by the C library, is valid UTF-8 that holds no C0 or C1
-// control and no DEL, but the tabs, and the line breaks when they are let through.
+// control, no DEL and no bidirectional control, but the tabs, and the line breaks when they are
+// let through.
 bool IsHarmlessUtf8(std::string_view text, bool lineBreaks) {
     std::mbstate_t state{};
     std::size_t i = 0;
@@ -74,7 +81,8 @@ bool IsHarmlessUtf8(std::string_view text, bool lineBreaks) {
         if (static_cast<unsigned long>(c) > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
             return false;
         }
-        if ((c < 0x20 && c != L'\t' && !(lineBreaks && c == L'\n')) || (c >= 0x7F && c <= 0x9F)) {
+        if ((c < 0x20 && c != L'\t' && !(lineBreaks && c == L'\n')) || (c >= 0x7F && c <= 0x9F) ||
+            TurnsText(c)) {
             return false;  // a NUL byte decodes as c == 0 with used == 0
         }
         i += used;
