@@ -83,6 +83,41 @@ TEST_F(KeyRows, AddsKeysToTheDefaultRingAndToANamedRingKeepingTrust) {
     EXPECT_EQ(Ownertrust(), trustBefore);
 }
 
+// Adding a revocation certificate a second time adds what is already there, as adding a key
+// already in the ring does: the key is said to be revoked already, and that is no failure. One
+// that finds no key to revoke is.
+TEST_F(KeyRows, ARevocationCertificateAddedAgainSaysTheKeyIsRevokedAlready) {
+    const std::string bob = Fingerprint("bob");
+    ASSERT_FALSE(bob.empty());
+    // gpg keeps it with a colon before the armour, so that it is not added by mistake.
+    std::string certificate = ReadFile(Home() / "openpgp-revocs.d" / (bob + ".rev"));
+    const auto armour = certificate.find(":-----BEGIN");
+    ASSERT_NE(armour, std::string::npos);
+    certificate.erase(armour, 1);
+    PutWorkFile("bob.rev", certificate);
+    const std::string name = bob.substr(bob.size() - 16) + " \"Bob <bob@example.org>\"";
+    const struct {
+        const char* what;
+        const char* ring;
+        int exitCode;
+        std::string said;
+    } rounds[] = {
+        {"to a ring without the key", "friends", 12,
+         "pgp: the revocation certificate was not applied; no key was revoked."},
+        {"first", "", 0, "pgp: key " + name + " is now revoked."},
+        {"again", "", 0, "pgp: key " + name + " is already revoked."},
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.what);
+        const ProgramRun added = AddKey(Work() / "bob.rev", round.ring);
+        EXPECT_EQ(added.exitCode, round.exitCode) << added.output;
+        EXPECT_NE(added.output.find(round.said), std::string::npos) << added.output;
+        EXPECT_EQ(
+            Gpg({"--with-colons", "--list-keys", bob}).output.find("\npub:r:") != std::string::npos,
+            round.exitCode == 0);
+    }
+}
+
 TEST_F(KeyRows, ViewsMatchingKeysWithPgpsCodes) {
     const ProgramRun one = Key(KeyOperation::View, {"bob", "", "", "", false});
     EXPECT_EQ(one.exitCode, 0);
