@@ -55,6 +55,9 @@ void CheckGpgOutput(std::string_view text) {
     if (const auto name = tarn::pgp::PlaintextName(text)) {
         TARN_FUZZ_CHECK(name->size() <= text.size());
     }
+    for (const tarn::pgp::SecretKeyPart& part : tarn::pgp::ReadSecretKeyParts(text)) {
+        TARN_FUZZ_CHECK(part.keyId.size() + part.fingerprint.size() <= text.size());
+    }
     static_cast<void>(tarn::pgp::ImportedKeyCount(text));  // only crashes count here
     TARN_FUZZ_CHECK(tarn::pgp::PercentUnescape(text).size() <= text.size());
 }

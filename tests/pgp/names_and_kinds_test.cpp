@@ -158,6 +158,44 @@ TEST(GpgOutput, ReadsKeyListings) {
     EXPECT_EQ(keys[1].validity, 'r');
 }
 
+// Field 15 of a secret-key listing says where a secret part is: "+" (GnuPG 2.2 and 2.4 when it
+// is here), nothing (older GnuPG), a card's serial number, or "#" for a stub.
+TEST(GpgOutput, ReadsWhichSecretPartsAreAtHand) {
+    const std::string colons =
+        "sec:u:255:22:E2673983A9FC1AC6:1799069687:::u:::scESC:::+::ed25519:::0:\n"
+        "fpr:::::::::FC06B107588C16F8FC7E8E54E2673983A9FC1AC6:\n"
+        "grp:::::::::B0715F8A37B4A2EB4C7CA907BAFEACE6B330F3A0:\n"
+        "uid:u::::1799069687::BD37::Al <al@x>::::::::::0:\n"
+        "ssb:u:255:18:BF545B06F18DD614:1799069687::::::e:::#::cv25519::\n"
+        "fpr:::::::::FDDAE3ACB6391308CC5ACE77BF545B06F18DD614:\n"
+        "sec:u:2048:1:1111222233334444:1700000000:::u:::scESC:::#:::23::0:\n"
+        "fpr:::::::::AAAA00000000000000000000000000001111222233334444:\n"
+        "ssb:u:2048:1:5555666677778888:1700000000::::::e:::D2760001240103040006123456780000:::23:\n"
+        "fpr:::::::::BBBB00000000000000000000000000005555666677778888:\n"
+        "ssb:u:2048:1:9999AAAABBBBCCCC:1700000000::::::s::::::23:\n";
+    const auto parts = ReadSecretKeyParts(colons);
+    ASSERT_EQ(parts.size(), 5u);
+    const struct {
+        std::string keyId;
+        std::string fingerprint;
+        bool primary;
+        bool atHand;
+    } expected[] = {
+        {"E2673983A9FC1AC6", "FC06B107588C16F8FC7E8E54E2673983A9FC1AC6", true, true},
+        {"BF545B06F18DD614", "FDDAE3ACB6391308CC5ACE77BF545B06F18DD614", false, false},
+        {"1111222233334444", "AAAA00000000000000000000000000001111222233334444", true, false},
+        {"5555666677778888", "BBBB00000000000000000000000000005555666677778888", false, true},
+        {"9999AAAABBBBCCCC", "", false, true},
+    };
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(expected[i].keyId);
+        EXPECT_EQ(parts[i].keyId, expected[i].keyId);
+        EXPECT_EQ(parts[i].fingerprint, expected[i].fingerprint);
+        EXPECT_EQ(parts[i].primary, expected[i].primary);
+        EXPECT_EQ(parts[i].atHand, expected[i].atHand);
+    }
+}
+
 TEST(GpgOutput, ReadsStatusLines) {
     const std::string status =
         "[GNUPG:] DECRYPTION_INFO 2 9 0\n"

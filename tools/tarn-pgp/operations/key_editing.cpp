@@ -94,7 +94,7 @@ ExitCode EditKey(Invocation& invocation) {
         throw PgpFailure(ExitCode::KeyRingEdit, "This key has been revoked by its owner.");
     }
     const std::vector<std::string> options = RingOptionsWithOwn(ring);
-    if (!HasSecretKey(invocation.gpg, key.fingerprint)) {
+    if (!HasPrimarySecretKey(invocation.gpg, key.fingerprint)) {
         invocation.console.Say("No secret key available.  Editing public key trust parameter.");
         return ExitOfRun(
             invocation.gpg.Run(Joined(options, {"--edit-key", key.fingerprint, "trust", "quit"})),
