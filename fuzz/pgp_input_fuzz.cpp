@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "tarn-pgp/gnupg/failure_words.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/message_kinds.h"
 #include "tarn-pgp/output/private_folder.h"
@@ -59,6 +60,13 @@ void CheckGpgOutput(std::string_view text) {
         TARN_FUZZ_CHECK(part.keyId.size() + part.fingerprint.size() <= text.size());
     }
     static_cast<void>(tarn::pgp::ImportedKeyCount(text));  // only crashes count here
+    tarn::pgp::RunResult run;
+    run.started = true;
+    run.exitCode = 0;
+    run.status = text;
+    // gpg that ended well without saying a word of any text found no message.
+    TARN_FUZZ_CHECK(tarn::pgp::FoundNoWholeMessage(run) ||
+                    tarn::pgp::HasStatus(text, tarn::pgp::Status::Plaintext));
     TARN_FUZZ_CHECK(tarn::pgp::PercentUnescape(text).size() <= text.size());
 }
 

@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 
 constexpr const char* kEscape = "\x1b";
 
@@ -227,6 +228,58 @@ TEST_F(HostileInput, SeparatesTheRealSignatureOfAClearSignedTextQuotingArmour) {
         << split.output;
     const ProgramRun verified = Gpg({"--status-fd", "1", "--verify", "note.txt.sig", "note.txt"});
     EXPECT_NE(verified.output.find("GOODSIG"), std::string::npos) << verified.output;
+}
+
+// A message whose only packet, compressed, holds a lone signature (its length says 0x7fffffff
+// bytes, on a few dozen): gpg takes it for a separate signature and asks on the terminal for
+// the name of its text. A signed message cut off in its signature: gpg writes the text and ends
+// well, and gpgsplit, uncompressing it, writes without end. Neither is a message, and nothing
+// waits.
+TEST_F(HostileInput, AMessageWithNoTextOrCutShortIsABadFileAndNothingWaits) {
+    PutWorkFile("text", "the text signed\n");
+    ASSERT_EQ(
+        Gpg({"--local-user", "alice", "--output", "text.sig", "--detach-sign", "text"}).exitCode,
+        0);
+    std::string lone = "\xa2\x7f\xff\xff\xff\x00"s;  // old format, four length bytes, stored
+    lone += WorkFile("text.sig");
+    PutWorkFile("lone.pgp", lone);
+    // Cut in the signature at the end, once as gpg writes it and once uncompressed.
+    for (const char* compression : {"zip", "none"}) {
+        ASSERT_EQ(Gpg({"--yes", "--local-user", "alice", "--compress-algo", compression, "--output",
+                       "whole.pgp", "--sign", "text"})
+                      .exitCode,
+                  0);
+        const std::string whole = WorkFile("whole.pgp");
+        PutWorkFile(compression == "zip"s ? "cutz.pgp" : "cut.pgp",
+                    whole.substr(0, whole.size() - 20));
+    }
+    const struct {
+        const char* what;
+        DecryptRequest request;
+    } cases[] = {
+        {"-b, a lone signature", {"lone.pgp", false, true, false, false, false}},
+        {"decrypting a lone signature", {"lone.pgp", false, false, false, false, false}},
+        {"-m, a lone signature", {"lone.pgp", false, false, true, false, false}},
+        {"-p, a lone signature", {"lone.pgp", false, false, false, true, false}},
+        {"decrypting a cut message", {"cut.pgp", false, false, false, false, false}},
+        {"-b, a cut message", {"cutz.pgp", false, true, false, false, false}},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = c.request.fileName;
+        c.request.fileName = (Work() / file).string();
+        auto session = TarnOnTerminal(BuildDecryptCommand(c.request, Context()));
+        ASSERT_TRUE(session->Expect(
+            "Error: '" + file + "' is not a ciphertext, signature, or key file.", 20s))
+            << session->Transcript();
+        EXPECT_EQ(CloseWindow(*session), 1) << session->Transcript();
+        EXPECT_EQ(session->Transcript().find("Please enter"), std::string::npos)
+            << session->Transcript();
+        for (const char* written : {"lone", "cut", "cutz", "lone.sig", "cut.sig", "cutz.sig"}) {
+            EXPECT_FALSE(InWork(written)) << written;
+        }
+        EXPECT_TRUE(PrivateFoldersInWork().empty());
+    }
 }
 
 // strace's record of one run: the calls that put things on the disk or take them away.

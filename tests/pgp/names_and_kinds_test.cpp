@@ -256,6 +256,11 @@ TEST(GpgOutput, EachStatusFindsTheLinesGpgWritesWithIt) {
         "[GNUPG:] NO_SECKEY AAD6198D2DD97BBB\n"
         "[GNUPG:] BEGIN_DECRYPTION\n"
         "[GNUPG:] DECRYPTION_FAILED\n";
+    // A signed message cut off after its text.
+    const std::string cut =
+        "[GNUPG:] PLAINTEXT 62 1799070458 p\n"
+        "[GNUPG:] PLAINTEXT_LENGTH 11\n"
+        "[GNUPG:] NODATA 3\n";
     // gpg1 given the wrong pass phrase for a PGP 2.x key.
     const std::string oldWrongPassPhrase =
         "[GNUPG:] ENC_TO 7D0BC10E933404C9 1 0\n"
@@ -288,6 +293,8 @@ TEST(GpgOutput, EachStatusFindsTheLinesGpgWritesWithIt) {
          {{"1", "0", "0", "0", "1", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}}},
         {Status::KeyConsidered, imported, {{"2CE3BE90197D34452A021D88B42811D3E4246369", "0"}}},
         {Status::NeedPassphraseSym, wrongPassPhrase, {{"9", "3", "2"}}},
+        {Status::NewSig, badSignature, {{"alice@example.org"}}},
+        {Status::NoData, cut, {{"3"}}},
         {Status::NoSeckey, noSecretKey, {{"AAD6198D2DD97BBB"}}},
         {Status::Plaintext, decrypted, {{"62", "1799067751", "t.txt"}}},
         {Status::ValidSig,
@@ -300,8 +307,9 @@ TEST(GpgOutput, EachStatusFindsTheLinesGpgWritesWithIt) {
         EXPECT_EQ(StatusLines(c.transcript, c.status), c.fields);
         EXPECT_TRUE(HasStatus(c.transcript, c.status));
         // Lines of other keywords are never taken for it.
-        EXPECT_FALSE(
-            HasStatus("[GNUPG:] NEWSIG alice@example.org\n[GNUPG:] END_DECRYPTION\n", c.status));
+        EXPECT_FALSE(HasStatus(
+            "[GNUPG:] NEWSIGX alice@example.org\n[GNUPG:] END_DECRYPTION\n[GNUPG:] NODATAX\n",
+            c.status));
     }
 }
 

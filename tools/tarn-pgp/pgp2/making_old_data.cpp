@@ -177,7 +177,7 @@ std::optional<ExitCode> MakeOldData(Invocation& invocation) {
     const auto make = [&](const fs::path& out) {
         std::vector<std::string> argv = words;
         argv.insert(argv.end(), {"--output", out.string(), "--", FileWord(input)});
-        const RunResult run = gpg1.Write(argv);
+        const RunResult run = gpg1.Write(argv, Gpg1Asks::PassPhrase);
         StopIfInterrupted(run);
         if (!run.ok()) {
             throw PgpFailure(failure, "pgp: gpg1 did not succeed; no output was written.");

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -114,10 +115,13 @@ class Spawner {
             sigaddset(&defaults_, signal);
         }
         sigaddset(&defaults_, SIGPIPE);
+        sigaddset(&defaults_, SIGXFSZ);
     }
 
     void Redirect(int from, int to) { redirects_.push_back({from, to}); }
     void Silence(int fd) { silenced_.push_back(fd); }
+    void GiveNoInput() { noInput_ = true; }
+    void LimitFileSize(std::uint64_t bytes) { fileSizeLimit_ = bytes; }
 
     pid_t Spawn(const std::vector<std::string>& argv) {
         const std::string program = FindProgram(argv.front());
@@ -130,10 +134,16 @@ class Spawner {
         }
         pointers.push_back(nullptr);
         const int nothing = silenced_.empty() ? -1 : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const int noInput = noInput_ ? ::open("/dev/null", O_RDONLY | O_CLOEXEC) : -1;
+        if (noInput_ && noInput < 0) {
+            CloseIfOpen(nothing);
+            return -1;
+        }
         // Tells the parent why exec failed; closed by a good exec.
         int report[2] = {-1, -1};
         if (::pipe2(report, O_CLOEXEC) != 0) {
             CloseIfOpen(nothing);
+            CloseIfOpen(noInput);
             return -1;
         }
         const pid_t parent = ::getpid();
@@ -148,11 +158,12 @@ class Spawner {
         const pid_t pid = ::vfork();
         if (pid == 0) {
             // NOLINTNEXTLINE(clang-analyzer-unix.Vfork): it only makes system calls, then execs
-            RunChild(program, pointers.data(), parent, nothing, report[1]);
+            RunChild(program, pointers.data(), parent, nothing, noInput, report[1]);
         }
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
         ::close(report[1]);
         CloseIfOpen(nothing);
+        CloseIfOpen(noInput);
         if (pid < 0) {
             ::close(report[0]);
             return -1;
@@ -179,7 +190,7 @@ class Spawner {
     }
 
     [[noreturn]] void RunChild(const std::string& program, char* const* argv, pid_t parent,
-                               int nothing, int report) const {
+                               int nothing, int noInput, int report) const {
         // Ended with this process: a SIGKILL to it leaves no gpg writing on. The parent may
         // have died before the request took hold.
         if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent) {
@@ -203,6 +214,15 @@ class Spawner {
                 ::_exit(127);
             }
         }
+        if (noInput >= 0 && ::dup2(noInput, STDIN_FILENO) < 0) {
+            ::_exit(127);
+        }
+        if (fileSizeLimit_ > 0) {
+            const rlimit limit{fileSizeLimit_, fileSizeLimit_};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                ::_exit(127);
+            }
+        }
         ::execve(program.c_str(), argv, environ);
         const int error = errno;
         [[maybe_unused]] const ssize_t written = ::write(report, &error, sizeof error);
@@ -212,6 +232,8 @@ class Spawner {
     sigset_t defaults_;
     std::vector<std::pair<int, int>> redirects_;
     std::vector<int> silenced_;
+    bool noInput_ = false;
+    rlim_t fileSizeLimit_ = 0;
 };
 
 void ReadInto(Capture& capture) {
@@ -338,6 +360,10 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
                               options.errors == Stream::Escaped ? &result.errors : nullptr) &&
                         (!options.captureStatus ||
                          route(Stream::Captured, kStatusDescriptor, status, &result.status));
+    if (options.input == Input::Nothing) {
+        spawner.GiveNoInput();
+    }
+    spawner.LimitFileSize(options.fileSizeLimit);
     const TerminalModes modes;
     const pid_t pid = routed ? spawner.Spawn(argv) : -1;
     for (Capture* capture : captures) {
