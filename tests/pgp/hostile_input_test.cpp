@@ -2,6 +2,7 @@
 // meant to act on the terminal, files planted beside the one named, names that look like
 // switches, and runs killed halfway.
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -516,6 +518,111 @@ TEST_F(HostileInput, ARunInAnotherProcessNamespaceNeverWipesALiveRunsFolder) {
     ASSERT_EQ(CloseWindow(*live), 0) << live->Transcript();
     EXPECT_EQ(WorkFile("msg"), "the secret text\n");
     EXPECT_TRUE(PrivateFoldersInWork().empty());
+}
+
+// In a folder others may write in without the sticky bit, another user renames a live run's
+// private folder while it waits at PGP's overwrite question, and puts a link to a folder of the
+// user's at its name. The run writes, places and wipes through the folder it made, wherever it
+// is now: the linked folder keeps every file, and the moved one, plain text and all, is wiped.
+TEST_F(HostileInput, AnotherUsersRenameAndLinkAtALiveRunsFolderTouchNothingOfTheUsers) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    fs::permissions(Work().parent_path(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(Work(), fs::perms::all);
+    fs::create_directory(Work() / "precious");
+    const char* kept[] = {"a", "b", "c"};
+    for (const char* name : kept) {
+        PutWorkFile("precious/"s + name, "keep "s + name + "\n");
+    }
+    PutWorkFile("msg", "the secret text\n");
+    EncryptTo("bob", "msg", "msg.pgp");
+    PutWorkFile("msg", "an older msg\n");
+
+    auto live = TarnOnTerminal(BuildDecryptCommand(
+        {(Work() / "msg.pgp").string(), false, false, false, false}, Context()));
+    ASSERT_TRUE(live->Expect("Output file 'msg' already exists. Overwrite (y/N)?"))
+        << live->Transcript();
+    const auto folders = PrivateFoldersInWork();
+    ASSERT_EQ(folders.size(), 1u);
+    const std::string name = folders.front();
+    const ProgramRun other =
+        RunProgram({"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                    "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "/bin/sh", "-c",
+                    "mv -- \"$1\" moved && ln -s precious \"$1\"", "sh", name},
+                   Work());
+    ASSERT_EQ(other.exitCode, 0) << other.output;
+    ASSERT_TRUE(fs::is_symlink(Work() / name));
+
+    live->Send("y\r");
+    EXPECT_EQ(CloseWindow(*live), 0) << live->Transcript();
+    EXPECT_EQ(WorkFile("msg"), "the secret text\n");
+    for (const char* file : kept) {
+        EXPECT_EQ(WorkFile("precious/"s + file), "keep "s + file + "\n") << file;
+    }
+    EXPECT_FALSE(fs::exists(Work() / "moved"));
+    EXPECT_TRUE(fs::is_symlink(Work() / name));
+    const std::string folder = fs::canonical(Work()).string();
+    const std::string& said = live->Transcript();
+    EXPECT_NE(said.find("pgp: others may write in '" + folder + "' and it is not sticky"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("pgp: the private folder '" + folder + "/" + name +
+                        "' was found moved to '" + folder + "/moved'; it is wiped there."),
+              std::string::npos)
+        << said;
+}
+
+// The sweep of ended runs wipes a folder from the descriptor it took the lock through: when the
+// folder is moved away and a link put at its name just after (as another user may do in a
+// folder both can write in), the link and the folder it leads to are left alone, and the moved
+// folder is wiped where it is.
+TEST_F(HostileInput, TheSweepWipesTheFolderItLockedWhereverItWasMoved) {
+    std::ifstream bootId("/proc/sys/kernel/random/boot_id");
+    std::string boot;
+    for (char c = 0; boot.size() < 8 && bootId.get(c);) {
+        if (std::isxdigit(static_cast<unsigned char>(c))) {
+            boot += c;
+        }
+    }
+    ASSERT_EQ(boot.size(), 8u);
+    // As a run killed before it could clean up left it: its lock free, its plain text in it.
+    const std::string left = ".pgp-" + boot + "-1-1-Ab3dE9";
+    fs::create_directory(Work() / left);
+    fs::permissions(Work() / left, fs::perms::owner_all);
+    PutWorkFile(left + "/.lock", "");
+    PutWorkFile(left + "/out", "plain text of a run that was killed\n");
+    fs::create_directory(Work() / "precious");
+    PutWorkFile("precious/out", "the user's own\n");
+    PutWorkFile("precious/other", "the user's other\n");
+
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const ProgramRun run =
+        RunProgram({"/usr/bin/env", "LD_PRELOAD="s + TARN_MOVE_ON_OPEN_PATH,
+                    "TARN_MOVE_ON_OPEN=.lock", "TARN_MOVE_FROM=" + (Work() / left).string(),
+                    "TARN_MOVE_TO=" + (Work() / "moved").string(), "TARN_MOVE_LINK=precious",
+                    TARN_PGP_PATH, "+VERBOSE=0", "-kv", "bob"},
+                   Work(),
+                   {{"ASAN_OPTIONS", std::string(sanitizer != nullptr ? sanitizer : "") +
+                                         ":detect_leaks=0:verify_asan_link_order=0"}},
+                   120s);
+    ASSERT_TRUE(fs::is_symlink(Work() / left)) << "the folder was not moved: " << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(WorkFile("precious/out"), "the user's own\n");
+    EXPECT_EQ(WorkFile("precious/other"), "the user's other\n");
+    EXPECT_FALSE(fs::exists(Work() / "moved"));
+    const std::string folder = fs::canonical(Work()).string();
+    EXPECT_NE(run.output.find("pgp: wiped './" + left +
+                              "', left behind by an earlier run that was stopped."),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("pgp: the private folder '" + folder + "/" + left +
+                              "' was found moved to '" + folder + "/moved'; it is wiped there."),
+              std::string::npos)
+        << run.output;
 }
 
 TEST_F(HostileInput, ANameThroughALinkAndDotDotIsShownAsTheFileWritten) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "scripted_console.h"
 #include "support/temp_dir.h"
 #include "tarn-pgp/gnupg/message_kinds.h"
 #include "tarn-pgp/gnupg/signatures.h"
@@ -95,7 +96,8 @@ TEST(SplitOffSignatures, ACompressedPacketCutShortWritesNoMoreThanAWholeOneCould
     std::optional<std::filesystem::path> signature;
     std::uintmax_t largest = 0;
     {
-        const PrivateFolder folder(dir.path());
+        ScriptedConsole console({});
+        const PrivateFolder folder(console, dir.path());
         signature = SplitOffSignatures(dir / "message", dir / "text", folder);
         for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
             largest = std::max(largest, entry.file_size());

@@ -73,7 +73,7 @@ class MessageDecryption {
         : invocation_(invocation),
           input_(std::move(input)),
           sort_(sort),
-          folder_(FolderOf(input_)),
+          folder_(invocation.console, FolderOf(input_)),
           failure_(sort.kind == FileKind::Encrypted ? ExitCode::Decryption
                                                     : ExitCode::SignatureCheck) {}
 

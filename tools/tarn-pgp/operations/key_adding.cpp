@@ -52,7 +52,7 @@ ExitCode AddKeys(Invocation& invocation) {
     std::optional<PrivateFolder> dearmored;
     std::string imported = keyFile;
     if (revocation && sort.armored) {
-        dearmored.emplace(fs::temp_directory_path());
+        dearmored.emplace(invocation.console, fs::temp_directory_path());
         imported = PacketsOf(invocation.gpg, keyFile, true, dearmored->File("revocation"),
                              ExitCode::KeyRingAdd)
                        .string();

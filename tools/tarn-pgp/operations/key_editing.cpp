@@ -42,7 +42,7 @@ void EditOwnKey(Invocation& invocation, const ListedKey& key,
     Console& console = invocation.console;
     const std::string& fpr = key.fingerprint;
     if (key.ownertrust != 'u' && AskYesNo(console, texts::kUltimateIntroducer)) {
-        PrivateFolder folder(".");
+        PrivateFolder folder(console, ".");
         const fs::path trust = folder.File("ownertrust");
         std::ofstream(trust) << fpr << ":6:\n";
         RequireSuccess(invocation.gpg.Run({"--import-ownertrust", trust.string()}),

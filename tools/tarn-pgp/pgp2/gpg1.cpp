@@ -17,8 +17,8 @@ fs::path RequireGpg1(ExitCode failure) {
 
 }  // namespace
 
-Gpg1::Gpg1(const OldRings& rings, bool quiet, ExitCode failure)
-    : rings_(rings), quiet_(quiet), home_(RequireGpg1(failure)) {}
+Gpg1::Gpg1(Console& console, const OldRings& rings, bool quiet, ExitCode failure)
+    : rings_(rings), quiet_(quiet), home_(console, RequireGpg1(failure)) {}
 
 namespace {
 

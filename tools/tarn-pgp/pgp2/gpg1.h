@@ -21,7 +21,7 @@ enum class Gpg1Asks { Nothing, PassPhrase };
 class Gpg1 {
   public:
     // Without gpg1 the operation ends with `failure` and one line naming the package.
-    Gpg1(const OldRings& rings, bool quiet, ExitCode failure);
+    Gpg1(Console& console, const OldRings& rings, bool quiet, ExitCode failure);
 
     // gpg1 on the old rings; the weak digests and keys without self-signatures are accepted,
     // which only reading may do.

@@ -173,7 +173,7 @@ std::optional<ExitCode> MakeOldData(Invocation& invocation) {
             words.insert(words.end(), recipients.begin(), recipients.end());
         }
     }
-    const Gpg1 gpg1(rings, command.quiet, failure);
+    const Gpg1 gpg1(invocation.console, rings, command.quiet, failure);
     const auto make = [&](const fs::path& out) {
         std::vector<std::string> argv = words;
         argv.insert(argv.end(), {"--output", out.string(), "--", FileWord(input)});

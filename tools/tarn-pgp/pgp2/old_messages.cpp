@@ -34,8 +34,8 @@ class OldMessage {
           conventional_(conventional),
           failure_(sort.kind == FileKind::Encrypted ? ExitCode::Decryption
                                                     : ExitCode::SignatureCheck),
-          gpg1_(rings, invocation.command.quiet, failure_),
-          folder_(FolderOf(input_)) {}
+          gpg1_(invocation.console, rings, invocation.command.quiet, failure_),
+          folder_(invocation.console, FolderOf(input_)) {}
 
     ExitCode Decrypt() {
         const PgpCommand& command = invocation_.command;
