@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -116,27 +117,30 @@ TEST_F(HostileInput, FileNamesGpgRepeatsAreShownEscaped) {
     const struct {
         const char* what;
         std::vector<std::string> words;
-        const char* shown;  // the name as the console shows it
+        std::vector<std::string> shown;  // the name as the console shows it, one of these
     } cases[] = {
         {"gpg's complaint about a name with a line break",
          {"-e", name, "nobody@example.org"},
-         "/dev/fd/"},
+         {"/dev/fd/"}},
+        // GnuPG 2.4 in batch mode escapes the name itself.
         {"gpg's complaint about a name",
          {"-e", "y\x1b[31mz", "nobody@example.org"},
-         "gpg: y\\e[31mz: encryption failed"},
+         {"gpg: y\\e[31mz: encryption failed", "gpg: y\\x1b[31mz: encryption failed"}},
         {"tarn-pgp's own message",
          {"-e", "\x1b[2Jmissing", "bob"},
-         "File '\\e[2Jmissing' does not exist."},
+         {"File '\\e[2Jmissing' does not exist."}},
         {"the file tried for a name",
          {"\x1b[2Jempty"},
-         "pgp: '\\e[2Jempty' does not exist; reading '\\e[2Jempty.pgp'."},
+         {"pgp: '\\e[2Jempty' does not exist; reading '\\e[2Jempty.pgp'."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const ProgramRun run = Pgp(c.words);
         EXPECT_NE(run.exitCode, 0);
         EXPECT_EQ(run.output.find(kEscape), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find(c.shown), std::string::npos) << run.output;
+        EXPECT_TRUE(std::any_of(c.shown.begin(), c.shown.end(), [&](const std::string& shown) {
+            return run.output.find(shown) != std::string::npos;
+        })) << run.output;
         EXPECT_EQ(run.output.find("\ngpg: Good signature"), std::string::npos) << run.output;
     }
 }
