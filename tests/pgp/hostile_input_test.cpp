@@ -552,7 +552,7 @@ TEST_F(HostileInput, AnotherUsersRenameAndLinkAtALiveRunsFolderTouchNothingOfThe
         << live->Transcript();
     const auto folders = PrivateFoldersInWork();
     ASSERT_EQ(folders.size(), 1u);
-    const std::string name = folders.front();
+    const std::string& name = folders.front();
     const ProgramRun other =
         RunProgram({"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
                     "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "/bin/sh", "-c",
