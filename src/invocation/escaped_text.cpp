@@ -55,10 +55,10 @@ void AppendHex(std::string& out, unsigned char c, const char* prefix) {
     out += kHexDigits[c & 0xF];
 }
 
-// The code point of a valid sequence.
+// The code point of a valid sequence (two to four bytes).
 char32_t CodePointAt(std::string_view text, std::size_t i, std::size_t length) {
-    constexpr unsigned char kLeadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
-    char32_t point = ByteAt(text, i) & kLeadBits[length];
+    constexpr unsigned char kLeadBits[] = {0x1F, 0x0F, 0x07};
+    char32_t point = ByteAt(text, i) & kLeadBits[length - 2];
     for (std::size_t k = 1; k < length; ++k) {
         point = (point << 6) | (ByteAt(text, i + k) & 0x3Fu);
     }

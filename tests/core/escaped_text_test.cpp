@@ -50,14 +50,16 @@ TEST(EscapeControls, ShowsControlsAndKeepsTheRest) {
          "fdp.exe \xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9",
          R"(a\u061c \u200e\u200f \u202a\u202b\u202c\u202d\u202efdp.exe \u2066\u2067\u2068\u2069)",
          R"(a\u061c \u200e\u200f \u202a\u202b\u202c\u202d\u202efdp.exe \u2066\u2067\u2068\u2069)"},
-        // Their neighbours are letters, spaces and joiners, and stay.
+        // Their neighbours are letters, spaces and joiners, and stay; so do characters whose
+        // code differs from one of them, or from a C1 control, in a bit of the first byte alone
+        // (U+065C, U+300E, U+40000).
         {"beside the bidirectional controls",
          "\xd8\x9b\xd8\x9d \xe2\x80\x8d\xe2\x80\x90 \xe2\x80\xa9\xe2\x80\xaf "
-         "\xe2\x81\xa5\xe2\x81\xaa",
+         "\xe2\x81\xa5\xe2\x81\xaa \xd9\x9c \xe3\x80\x8e \xf1\x80\x80\x80",
          "\xd8\x9b\xd8\x9d \xe2\x80\x8d\xe2\x80\x90 \xe2\x80\xa9\xe2\x80\xaf "
-         "\xe2\x81\xa5\xe2\x81\xaa",
+         "\xe2\x81\xa5\xe2\x81\xaa \xd9\x9c \xe3\x80\x8e \xf1\x80\x80\x80",
          "\xd8\x9b\xd8\x9d \xe2\x80\x8d\xe2\x80\x90 \xe2\x80\xa9\xe2\x80\xaf "
-         "\xe2\x81\xa5\xe2\x81\xaa"},
+         "\xe2\x81\xa5\xe2\x81\xaa \xd9\x9c \xe3\x80\x8e \xf1\x80\x80\x80"},
         {"valid UTF-8", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x94\x92",
          "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x94\x92", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x94\x92"},
         // A lead byte whose sequence breaks off does not carry the next byte with it.
