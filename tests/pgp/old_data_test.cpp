@@ -263,9 +263,38 @@ TEST_F(OldData, StoresTheSignatureOfAnOldSignedMessageSeparately) {
               std::string::npos)
         << opened.output;
     EXPECT_EQ(WorkFile("note"), "signed with an old key\n");
+    EXPECT_EQ(opened.output.find("cannot keep the signature"), std::string::npos) << opened.output;
     const ProgramRun verified = Gpg1({"--status-fd", "1", "--verify", "note.sig", "note"});
     EXPECT_NE(verified.output.find("[GNUPG:] GOODSIG 7D0BC10E933404C9"), std::string::npos)
         << verified.output;
+    ExpectNothingChanged();
+}
+
+// gpg1 decrypts an old encrypted message whole: -b and -d say so, and the text is written.
+TEST_F(OldData, TheSignatureOfAnOldEncryptedMessageIsNotKeptApart) {
+    const struct {
+        const char* what;
+        bool leave;
+        bool separate;
+    } cases[] = {{"-d", true, false}, {"-b", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeMessageToOldKey("kept whole\n");
+        auto session = TarnOnTerminal(BuildDecryptCommand(
+            {(Work() / "letter.txt.pgp").string(), c.leave, c.separate, false, false}, Context()));
+        ASSERT_TRUE(
+            session->Expect("pgp: gpg1 cannot keep the signature of this PGP 2.x message "
+                            "apart from its text; the message is decrypted and its "
+                            "signature checked instead."))
+            << session->Transcript();
+        ASSERT_TRUE(session->Expect("Enter passphrase:", 60s)) << session->Transcript();
+        session->Send(std::string(kPassPhrase) + "\r");
+        ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+        EXPECT_EQ(WorkFile("letter.txt"), "kept whole\n");
+        EXPECT_FALSE(InWork("letter.txt.sig"));
+        fs::remove(Work() / "letter.txt");
+        fs::remove(Work() / "letter.txt.pgp");
+    }
     ExpectNothingChanged();
 }
 
