@@ -118,6 +118,22 @@ TEST_F(KeyRows, ARevocationCertificateAddedAgainSaysTheKeyIsRevokedAlready) {
     }
 }
 
+// A key file as gpg exports it, without armour, is a key file, not a certificate.
+TEST_F(KeyRows, AddsABinaryKeyFile) {
+    const std::string bob = Fingerprint("bob");
+    ASSERT_EQ(Gpg({"--output", "bob.pgp", "--export", bob}).exitCode, 0);
+    const ProgramRun added = AddKey(Work() / "bob.pgp", "friends");
+    EXPECT_EQ(added.exitCode, 0) << added.output;
+    EXPECT_NE(
+        added.output.find("New key: " + bob.substr(bob.size() - 16) + " \"Bob <bob@example.org>\""),
+        std::string::npos)
+        << added.output;
+    EXPECT_NE(Gpg({"--no-default-keyring", "--keyring", (Work() / "friends.pgp").string(),
+                   "--with-colons", "--list-keys", bob})
+                  .output.find("\npub:"),
+              std::string::npos);
+}
+
 TEST_F(KeyRows, ViewsMatchingKeysWithPgpsCodes) {
     const ProgramRun one = Key(KeyOperation::View, {"bob", "", "", "", false});
     EXPECT_EQ(one.exitCode, 0);
