@@ -213,6 +213,27 @@ TEST_F(OldData, ChecksASignatureByTheOldKeyAsGoodAndWeakThenBadAfterAChange) {
     ExpectNothingChanged();
 }
 
+// A compressed packet that holds nothing but a signature by the old key: gpg1, checking it, would
+// ask on the terminal for the name of its text. It runs in batch mode, and nothing waits.
+TEST_F(OldData, ALoneOldSignatureInACompressedPacketMakesNothingWait) {
+    PutWorkFile("note.txt", "signed in 1996\n");
+    const ProgramRun signedNote =
+        Gpg1({"--pgp2", "--passphrase", kPassPhrase, "--local-user", kOldUser, "--output",
+              "note.txt.sig", "--detach-sign", "note.txt"});
+    ASSERT_EQ(signedNote.exitCode, 0) << signedNote.output;
+    PutWorkFile("lone.pgp", std::string("\xa2\x7f\xff\xff\xff\x00", 6) + WorkFile("note.txt.sig"));
+    fs::remove(Work() / "note.txt");
+    auto session = TarnOnTerminal(BuildDecryptCommand(
+        {(Work() / "lone.pgp").string(), false, false, false, false}, Context()));
+    const auto code = CloseWindow(*session);
+    ASSERT_TRUE(code.has_value()) << session->Transcript();
+    EXPECT_NE(*code, 0) << session->Transcript();
+    EXPECT_EQ(session->Transcript().find("Please enter"), std::string::npos)
+        << session->Transcript();
+    EXPECT_FALSE(InWork("lone"));
+    ExpectNothingChanged();
+}
+
 TEST_F(OldData, ChecksMessagesSignedByTheOldKeyInEachForm) {
     struct Case {
         const char* name;
