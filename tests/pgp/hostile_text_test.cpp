@@ -78,7 +78,8 @@ TEST(ShownText, ACharacterCutBetweenTwoPiecesIsKeptWhole) {
 
 // A compressed packet cut off in its data, as a message cut short holds it: gpgsplit, taking
 // it apart, writes what it uncompresses without end (here 150 MB in three seconds). Only as
-// much as a whole packet could hold is written, and no signature comes of it.
+// much as a whole packet could hold is written, and no signature comes of it, not even from one
+// that begins what is uncompressed.
 TEST(SplitOffSignatures, ACompressedPacketCutShortWritesNoMoreThanAWholeOneCould) {
     if (FindProgram("gpgsplit").empty()) {
         GTEST_SKIP() << "gpgsplit is not installed";
@@ -89,23 +90,33 @@ TEST(SplitOffSignatures, ACompressedPacketCutShortWritesNoMoreThanAWholeOneCould
     rlimit test = before;
     test.rlim_cur = std::min<rlim_t>(before.rlim_cur, 64 << 20);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &test), 0);
-    const testing::TempDir dir;
-    const std::string cut = "\xa3\x01\x3b\xcd\x93\xc4\x00\x02\x19\xa9\x39"s;
-    testing::WriteFile(dir / "message", cut);
-    testing::WriteFile(dir / "text", "hello\n");
-    std::optional<std::filesystem::path> signature;
-    std::uintmax_t largest = 0;
-    {
+    const struct {
+        const char* what;
+        std::string packet;
+    } cases[] = {
+        {"a literal packet", "\xa3\x01\x3b\xcd\x93\xc4\x00\x02\x19\xa9\x39"s},
+        {"a signature packet, then a literal one",
+         "\xa3\x01\xeb\xe0\x62\x64\x62\x66\x61\x65\x63\xe7\xe0\xe4\x3a\xcd"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testing::TempDir dir;
+        testing::WriteFile(dir / "message", c.packet);
+        testing::WriteFile(dir / "text", "hello\n");
         ScriptedConsole console({});
-        const PrivateFolder folder(console, dir.path());
-        signature = SplitOffSignatures(dir / "message", dir / "text", folder);
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-            largest = std::max(largest, entry.file_size());
+        std::optional<std::filesystem::path> signature;
+        std::uintmax_t largest = 0;
+        {
+            const PrivateFolder folder(console, dir.path());
+            signature = SplitOffSignatures(dir / "message", dir / "text", folder);
+            for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+                largest = std::max(largest, entry.file_size());
+            }
         }
+        EXPECT_EQ(signature, std::nullopt);
+        EXPECT_LE(largest, std::uintmax_t{2} << 20);
     }
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
-    EXPECT_EQ(signature, std::nullopt);
-    EXPECT_LE(largest, std::uintmax_t{2} << 20);
 }
 
 constexpr const char* kSignature =

@@ -172,9 +172,10 @@ TEST(GpgOutput, ReadsWhichSecretPartsAreAtHand) {
         "fpr:::::::::AAAA00000000000000000000000000001111222233334444:\n"
         "ssb:u:2048:1:5555666677778888:1700000000::::::e:::D2760001240103040006123456780000:::23:\n"
         "fpr:::::::::BBBB00000000000000000000000000005555666677778888:\n"
-        "ssb:u:2048:1:9999AAAABBBBCCCC:1700000000::::::s::::::23:\n";
+        "ssb:u:2048:1:9999AAAABBBBCCCC:1700000000::::::s::::::23:\n"
+        "sec:u:2048:1:DDDDEEEEFFFF0000:1700000000:::u:::scESC::\n";
     const auto parts = ReadSecretKeyParts(colons);
-    ASSERT_EQ(parts.size(), 5u);
+    ASSERT_EQ(parts.size(), 6u);
     const struct {
         std::string keyId;
         std::string fingerprint;
@@ -186,6 +187,7 @@ TEST(GpgOutput, ReadsWhichSecretPartsAreAtHand) {
         {"1111222233334444", "AAAA00000000000000000000000000001111222233334444", true, false},
         {"5555666677778888", "BBBB00000000000000000000000000005555666677778888", false, true},
         {"9999AAAABBBBCCCC", "", false, true},
+        {"DDDDEEEEFFFF0000", "", true, true},  // a line that ends before field 15
     };
     for (std::size_t i = 0; i < parts.size(); ++i) {
         SCOPED_TRACE(expected[i].keyId);

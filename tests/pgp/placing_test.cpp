@@ -8,6 +8,7 @@
 
 #include "scripted_console.h"
 #include "support/temp_dir.h"
+#include "tarn-pgp/exit_codes.h"
 #include "tarn-pgp/output/private_folder.h"
 
 namespace tarn::pgp {
@@ -83,15 +84,47 @@ TEST_F(Placing, TheOriginalIsWipedOnlyWhenAskedEvenUnderItsOwnName) {
     EXPECT_NE(console.said.find("wiped and deleted"), std::string::npos);
 }
 
+// The number of descriptors this process holds open.
+std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+// Whatever a run put in its folder, in folders of its own too, goes with it; a link in it is
+// removed, never followed.
 TEST(PrivateFolderTest, LeavesNothingBehind) {
     TempDir dir;
+    WriteFile(dir / "outside", "the user's own");
+    const std::size_t descriptors = OpenDescriptors();
     {
         ScriptedConsole console({});
         PrivateFolder folder(console, dir.path());
         EXPECT_EQ(fs::status(folder.path()).permissions() & fs::perms::all, fs::perms::owner_all);
         WriteFile(folder.File("out"), "plain text of a failed run");
+        fs::create_directories(folder.File("home/deeper"));
+        WriteFile(folder.File("home/deeper/trustdb"), "more plain text");
+        fs::create_symlink(dir / "outside", folder.File("link"));
     }
-    EXPECT_TRUE(fs::is_empty(dir.path()));
+    EXPECT_EQ(testing::NamesStartingWith(dir.path(), ".pgp-"), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(dir / "outside"), "the user's own");
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+TEST(PrivateFolderTest, AFolderThatCannotBeMadeEndsWithPgpsFileError) {
+    TempDir dir;
+    ScriptedConsole console({});
+    try {
+        const PrivateFolder folder(console, dir / "missing");
+        ADD_FAILURE() << "made in a folder that is not there";
+    } catch (const PgpFailure& failure) {
+        EXPECT_EQ(failure.code(), ExitCode::UnknownFileError);
+        EXPECT_EQ(std::string(failure.what()), "Cannot make a private folder in '" +
+                                                   (dir / "missing").string() +
+                                                   "': No such file or directory");
+    }
 }
 
 // What someone who may write in the folder does while a run lasts: renames its private folder
