@@ -1,3 +1,5 @@
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,6 +185,42 @@ TEST(PrivateFolderTest, SaysOnceThatOthersMayChangeAFolderTheyMayWriteIn) {
                                  "' and it is not sticky: while this runs they can rename or "
                                  "replace what is made there.\n";
         EXPECT_EQ(console.said, c.said ? line : "");
+    }
+}
+
+// Write for the folder's group counts as others' unless the group is the user's own: of the
+// user's name, with no other member. The groups are read from a file of the test's, put over
+// /etc/group in a mount namespace of this test's process alone.
+TEST(PrivateFolderTest, WriteForTheGroupCountsUnlessItIsTheUsersOwnGroup) {
+    if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        GTEST_SKIP() << "needs root and a mount namespace of its own";
+    }
+    const struct {
+        const char* what;
+        const char* groups;
+        gid_t group;
+        bool said;
+    } cases[] = {
+        {"the user's own group", "root:x:0:\nusers:x:100:\n", 0, false},
+        {"the user's own group, the user named in it", "root:x:0:root\nusers:x:100:\n", 0, false},
+        {"the user's own group with another member", "root:x:0:root,nobody\nusers:x:100:\n", 0,
+         true},
+        {"another group", "root:x:0:\nusers:x:100:\n", 100, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteFile(dir / "group", c.groups);
+        ASSERT_EQ(::mount((dir / "group").c_str(), "/etc/group", nullptr, MS_BIND, nullptr), 0);
+        fs::create_directory(dir / "shared");
+        ASSERT_EQ(::chown((dir / "shared").c_str(), 0, c.group), 0);
+        fs::permissions(dir / "shared", fs::perms::owner_all | fs::perms::group_all);
+        ScriptedConsole console({});
+        { const PrivateFolder folder(console, dir / "shared"); }
+        ::umount("/etc/group");
+        EXPECT_EQ(console.said.find("pgp: others may write in '") != std::string::npos, c.said)
+            << console.said;
     }
 }
 
