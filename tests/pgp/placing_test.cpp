@@ -172,9 +172,10 @@ TEST(PrivateFolderTest, SaysOnceThatOthersMayChangeAFolderTheyMayWriteIn) {
         {"the user's own", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read,
          false},
     };
+    std::deque<TempDir> dirs;  // kept, so that no two get the same inode
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
+        const TempDir& dir = dirs.emplace_back();
         fs::permissions(dir.path(), c.mode);
         ScriptedConsole console({});
         {
@@ -208,9 +209,12 @@ TEST(PrivateFolderTest, WriteForTheGroupCountsUnlessItIsTheUsersOwnGroup) {
          true},
         {"another group", "root:x:0:\nusers:x:100:\n", 100, true},
     };
+    // Each folder stays while the others are made: a run names a folder once, and a folder
+    // made after one was removed may get the same inode.
+    std::deque<TempDir> dirs;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
+        const TempDir& dir = dirs.emplace_back();
         WriteFile(dir / "group", c.groups);
         ASSERT_EQ(::mount((dir / "group").c_str(), "/etc/group", nullptr, MS_BIND, nullptr), 0);
         fs::create_directory(dir / "shared");

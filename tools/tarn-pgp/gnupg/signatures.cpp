@@ -137,7 +137,7 @@ std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage, const 
     const auto sizeOf = [](const fs::path& file) {
         std::error_code ec;
         const std::uintmax_t size = fs::file_size(file, ec);
-        return ec ? std::uintmax_t{0} : size;
+        return ec ? std::uintmax_t{} : size;
     };
     const std::uint64_t limit = sizeOf(text) + 2 * sizeOf(signedMessage) + (1 << 20);
     std::vector<fs::path> pending = {signedMessage};

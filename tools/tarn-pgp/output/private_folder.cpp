@@ -114,7 +114,8 @@ std::string FolderPrefix() {
 // The names in a folder held open, but for "." and "..".
 std::vector<std::string> NamesIn(int folder) {
     std::vector<std::string> names;
-    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    // A descriptor of its own, which the listing closes, and which starts at the first entry.
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* const dir = listed < 0 ? nullptr : ::fdopendir(listed);
     if (dir == nullptr) {
         if (listed >= 0) {
@@ -122,7 +123,6 @@ std::vector<std::string> NamesIn(int folder) {
         }
         return names;
     }
-    ::rewinddir(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..") {
@@ -299,7 +299,7 @@ void WarnIfOthersMayChange(Console& console, int parent, const fs::path& shown) 
 
 // A fresh name of this run's form in `parent`, made there as a folder only the user can enter.
 std::string MakeFolderIn(int parent) {
-    static constexpr char kLetters[] =
+    constexpr std::string_view kLetters =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const std::string prefix = FolderPrefix();
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -309,7 +309,7 @@ std::string MakeFolderIn(int parent) {
         }
         std::string name = prefix;
         for (const unsigned char byte : random) {
-            name += kLetters[byte % (sizeof kLetters - 1)];
+            name += kLetters[byte % kLetters.size()];
         }
         if (::mkdirat(parent, name.c_str(), S_IRWXU) == 0) {
             return name;
@@ -404,12 +404,9 @@ PrivateFolder::PrivateFolder(Console& console, const fs::path& parent) : console
     }
     madeAs_ = parent / name_;
     // Inherited by the programs this run starts, which reach the folder through its number.
-    const int opened =
-        ::openat(parent_, name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    folder_ = opened < 0 ? -1 : ::fcntl(opened, F_DUPFD, 10);
-    if (opened >= 0) {
-        ::close(opened);
-    }
+    const OwnedFd opened(
+        ::openat(parent_, name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    folder_ = opened ? ::fcntl(opened.get(), F_DUPFD, 10) : -1;
     // Only what was made a moment ago: a folder of the user's, empty, that only the user can
     // enter. Another one, put at the name meanwhile, is not touched.
     struct stat info {};
