@@ -133,17 +133,12 @@ class Spawner {
             pointers.push_back(const_cast<char*>(word.c_str()));
         }
         pointers.push_back(nullptr);
-        const int nothing = silenced_.empty() ? -1 : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        const int noInput = noInput_ ? ::open("/dev/null", O_RDONLY | O_CLOEXEC) : -1;
-        if (noInput_ && noInput < 0) {
-            CloseIfOpen(nothing);
-            return -1;
-        }
+        const int nothing =
+            silenced_.empty() && !noInput_ ? -1 : ::open("/dev/null", O_RDWR | O_CLOEXEC);
         // Tells the parent why exec failed; closed by a good exec.
         int report[2] = {-1, -1};
         if (::pipe2(report, O_CLOEXEC) != 0) {
             CloseIfOpen(nothing);
-            CloseIfOpen(noInput);
             return -1;
         }
         const pid_t parent = ::getpid();
@@ -158,12 +153,11 @@ class Spawner {
         const pid_t pid = ::vfork();
         if (pid == 0) {
             // NOLINTNEXTLINE(clang-analyzer-unix.Vfork): it only makes system calls, then execs
-            RunChild(program, pointers.data(), parent, nothing, noInput, report[1]);
+            RunChild(program, pointers.data(), parent, nothing, report[1]);
         }
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
         ::close(report[1]);
         CloseIfOpen(nothing);
-        CloseIfOpen(noInput);
         if (pid < 0) {
             ::close(report[0]);
             return -1;
@@ -190,7 +184,7 @@ class Spawner {
     }
 
     [[noreturn]] void RunChild(const std::string& program, char* const* argv, pid_t parent,
-                               int nothing, int noInput, int report) const {
+                               int nothing, int report) const {
         // Ended with this process: a SIGKILL to it leaves no gpg writing on. The parent may
         // have died before the request took hold.
         if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent) {
@@ -214,7 +208,7 @@ class Spawner {
                 ::_exit(127);
             }
         }
-        if (noInput >= 0 && ::dup2(noInput, STDIN_FILENO) < 0) {
+        if (noInput_ && (nothing < 0 || ::dup2(nothing, STDIN_FILENO) < 0)) {
             ::_exit(127);
         }
         if (fileSizeLimit_ > 0) {
