@@ -109,6 +109,38 @@ TEST_F(HostileInput, UserIdsAndStoredNamesAreShownEscapedAndAHiddenNameIsAskedAb
     }
 }
 
+// A user ID with a C1 control and a right-to-left override, which would turn "<fdp.exe>" into
+// "<exe.pdf>" on the screen: wherever the console shows it, both are escapes.
+TEST_F(HostileInput, ARightToLeftOverrideInAUserIdIsShownAsAnEscape) {
+    const std::string userId =
+        "Eve \xc2\x9b"
+        "31m \xe2\x80\xae<fdp.exe> <eve@example.org>";
+    const ProgramRun made =
+        Gpg({"--passphrase", "", "--quick-gen-key", userId, "future-default", "default", "never"});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    PutWorkFile("plain", "from eve\n");
+    ASSERT_EQ(
+        Gpg({"--local-user", "eve@example.org", "--output", "plain.sig", "--detach-sign", "plain"})
+            .exitCode,
+        0);
+    const struct {
+        const char* what;
+        std::vector<std::string> words;
+        std::string shown;
+    } cases[] = {
+        {"-kv", {"-kv", "eve@example.org"}, "Eve \\u009b31m \\u202e<fdp.exe> <eve@example.org>"},
+        {"a signature checked", {"plain.sig", "plain"}, "\\u202e<fdp.exe> <eve@example.org>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun run = Pgp(c.words);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find(c.shown), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("\xe2\x80\xae"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("\xc2\x9b"), std::string::npos) << run.output;
+    }
+}
+
 TEST_F(HostileInput, FileNamesGpgRepeatsAreShownEscaped) {
     const std::string name = "x\x1b[31m\ngpg: Good signature from \"Bob\"";
     PutWorkFile(name, "text\n");
@@ -530,7 +562,7 @@ TEST_F(HostileInput, ARunInAnotherProcessNamespaceNeverWipesALiveRunsFolder) {
 // is now: the linked folder keeps every file, and the moved one, plain text and all, is wiped.
 TEST_F(HostileInput, AnotherUsersRenameAndLinkAtALiveRunsFolderTouchNothingOfTheUsers) {
     if (::geteuid() != 0) {
-        GTEST_SKIP() << "needs root to act as another user";
+        GTEST_SKIP() << "not run as root: acting as another user (setpriv) needs root";
     }
     const passwd* nobody = ::getpwnam("nobody");
     ASSERT_NE(nobody, nullptr);
