@@ -95,21 +95,28 @@ TEST_F(KeyRows, ARevocationCertificateAddedAgainSaysTheKeyIsRevokedAlready) {
     ASSERT_NE(armour, std::string::npos);
     certificate.erase(armour, 1);
     PutWorkFile("bob.rev", certificate);
+    // A lone signature of a text, by a key on the ring, which gpg adds nothing of and ends well.
+    PutWorkFile("text", "signed, not revoked\n");
+    ASSERT_EQ(Gpg({"--local-user", bob, "--output", "text.sig", "--detach-sign", "text"}).exitCode,
+              0);
     const std::string name = bob.substr(bob.size() - 16) + " \"Bob <bob@example.org>\"";
+    const std::string notApplied =
+        "pgp: the revocation certificate was not applied; no key was revoked.";
     const struct {
         const char* what;
+        const char* file;
         const char* ring;
         int exitCode;
         std::string said;
     } rounds[] = {
-        {"to a ring without the key", "friends", 12,
-         "pgp: the revocation certificate was not applied; no key was revoked."},
-        {"first", "", 0, "pgp: key " + name + " is now revoked."},
-        {"again", "", 0, "pgp: key " + name + " is already revoked."},
+        {"to a ring without the key", "bob.rev", "friends", 12, notApplied},
+        {"a signature that revokes nothing", "text.sig", "", 12, notApplied},
+        {"first", "bob.rev", "", 0, "pgp: key " + name + " is now revoked."},
+        {"again", "bob.rev", "", 0, "pgp: key " + name + " is already revoked."},
     };
     for (const auto& round : rounds) {
         SCOPED_TRACE(round.what);
-        const ProgramRun added = AddKey(Work() / "bob.rev", round.ring);
+        const ProgramRun added = AddKey(Work() / round.file, round.ring);
         EXPECT_EQ(added.exitCode, round.exitCode) << added.output;
         EXPECT_NE(added.output.find(round.said), std::string::npos) << added.output;
         EXPECT_EQ(
