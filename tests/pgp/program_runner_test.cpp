@@ -109,11 +109,16 @@ TEST(ProgramRunnerInput, NothingIsTheEndOfInput) {
     nothing.input = Input::Nothing;
     nothing.output = Stream::Captured;
     const RunResult read = RunProgram({"sh", "-c", "read line; echo \"read $?\""}, nothing);
+    // With our input closed, /dev/null opens as number 0 and is still what the program reads.
+    ::close(STDIN_FILENO);
+    const RunResult closed = RunProgram({"readlink", "/proc/self/fd/0"}, nothing);
     ::dup2(saved, STDIN_FILENO);
     ::close(saved);
     ::close(pipe[0]);
     ::close(pipe[1]);
     EXPECT_EQ(read.output, "read 1\n");
+    EXPECT_TRUE(closed.ok());
+    EXPECT_EQ(closed.output, "/dev/null\n");
 }
 
 // A program that would write without end is stopped at the size its files may have.

@@ -183,6 +183,15 @@ class Spawner {
         }
     }
 
+    // /dev/null as `fd` of the program. It took that very number when ours was closed, and
+    // dup2 then leaves it to be closed by exec.
+    static bool GiveNothing(int nothing, int fd) {
+        if (nothing < 0) {
+            return false;
+        }
+        return nothing == fd ? ::fcntl(fd, F_SETFD, 0) == 0 : ::dup2(nothing, fd) >= 0;
+    }
+
     [[noreturn]] void RunChild(const std::string& program, char* const* argv, pid_t parent,
                                int nothing, int report) const {
         // Ended with this process: a SIGKILL to it leaves no gpg writing on. The parent may
@@ -204,11 +213,11 @@ class Spawner {
             }
         }
         for (const int fd : silenced_) {
-            if (nothing < 0 || ::dup2(nothing, fd) < 0) {
+            if (!GiveNothing(nothing, fd)) {
                 ::_exit(127);
             }
         }
-        if (noInput_ && (nothing < 0 || ::dup2(nothing, STDIN_FILENO) < 0)) {
+        if (noInput_ && !GiveNothing(nothing, STDIN_FILENO)) {
             ::_exit(127);
         }
         if (fileSizeLimit_ > 0) {
