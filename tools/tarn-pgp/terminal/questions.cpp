@@ -1,5 +1,7 @@
 #include "tarn-pgp/terminal/questions.h"
 
+#include <charconv>
+
 #include "tarn-pgp/terminal/interrupts.h"
 
 namespace tarn::pgp {
@@ -45,6 +47,27 @@ std::string AskLine(Console& console, std::string_view question) {
         return {};
     }
     return *line;
+}
+
+std::optional<std::size_t> AskWhichOne(Console& console, const std::vector<std::string>& rows,
+                                       std::string_view question) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        console.Say("  " + std::to_string(i + 1) + ") " + rows[i]);
+    }
+    const std::string answer = AskLine(console, question);
+    const auto first = answer.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto last = answer.find_last_not_of(" \t");
+    std::size_t number = 0;
+    const char* begin = answer.data() + first;
+    const char* end = answer.data() + last + 1;
+    const auto [stop, error] = std::from_chars(begin, end, number);
+    if (error != std::errc() || stop != end || number == 0 || number > rows.size()) {
+        return std::nullopt;
+    }
+    return number - 1;
 }
 
 bool AskToWipeWhatOnlyOthersCanRead(Console& console) {
