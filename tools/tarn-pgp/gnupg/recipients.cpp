@@ -6,6 +6,7 @@
 #include "invocation/ascii_case.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/key_choice.h"
+#include "tarn-pgp/gnupg/key_usability.h"
 #include "tarn-pgp/terminal/questions.h"
 
 namespace tarn::pgp {
@@ -46,17 +47,25 @@ std::vector<std::string> RecipientWords(Console& console, const Gpg& gpg,
             Candidates(KeysForWord(gpg, {}, name, KeyListing::Public), name, KeyRole::Recipient));
     }
     std::vector<std::string> words;
-    if (std::any_of(found.begin(), found.end(), [](const auto& keys) { return keys.empty(); })) {
-        // gpg refuses the run and says why; asking about the other keys would be idle. In batch
-        // mode gpg cannot ask its own question about a key it finds some other way (a group,
-        // a key fetched for a mail address).
+    std::vector<std::string> keyless;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (found[i].empty()) {
+            keyless.push_back(names[i]);
+        }
+    }
+    if (keyless.size() == names.size()) {
+        // gpg refuses the run and says why, or finds keys some other way (a group in gpg.conf)
+        // for every name. In batch mode gpg cannot ask its own question about such a key.
         words.push_back("--batch");
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (found[i].empty()) {
-                words.insert(words.end(), {"--recipient", names[i]});
-            }
+        for (const std::string& name : keyless) {
+            words.insert(words.end(), {"--recipient", name});
         }
         return words;
+    }
+    if (!keyless.empty()) {
+        // gpg given only these names could write a letter that the others named never get.
+        ExplainUnusableRecipients(console, gpg, keyless);
+        throw PgpFailure(ExitCode::RsaEncryption, "pgp: nothing was encrypted.");
     }
     std::set<std::string> decided;
     bool confirmed = false;

@@ -20,8 +20,9 @@ std::vector<std::string> TrustWarning(char validity, const std::string& userId);
 // gpg takes the key the user saw; a key that is not certified is used only when the user says
 // so, once per key, and then for this run alone (gpg's trust model "always" for this run, with
 // every recipient named by fingerprint; nothing stored changes). A "no" ends the operation with
-// PGP's exit code. When a name has no usable key, only such names are passed on, as they are,
-// and nothing is asked, so that gpg says what is wrong with them.
+// PGP's exit code. When no name has a usable key, the names are passed on as they are, and
+// nothing is asked, so that gpg says what is wrong with them; when only some have none, the run
+// ends after saying what is wrong with those.
 std::vector<std::string> RecipientWords(Console& console, const Gpg& gpg,
                                         const std::vector<std::string>& names);
 

@@ -70,7 +70,8 @@ ExitCode ExtractKey(Invocation& invocation) {
             ExitCode::KeyRingExtract);
         return true;
     };
-    return DeliverKeyFile(invocation.console, wanted, make, addTo);
+    return DeliverKeyFile(invocation.console, wanted, make, addTo,
+                          secret ? KeyFileReaders::UserAlone : KeyFileReaders::Others);
 }
 
 }  // namespace tarn::pgp

@@ -297,7 +297,8 @@ std::optional<ExitCode> ExtractOldKey(Invocation& invocation) {
                              "Key not found in key ring '" + rings.publicRing.string() + "'.");
         }
     };
-    return DeliverKeyFile(invocation.console, wanted, make);
+    return DeliverKeyFile(invocation.console, wanted, make, {},
+                          secret ? KeyFileReaders::UserAlone : KeyFileReaders::Others);
 }
 
 bool HoldsNewerKeys(const fs::path& file) {
