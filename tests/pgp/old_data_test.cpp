@@ -563,6 +563,48 @@ std::string PutLeftFolder(const fs::path& folder) {
 // What -e, -c, -s and -sb make, with w, is handed over alike by GnuPG and by gpg1: the folder an
 // ended run left beside the file is wiped first, the file made is named by its full path in
 // PGP's words, then the original is wiped. tarn-pgp runs in the folder above the file's.
+// As with GnuPG's keys, a name that two old keys share is asked about; the key chosen is the one
+// PGP's question then names, and the one gpg1 would be given.
+TEST_F(OldData, ANameOfTwoOldKeysAsksWhichOne) {
+    ASSERT_EQ(Gpg({"--dearmor", "--output", "other.bin", Sample("pgp263-test.pub.asc").string()})
+                  .exitCode,
+              0);
+    WriteFile(OldFolder() / "pubring.pgp", ReadFile(Sample("pubring.pgp")) + WorkFile("other.bin"));
+    fs::remove(Work() / "other.bin");
+    PutWorkFile("letter.txt", "to an old friend\n");
+    const struct {
+        const char* answer;
+        bool chosen;
+    } cases[] = {{"2\r", true}, {"\r", false}, {"3\r", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        auto session = TarnOnTerminal(BuildEncryptCommand(
+            {(Work() / "letter.txt").string(), "3", false, false, false, false}, Context()));
+        ASSERT_TRUE(session->Expect("Which key do you mean (1-2)? ")) << session->Transcript();
+        const std::string listed = session->Transcript();
+        ASSERT_NE(listed.find("\"3\" matches more than one PGP 2.x key:"), std::string::npos)
+            << listed;
+        const auto second = listed.find("  2) ");
+        const auto id = listed.find(", key ID ", second);
+        ASSERT_NE(id, std::string::npos) << listed;
+        const std::string secondKeyId = listed.substr(id + 9, 16);
+        session->Send(c.answer);
+        if (c.chosen) {
+            ASSERT_TRUE(session->Expect("Are you sure you want to use this PGP 2.x key (y/N)?"))
+                << session->Transcript();
+            EXPECT_NE(session->BeforeMatch().find("key ID " + secondKeyId + ")."),
+                      std::string::npos)
+                << session->Transcript();
+            session->Send("\r");
+        } else {
+            ASSERT_TRUE(session->Expect("pgp: no key was chosen for \"3\"; nothing was made."))
+                << session->Transcript();
+        }
+        EXPECT_EQ(CloseWindow(*session), 21) << session->Transcript();
+        EXPECT_EQ(FilesInWork(), 1u);
+    }
+}
+
 TEST_F(OldData, EitherEngineHandsOverWhatItMadeInTheSameWords) {
     struct Row {
         const char* letters;
