@@ -27,13 +27,10 @@ using namespace std::chrono_literals;
 // The keys other people made, in the order they reach the user's ring.
 enum Person { kBobJones, kBob, kLookAlike, kCarl, kSteering, kControl, kPeople };
 constexpr const char* kUserIds[kPeople] = {
-    "Bob Jones <jbob@example.org>",
-    "Bob <bob@example.org>",
-    "Bob <bob@example.org>",
-    "Carl Only",
+    "Bob Jones <jbob@example.org>",    "Bob <bob@example.org>",
+    "Bob <bob@example.org>",           "Carl Only",
     "-cuBob Smith <bob@evil.example>",
-    "Bob\xc2\x9b"
-    "2J <c1@evil.example>",
+    "Bob\302\2332J <c1@evil.example>",  // U+009B, the terminal's CSI
 };
 
 std::unique_ptr<TempDir>& OthersDir() {

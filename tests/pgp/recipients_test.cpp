@@ -226,9 +226,8 @@ TEST(KeyChoice, AWordOfSeveralKeysIsAskedAboutAndTheChosenKeyNamed) {
         ScriptedConsole console(c.answers);
         const NoKeyChosen stop{ExitCode::KeyRingExtract, "extracted"};
         if (c.chosen) {
-            const auto chosen = ChooseKey(console, "dup", two, stop);
-            ASSERT_TRUE(chosen);
-            EXPECT_EQ(chosen->key.fingerprint, two[*c.chosen].key.fingerprint);
+            const ChosenKey chosen = ChooseKey(console, "dup", two, stop);
+            EXPECT_EQ(chosen.key.fingerprint, two[*c.chosen].key.fingerprint);
             if (*c.chosen == 1) {
                 EXPECT_EQ(console.said, list + "2\n" + second);
             }
@@ -246,13 +245,12 @@ TEST(KeyChoice, AWordOfSeveralKeysIsAskedAboutAndTheChosenKeyNamed) {
         EXPECT_EQ(console.said.find("Key for user ID"), std::string::npos) << console.said;
     }
 
-    // One key is named without a question; none is nothing.
+    // One key is named without a question.
     ScriptedConsole console({});
-    const auto only =
+    const ChosenKey only =
         ChooseKey(console, "Dup Two", {two[1]}, {ExitCode::RsaEncryption, "encrypted"});
-    ASSERT_TRUE(only);
+    EXPECT_EQ(only.key.fingerprint, two[1].key.fingerprint);
     EXPECT_EQ(console.said, second);
-    EXPECT_FALSE(ChooseKey(console, "nobody", {}, {ExitCode::RsaEncryption, "encrypted"}));
 }
 
 TEST(KeyChoice, ValidityIsSaidInWords) {

@@ -30,8 +30,7 @@ std::string ArgumentOrAnswer(const Invocation& invocation, std::size_t index,
 
 std::string KeyFileArgumentOrAnswer(const Invocation& invocation, std::size_t index,
                                     std::string_view question) {
-    const std::string word =
-        ArgumentOrAnswer(invocation, index, question, ExitCode::KeyRingExtract);
+    std::string word = ArgumentOrAnswer(invocation, index, question, ExitCode::KeyRingExtract);
     const char* home = std::getenv("HOME");
     if (!invocation.Argument(index).empty() || home == nullptr || *home == '\0' ||
         word.find('/') != std::string::npos || word == "." || word == "..") {

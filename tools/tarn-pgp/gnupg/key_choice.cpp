@@ -110,12 +110,8 @@ std::vector<ChosenKey> Candidates(const std::vector<ColonKey>& listed, std::stri
     return candidates;
 }
 
-std::optional<ChosenKey> ChooseKey(Console& console, std::string_view word,
-                                   const std::vector<ChosenKey>& candidates,
-                                   const NoKeyChosen& stop) {
-    if (candidates.empty()) {
-        return std::nullopt;
-    }
+ChosenKey ChooseKey(Console& console, std::string_view word,
+                    const std::vector<ChosenKey>& candidates, const NoKeyChosen& stop) {
     std::size_t chosen = 0;
     if (candidates.size() > 1) {
         console.Say("");
@@ -143,21 +139,19 @@ std::optional<ChosenKey> ChooseKey(Console& console, std::string_view word,
 ChosenKey ChooseRingKey(Console& console, const Gpg& gpg,
                         const std::vector<std::string>& ringOptions, const std::string& word,
                         const std::string& ringName, KeyListing listing, const NoKeyChosen& stop) {
-    const auto chosen = ChooseKey(
-        console, word, Candidates(KeysForWord(gpg, ringOptions, word, listing), word, KeyRole::Any),
-        stop);
-    if (!chosen) {
+    const std::vector<ChosenKey> candidates =
+        Candidates(KeysForWord(gpg, ringOptions, word, listing), word, KeyRole::Any);
+    if (candidates.empty()) {
         throw PgpFailure(stop.failure, "Key not found in key ring '" + ringName + "'.");
     }
-    return *chosen;
+    return ChooseKey(console, word, candidates, stop);
 }
 
 std::string OwnKeyWord(Console& console, const Gpg& gpg, const std::string& word,
                        const NoKeyChosen& stop) {
-    const auto chosen = ChooseKey(
-        console, word,
-        Candidates(KeysForWord(gpg, {}, word, KeyListing::Secret), word, KeyRole::Own), stop);
-    return chosen ? chosen->key.fingerprint : word;
+    const std::vector<ChosenKey> candidates =
+        Candidates(KeysForWord(gpg, {}, word, KeyListing::Secret), word, KeyRole::Own);
+    return candidates.empty() ? word : ChooseKey(console, word, candidates, stop).key.fingerprint;
 }
 
 std::vector<std::string> KeyLines(const ChosenKey& chosen) {

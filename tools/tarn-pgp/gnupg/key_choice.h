@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,13 +52,12 @@ struct NoKeyChosen {
     const char* notDone;
 };
 
-// The one candidate the word stands for, named on the console in PGP's words (whatever the
-// verbosity: a letter to a key the user did not mean is something only the console can show).
-// Of several, the one the user picks from a numbered list; any other answer, Enter or end of
-// input ends the run as `stop` says. Nothing when there is no candidate.
-std::optional<ChosenKey> ChooseKey(Console& console, std::string_view word,
-                                   const std::vector<ChosenKey>& candidates,
-                                   const NoKeyChosen& stop);
+// The candidate the word stands for, named on the console in PGP's words (whatever the
+// verbosity: a letter to a key the user did not mean is something only the console can show):
+// the only one, or of several the one the user picks from a numbered list; any other answer,
+// Enter or end of input ends the run as `stop` says. There must be a candidate.
+ChosenKey ChooseKey(Console& console, std::string_view word,
+                    const std::vector<ChosenKey>& candidates, const NoKeyChosen& stop);
 
 // The key a -k operation acts on, from the ring the options name: as ChooseKey, and PGP's
 // complaint when the word matches no key of the ring.

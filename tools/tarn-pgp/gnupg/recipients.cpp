@@ -70,14 +70,14 @@ std::vector<std::string> RecipientWords(Console& console, const Gpg& gpg,
     std::set<std::string> decided;
     bool confirmed = false;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const auto recipient =
+        const ChosenKey recipient =
             ChooseKey(console, names[i], found[i], {ExitCode::RsaEncryption, "encrypted"});
-        if (!decided.insert(recipient->key.fingerprint).second) {
+        if (!decided.insert(recipient.key.fingerprint).second) {
             continue;
         }
-        if (!Certified(recipient->validity)) {
+        if (!Certified(recipient.validity)) {
             console.Say("");
-            for (const std::string& line : TrustWarning(recipient->validity, recipient->userId)) {
+            for (const std::string& line : TrustWarning(recipient.validity, recipient.userId)) {
                 console.Say(line);
             }
             console.Say("");
@@ -86,7 +86,7 @@ std::vector<std::string> RecipientWords(Console& console, const Gpg& gpg,
             }
             confirmed = true;
         }
-        words.insert(words.end(), {"--recipient", recipient->key.fingerprint});
+        words.insert(words.end(), {"--recipient", recipient.key.fingerprint});
     }
     if (confirmed) {
         // Every recipient above is named by fingerprint and was certified or confirmed.
