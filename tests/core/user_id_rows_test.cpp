@@ -51,6 +51,8 @@ constexpr const char* kRing =
     "uid:-::::1797229003::10::Bob\xe2\x80\x8f <rlm@evil.example>::::::::::0:\n"
     "uid:-::::1797229003::11::Bob\xd8\x9c <alm@evil.example>::::::::::0:\n"
     "uid:-::::1797229003::12::Bob\xc0\xaf <overlong@evil.example>::::::::::0:\n"
+    "uid:-::::1797229003::1C::Bob\xe0\x80\xaf <overlong3@evil.example>::::::::::0:\n"
+    "uid:-::::1797229003::1D::Bob\xed\xa0\x80 <surrogate@evil.example>::::::::::0:\n"
     "pub:f:255:22:D0D0D0D0D0D00004:1797229004:::-:::scESC:::::ed25519:::0:\n"
     "fpr:::::::::666666666666666666666666D0D0D0D0D0D00004:\n"
     "uid:f::::1797229004::13::Dan Only::::::::::0:\n"
@@ -63,6 +65,8 @@ constexpr const char* kRing =
     "pub:f:255:22:CCCCCCCCCCCC0006:1797229006:::-:::scESC:::::ed25519:::0:\n"
     "fpr:::::::::888888888888888888888888CCCCCCCCCCCC0006:\n"
     "uid:f::::1797229006::17::Carol <carol@example.org>::::::::::0:\n"
+    // An address "<...>" would not give back whole.
+    "uid:f::::1797229006::1E::Carol Odd <carol odd@example.org>::::::::::0:\n"
     "pub:f:255:22:5555555555550007:1797229007:::-:::scSC:::::ed25519:::0:\n"
     "fpr:::::::::9999999999999999999999995555555555550007:\n"
     "uid:f::::1797229007::18::Signer <sign@example.org>::::::::::0:\n"
@@ -96,6 +100,8 @@ TEST(UserIdRows, EachRowTellsItsKeyApartAndItsWordNamesThatKeyAlone) {
     // The expired key still claims the address.
     const UserIdRow carol =
         Row("Carol", "carol@example.org", "CCCCCCCCCCCC0006", "0xCCCCCCCCCCCC0006");
+    const UserIdRow carolOdd =
+        Row("Carol Odd", "carol odd@example.org", "CCCCCCCCCCCC0006", "0xCCCCCCCCCCCC0006");
     const UserIdRow danBare = Row("", "dan@example.org", "D0D0D0D0D0D00004", "<dan@example.org>");
     const UserIdRow danOnly = Row("Dan Only", "", "D0D0D0D0D0D00004", "0xD0D0D0D0D0D00004");
     const UserIdRow disabled =
@@ -111,10 +117,11 @@ TEST(UserIdRows, EachRowTellsItsKeyApartAndItsWordNamesThatKeyAlone) {
         std::vector<UserIdRow> rows;
     } cases[] = {
         {OfferedKeys::Recipients,
-         {alice, bob, lookAlike, bobHome, bobJones, carol, danOnly, danBare, stub, ulice}},
-        {OfferedKeys::Any,
-         {alice, bob, lookAlike, bobHome, bobJones, carol, danOnly, danBare, disabled, signer, stub,
+         {alice, bob, lookAlike, bobHome, bobJones, carol, carolOdd, danOnly, danBare, stub,
           ulice}},
+        {OfferedKeys::Any,
+         {alice, bob, lookAlike, bobHome, bobJones, carol, carolOdd, danOnly, danBare, disabled,
+          signer, stub, ulice}},
         {OfferedKeys::Own, {alice}},
     };
     const std::vector<ColonKey> keys = ReadColonKeys(kRing);
@@ -156,6 +163,7 @@ TEST(UserIdRows, MailAddressIsFoundAsGpgFindsIt) {
         {"Bob at example.org", ""},
         {"Bob <unclosed@example.org", ""},
         {"Bob Only", ""},
+        {"Bob", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.userId);
@@ -182,6 +190,7 @@ TEST(UserIdRows, ATypedWordBringsUpTheRowsWhoseNameAddressOrKeyIdHoldsIt) {
         {"ünicode", {}},  // only A to Z have a case
         {"Ünicode", {"<ulice@example.org>"}},
         {"evil", {}},
+        {"<>", {}},  // a row without an address has no "<...>" to hold it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
