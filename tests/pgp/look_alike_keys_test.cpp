@@ -440,6 +440,58 @@ TEST_F(LookAlikeKeys, NoKeyChosenForAKeyOperationChangesNothingAndEndsWithItsCod
     }
 }
 
+// The user's own key for -u is chosen as any other, and it is the key that signs.
+TEST_F(LookAlikeKeys, TheOwnKeyChosenForSigningIsTheOneThatSigns) {
+    ASSERT_EQ(Gpg({"--passphrase", "", "--quick-gen-key", "Alice Laptop <alice@laptop.example>",
+                   "future-default", "default", "never"})
+                  .exitCode,
+              0);
+    const std::string laptop = Fingerprint("alice@laptop.example");
+    const auto signers = [&](const fs::path& file) {
+        std::set<std::string> found;
+        const ProgramRun checked = Gpg({"--status-fd", "1", "--verify", file.string()});
+        for (const std::string& line : Lines(checked.output)) {
+            if (line.starts_with("[GNUPG:] VALIDSIG ")) {
+                found.insert(line.substr(18, 40));
+            }
+        }
+        return found;
+    };
+    // Signing a file: the words as tarn-pgp takes them, Tarn composing no -u there.
+    {
+        PtySession session({TARN_PGP_PATH, "+VERBOSE=0", "-s", "letter.txt", "-u", "alice"},
+                           Work());
+        ASSERT_TRUE(session.Expect("Which key do you mean (1-2)? ")) << session.Transcript();
+        session.Send("2\r");
+        EXPECT_EQ(session.WaitExit(), 0) << session.Transcript();
+        EXPECT_TRUE(HasLine(session.Transcript(), "Key fingerprint = " + Grouped(laptop)))
+            << session.Transcript();
+        EXPECT_EQ(signers(Work() / "letter.txt.pgp"), std::set<std::string>{laptop});
+    }
+    // Signing a key: the certification is by the key chosen.
+    {
+        auto session = TarnOnTerminal(
+            BuildKeyCommand(KeyOperation::Sign, {"<jbob@example.org>", "alice"}, Context()));
+        ASSERT_TRUE(session->Expect("Which key do you mean (1-2)? ")) << session->Transcript();
+        session->Send("2\r");
+        ASSERT_TRUE(session->Expect("Really sign")) << session->Transcript();
+        session->Send("y\r");
+        EXPECT_EQ(CloseWindow(*session), 0) << session->Transcript();
+        const std::string sigs =
+            Gpg({"--with-colons", "--list-sigs", FingerprintOf(kBobJones)}).output;
+        EXPECT_NE(sigs.find(":" + laptop.substr(24) + ":"), std::string::npos) << sigs;
+    }
+}
+
+// The secret ring is where a secret key to extract is looked for: Bob's keys there are others'.
+TEST_F(LookAlikeKeys, ASecretKeyIsLookedForAmongTheSecretKeys) {
+    const ProgramRun run = Tarn(BuildKeyCommand(
+        KeyOperation::Extract, {"bob@example.org", "", "out", "secring.pgp"}, Context()));
+    EXPECT_EQ(run.exitCode, 13) << run.output;
+    EXPECT_TRUE(HasLine(run.output, "Key not found in key ring 'secring.pgp'.")) << run.output;
+    EXPECT_FALSE(fs::exists(Own() / "out.pgp"));
+}
+
 // A user ID that begins like options, chosen or typed whole, is refused as it is: it turns
 // neither encryption into conventional encryption nor anything into a key operation.
 TEST_F(LookAlikeKeys, AQuotedWordIsNeverOptionLetters) {

@@ -67,7 +67,12 @@ constexpr const char* kListing =
     "uid:u::::1600000000::000000::Own <same@example.org>::::::::::0:\n"
     "pub:n:255:22:00000000000000B1:1600000000:::-:::escESC:::::ed25519:::0:\n"
     "fpr:::::::::BBBBBBBBBBBBBBBBBBBBBBBB00000000000000B1:\n"
-    "uid:n::::1600000000::000000::Never <same@example.org>::::::::::0:\n";
+    "uid:n::::1600000000::000000::Never <same@example.org>::::::::::0:\n"
+    // A key whose second user ID is a bare address.
+    "pub:f:255:22:0000000000000BA2:1600000000:::-:::escESC:::::ed25519:::0:\n"
+    "fpr:::::::::BABABABABABABABABABABABA0000000000000BA2:\n"
+    "uid:f::::1600000000::000000::Bare Second::::::::::0:\n"
+    "uid:f::::1600000000::000000::bare@example.org::::::::::0:\n";
 
 // Keys one candidate each, as "fingerprint's last 4 | user ID | validity".
 std::vector<std::string> Shown(const std::vector<ChosenKey>& candidates) {
@@ -81,7 +86,7 @@ std::vector<std::string> Shown(const std::vector<ChosenKey>& candidates) {
 
 TEST(KeyChoice, TheKeysAWordMayMeanAreThoseItsRoleTakesWithTheUserIdItMatched) {
     const auto listed = ReadColonKeys(kListing);
-    ASSERT_EQ(listed.size(), 15u);
+    ASSERT_EQ(listed.size(), 16u);
     const struct {
         const char* name;
         const char* word;
@@ -114,6 +119,11 @@ TEST(KeyChoice, TheKeysAWordMayMeanAreThoseItsRoleTakesWithTheUserIdItMatched) {
          KeyRole::Recipient,
          {2},
          {"203A | Carol <carol@example.org> | f"}},
+        {"an address in brackets: a bare address as well",
+         "<BARE@example.org>",
+         KeyRole::Recipient,
+         {15},
+         {"0BA2 | bare@example.org | f"}},
         {"whole user ID",
          "=Carol <carol@example.org>",
          KeyRole::Recipient,
@@ -243,6 +253,20 @@ TEST(KeyChoice, AWordOfSeveralKeysIsAskedAboutAndTheChosenKeyNamed) {
         }
         EXPECT_TRUE(console.said.starts_with(list)) << console.said;
         EXPECT_EQ(console.said.find("Key for user ID"), std::string::npos) << console.said;
+    }
+
+    // A key is listed with the validity of the user ID the word matched, which is what gpg goes
+    // by: Carol's key is certified, her work user ID is not.
+    ScriptedConsole asked({});
+    try {
+        ChooseKey(asked, "example", Candidates({listed[0], listed[2]}, "example", KeyRole::Any),
+                  {ExitCode::KeyRingRemove, "removed"});
+        ADD_FAILURE() << "no key chosen, yet the run went on";
+    } catch (const PgpFailure&) {
+        EXPECT_NE(asked.said.find("\n  2) Carol Work <carol@work.example>, key ID "
+                                  "915984FD8B19203A, created 2026/12/14, not certified\n"),
+                  std::string::npos)
+            << asked.said;
     }
 
     // One key is named without a question.
