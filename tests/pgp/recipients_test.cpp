@@ -275,6 +275,14 @@ TEST(KeyChoice, AWordOfSeveralKeysIsAskedAboutAndTheChosenKeyNamed) {
         ChooseKey(console, "Dup Two", {two[1]}, {ExitCode::RsaEncryption, "encrypted"});
     EXPECT_EQ(only.key.fingerprint, two[1].key.fingerprint);
     EXPECT_EQ(console.said, second);
+
+    // The user ID named is the one the word matched, not the key's first.
+    ScriptedConsole carol({});
+    ChooseKey(carol, "carol@example.org",
+              Candidates({listed[2]}, "carol@example.org", KeyRole::Recipient),
+              {ExitCode::RsaEncryption, "encrypted"});
+    EXPECT_TRUE(carol.said.starts_with("\nKey for user ID: Carol <carol@example.org>\n"))
+        << carol.said;
 }
 
 TEST(KeyChoice, ValidityIsSaidInWords) {
