@@ -33,9 +33,9 @@ std::optional<std::vector<UserIdRow>> RowsInKeyRing(const std::filesystem::path&
         return std::vector<UserIdRow>();
     }
     // No trust database check: reading the ring changes nothing in it.
-    const auto listing = ReadProgramOutput({"gpg", "--batch", "--no-tty", "--no-auto-check-trustdb",
-                                            "--with-colons", "--with-secret", "--list-keys"},
-                                           kListingLimit);
+    const auto listing = ReadProgramOutput(
+        {"gpg", "--batch", "--no-tty", "--no-auto-check-trustdb", "--with-colons", "--list-keys"},
+        kListingLimit);
     if (!listing) {
         return std::nullopt;
     }

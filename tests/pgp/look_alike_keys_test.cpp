@@ -449,7 +449,7 @@ TEST_F(LookAlikeKeys, TheOwnKeyChosenForSigningIsTheOneThatSigns) {
     const std::string laptop = Fingerprint("alice@laptop.example");
     const auto signers = [&](const fs::path& file) {
         std::set<std::string> found;
-        const ProgramRun checked = Gpg({"--status-fd", "1", "--verify", file.string()});
+        const ProgramRun checked = Gpg({"--status-fd", "1", "--decrypt", file.string()});
         for (const std::string& line : Lines(checked.output)) {
             if (line.starts_with("[GNUPG:] VALIDSIG ")) {
                 found.insert(line.substr(18, 40));
@@ -467,6 +467,30 @@ TEST_F(LookAlikeKeys, TheOwnKeyChosenForSigningIsTheOneThatSigns) {
         EXPECT_TRUE(HasLine(session.Transcript(), "Key fingerprint = " + Grouped(laptop)))
             << session.Transcript();
         EXPECT_EQ(signers(Work() / "letter.txt.pgp"), std::set<std::string>{laptop});
+        fs::remove(Work() / "letter.txt.pgp");
+    }
+    // Encrypting and signing: the letter is signed by the key chosen.
+    {
+        PtySession session({TARN_PGP_PATH, "+VERBOSE=0", "-es", "letter.txt", "<alice@example.org>",
+                            "-u", "alice"},
+                           Work());
+        ASSERT_TRUE(session.Expect("Which key do you mean (1-2)? ")) << session.Transcript();
+        session.Send("2\r");
+        EXPECT_EQ(session.WaitExit(), 0) << session.Transcript();
+        EXPECT_EQ(signers(Work() / "letter.txt.pgp"), std::set<std::string>{laptop});
+        fs::remove(Work() / "letter.txt.pgp");
+    }
+    // No key chosen: nothing is signed.
+    {
+        PtySession session({TARN_PGP_PATH, "+VERBOSE=0", "-s", "letter.txt", "-u", "alice"},
+                           Work());
+        ASSERT_TRUE(session.Expect("Which key do you mean (1-2)? ")) << session.Transcript();
+        session.Send("\r");
+        EXPECT_EQ(session.WaitExit(), 20) << session.Transcript();
+        EXPECT_TRUE(HasLine(session.Transcript(),
+                            "pgp: no key was chosen for \"alice\"; nothing was signed."))
+            << session.Transcript();
+        EXPECT_FALSE(InWork("letter.txt.pgp"));
     }
     // Signing a key: the certification is by the key chosen.
     {

@@ -588,6 +588,11 @@ TEST_F(OldData, ANameOfTwoOldKeysAsksWhichOne) {
         const auto id = listed.find(", key ID ", second);
         ASSERT_NE(id, std::string::npos) << listed;
         const std::string secondKeyId = listed.substr(id + 9, 16);
+        // Each row: the user ID, the whole key ID and the key's size.
+        EXPECT_NE(listed.find("\n  1) rsav3@ribose.com, key ID 7D0BC10E933404C9, 1024-bit RSA\r\n"
+                              "  2) pgp2.6.3-test-key, key ID DC70C124A50283F1, 888-bit RSA\r\n"),
+                  std::string::npos)
+            << listed;
         session->Send(c.answer);
         if (c.chosen) {
             ASSERT_TRUE(session->Expect("Are you sure you want to use this PGP 2.x key (y/N)?"))
