@@ -131,6 +131,44 @@ TEST(UserIdRows, EachRowTellsItsKeyApartAndItsWordNamesThatKeyAlone) {
     }
 }
 
+TEST(UserIdRows, EveryBidirectionalControlKeepsAUserIdOutAndNothingBesideThem) {
+    const struct {
+        const char* point;  // in UTF-8
+        bool offered;
+    } cases[] = {
+        {"\xe2\x80\x8d", true},   // U+200D, zero width joiner
+        {"\xe2\x80\x8e", false},  // U+200E, left-to-right mark
+        {"\xe2\x80\x8f", false},  // U+200F, right-to-left mark
+        {"\xe2\x80\x90", true},   // U+2010, hyphen
+        {"\xe2\x80\xa9", true},   // U+2029
+        {"\xe2\x80\xaa", false},  // U+202A, left-to-right embedding
+        {"\xe2\x80\xab", false},  // U+202B
+        {"\xe2\x80\xad", false},  // U+202D
+        {"\xe2\x80\xae", false},  // U+202E, right-to-left override
+        {"\xe2\x80\xaf", true},   // U+202F, narrow no-break space
+        {"\xe2\x81\xa5", true},   // U+2065
+        {"\xe2\x81\xa6", false},  // U+2066, left-to-right isolate
+        {"\xe2\x81\xa7", false},  // U+2067
+        {"\xe2\x81\xa8", false},  // U+2068
+        {"\xe2\x81\xa9", false},  // U+2069, pop directional isolate
+        {"\xe2\x81\xaa", true},   // U+206A
+        {"\xd8\x9b", true},       // U+061B, Arabic semicolon
+        {"\xd8\x9c", false},      // U+061C, Arabic letter mark
+        {"\xd8\x9d", true},       // U+061D
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.point);
+        const std::string listing =
+            std::string(
+                "pub:f:255:22:B0B0B0B01B0B0001:1797229001:::-:::scESC:::::ed25519:::0:\n"
+                "fpr:::::::::333333333333333333333333B0B0B0B01B0B0001:\n"
+                "uid:f::::1797229001::02::Bob") +
+            c.point + " <bob@example.org>::::::::::0:\n";
+        EXPECT_EQ(UserIdRows(ReadColonKeys(listing), OfferedKeys::Recipients).size(),
+                  c.offered ? 1u : 0u);
+    }
+}
+
 TEST(UserIdRows, ASecretListingGivesTheOwnRows) {
     const char* secret =
         "sec:u:255:22:AAAAAAAAA1CE0001:1797229000:::u:::scESC:::+::ed25519:::0:\n"

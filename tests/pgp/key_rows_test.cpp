@@ -122,6 +122,20 @@ TEST_F(KeyRows, AKeyOperationWithoutAUserIdSaysWhatTheKeyIsFor) {
     }
 }
 
+TEST_F(KeyRows, AKeyToSignOrCleanIsLookedForInTheRingNamed) {
+    const struct {
+        KeyOperation operation;
+        int code;
+    } cases[] = {{KeyOperation::Sign, 18}, {KeyOperation::RemoveSignature, 19}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const ProgramRun run = Key(c.operation, {"bob", "", "", "nosuch"});
+        EXPECT_EQ(run.exitCode, c.code) << run.output;
+        EXPECT_NE(run.output.find("Can't open key ring file 'nosuch'"), std::string::npos)
+            << run.output;
+    }
+}
+
 TEST_F(KeyRows, ChecksSignaturesThenTheTrustDatabase) {
     const ProgramRun checked = Key(KeyOperation::CheckSignatures, {});
     EXPECT_EQ(checked.exitCode, 0) << checked.output;

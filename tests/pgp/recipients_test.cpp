@@ -125,7 +125,7 @@ TEST(KeyChoice, TheKeysAWordMayMeanAreThoseItsRoleTakesWithTheUserIdItMatched) {
          {15},
          {"0BA2 | bare@example.org | f"}},
         {"a part, marked as one",
-         "*CAROL@example.org",
+         "*L <CAROL@",
          KeyRole::Recipient,
          {2},
          {"203A | Carol <carol@example.org> | f"}},

@@ -140,7 +140,14 @@ TEST_F(EncryptWindowTest, TheUserIdBoxOffersNamesFromTheKeyRingForTheWordBeingTy
     box.setFocus();
     QTest::keyClicks(&box, "bob wor");
     ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, testing::kWaitMs));
-    EXPECT_EQ(completer->completionCount(), 1);  // "Carol Work <carol@work.example>"
+    EXPECT_EQ(completer->completionCount(), 1);
+    const std::string listing =
+        testing::RunProgram({"gpg", "--batch", "--with-colons", "--list-keys", "carol"}, own.path())
+            .output;
+    const auto fpr = listing.find("\nfpr:");
+    ASSERT_NE(fpr, std::string::npos) << listing;
+    EXPECT_EQ(completer->completionModel()->index(0, 0).data().toString().toStdString(),
+              "Carol Work <carol@work.example>  " + listing.substr(fpr + 13 + 32, 8));
     EXPECT_EQ(box.text(), "bob wor");
     QTest::keyClick(completer->popup(), Qt::Key_Down);
     QTest::keyClick(completer->popup(), Qt::Key_Return);
@@ -165,6 +172,18 @@ TEST_F(EncryptWindowTest, TheUserIdBoxOffersNamesFromTheKeyRingForTheWordBeingTy
         starter.started,
         (std::vector<CommandLine>{
             {Script() + " -E a.txt bob <carol@work.example> <dan@example.org> DAN", own.path()}}));
+
+    // A ring that changed is read again for the next window, its rows in place of the old.
+    ASSERT_EQ(testing::RunProgram({"gpg", "--batch", "--passphrase", "", "--quick-gen-key",
+                                   "Erin <erin@example.org>", "future-default", "default", "never"},
+                                  own.path(), {}, std::chrono::seconds(60))
+                  .exitCode,
+              0);
+    QWidget& again = OpenIn(own.path());
+    auto* next = again.findChild<QCompleter*>();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return next->model()->rowCount() == 3; }, testing::kWaitMs))
+        << next->model()->rowCount();
 }
 
 TEST_F(EncryptWindowTest, EveryWayOfTickingIdeaTakesAwayTheUserIdBox) {

@@ -33,7 +33,7 @@ std::string KeyFileArgumentOrAnswer(const Invocation& invocation, std::size_t in
     std::string word = ArgumentOrAnswer(invocation, index, question, ExitCode::KeyRingExtract);
     const char* home = std::getenv("HOME");
     if (!invocation.Argument(index).empty() || home == nullptr || *home == '\0' ||
-        word.find('/') != std::string::npos || word == "." || word == "..") {
+        word.find('/') != std::string::npos) {
         return word;
     }
     return (std::filesystem::path(home) / word).string();

@@ -30,7 +30,7 @@ std::string ArgumentOrAnswer(const Invocation& invocation, std::size_t index,
                              std::string_view question, ExitCode failure);
 
 // The key file of -kx: the positional word at `index`, else the user's answer to `question`, as
-// ArgumentOrAnswer. An answer that is a bare name means that file in the home folder, as a bare
+// ArgumentOrAnswer. An answer without a folder means that file in the home folder, as a bare
 // name in Tarn's Key File box does: the console runs in Tarn's working folder, which is hidden.
 std::string KeyFileArgumentOrAnswer(const Invocation& invocation, std::size_t index,
                                     std::string_view question);
