@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
     // PGP made its files readable by the user alone; what is meant for others is opened up later
     // as the user's own umask says.
-    tarn::pgp::KeepUsersUmask(::umask(077));
+    tarn::pgp::KeepUsersUmask(::umask(S_IRWXG | S_IRWXO));
     tarn::pgp::CatchInterrupts();
     tarn::pgp::PointPinentryAtTerminal();
     const std::vector<std::string> words(argv + 1, argv + argc);

@@ -79,9 +79,8 @@ std::string Quoted(std::string_view word) {
 std::vector<ColonKey> KeysForWord(const Gpg& gpg, const std::vector<std::string>& ringOptions,
                                   const std::string& word, KeyListing listing) {
     std::vector<std::string> words = ringOptions;
-    words.insert(words.end(),
-                 {"--with-colons", "--fixed-list-mode",
-                  listing == KeyListing::Secret ? "--list-secret-keys" : "--list-keys"});
+    words.insert(words.end(), {"--with-colons", listing == KeyListing::Secret ? "--list-secret-keys"
+                                                                              : "--list-keys"});
     if (!word.empty() && word != "*") {
         words.insert(words.end(), {"--", word});
     }

@@ -8,7 +8,7 @@ namespace tarn::pgp {
 
 namespace {
 
-std::atomic<mode_t> usersUmask{077};
+std::atomic<mode_t> usersUmask{S_IRWXG | S_IRWXO};
 
 }  // namespace
 
