@@ -169,6 +169,42 @@ TEST(UserIdRows, EveryBidirectionalControlKeepsAUserIdOutAndNothingBesideThem) {
     }
 }
 
+// A user ID is offered only as valid UTF-8: anything else would show as other characters.
+TEST(UserIdRows, OnlyValidUtf8IsOffered) {
+    const struct {
+        const char* name;
+        const char* bytes;
+        bool offered;
+    } cases[] = {
+        {"U+07FF, the last of two bytes", "\xdf\xbf", true},
+        {"U+0800, the first of three", "\xe0\xa0\x80", true},
+        {"U+07FF in three bytes", "\xe0\x9f\xbf", false},
+        {"U+D7FF, before the surrogates", "\xed\x9f\xbf", true},
+        {"U+D800, the first surrogate", "\xed\xa0\x80", false},
+        {"U+DFFF, the last surrogate", "\xed\xbf\xbf", false},
+        {"U+E000, after the surrogates", "\xee\x80\x80", true},
+        {"U+FFFF in four bytes", "\xf0\x8f\xbf\xbf", false},
+        {"U+10000, the first of four", "\xf0\x90\x80\x80", true},
+        {"U+10FFFF, the last there is", "\xf4\x8f\xbf\xbf", true},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", false},
+        {"a lead byte beyond F4", "\xf5\x80\x80\x80", false},
+        {"a continuation byte alone", "\x80", false},
+        {"a sequence cut short at the end", "\xe2\x82", false},
+        {"a lead byte followed by no continuation", "\xc3(", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string listing =
+            std::string(
+                "pub:f:255:22:B0B0B0B01B0B0001:1797229001:::-:::scESC:::::ed25519:::0:\n"
+                "fpr:::::::::333333333333333333333333B0B0B0B01B0B0001:\n"
+                "uid:f::::1797229001::02::Bob <bob@example.org> ") +
+            c.bytes + "::::::::::0:\n";
+        EXPECT_EQ(UserIdRows(ReadColonKeys(listing), OfferedKeys::Recipients).size(),
+                  c.offered ? 1u : 0u);
+    }
+}
+
 TEST(UserIdRows, ASecretListingGivesTheOwnRows) {
     const char* secret =
         "sec:u:255:22:AAAAAAAAA1CE0001:1797229000:::u:::scESC:::+::ed25519:::0:\n"

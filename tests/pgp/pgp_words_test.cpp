@@ -102,9 +102,10 @@ TEST(PgpWords, RefusesWhatTarnNeverSends) {
 // A key's user ID chosen in a box arrives as one word; beginning with "-" or "+", it must not
 // turn the operation into another.
 TEST(PgpWords, AWordThatCameQuotedIsNeverOptionLetters) {
-    for (const std::string word : {"-cuBob Smith <bob@evil.example>", "-cubob@evil.example",
-                                   "-kr<bob>", "-ka\"x\"", "-es\tBob", "-kx\x1b", "-c\x7f",
-                                   "-c\xc2\x9b", "-k\xc3\xa9", "+VERBOSE=0 -c", "-uBob Smith"}) {
+    for (const std::string word :
+         {"-cuBob Smith <bob@evil.example>", "-cubob@evil.example", "-kr<bob", "-krbob>",
+          "-ka\"x\"", "-es\tBob", "-kx\x1b", "-c\x7f", "-c\xc2\x9b", "-k\xc3\xa9", "+VERBOSE=0 -c",
+          "-uBob Smith"}) {
         SCOPED_TRACE(word);
         const ParseResult result = ParsePgpWords({"+VERBOSE=0", "-e", "m.txt", word});
         EXPECT_FALSE(result.command);
