@@ -103,9 +103,9 @@ TEST(PgpWords, RefusesWhatTarnNeverSends) {
 // turn the operation into another.
 TEST(PgpWords, AWordThatCameQuotedIsNeverOptionLetters) {
     for (const std::string word :
-         {"-cuBob Smith <bob@evil.example>", "-cubob@evil.example", "-kr<bob", "-krbob>",
-          "-ka\"x\"", "-es\tBob", "-kx\x1b", "-c\x7f", "-c\xc2\x9b", "-k\xc3\xa9", "+VERBOSE=0 -c",
-          "-uBob Smith"}) {
+         {"-cuBob Smith <bob@evil.example>", "-cubob@evil.example", "-kr<bob", "-krbob>", "-<",
+          "+ ", "-ka\"x\"", "-es\tBob", "-kx\x1b", "-c\x7f", "-c\xc2\x9b", "-k\xc3\xa9",
+          "+VERBOSE=0 -c", "-uBob Smith"}) {
         SCOPED_TRACE(word);
         const ParseResult result = ParsePgpWords({"+VERBOSE=0", "-e", "m.txt", word});
         EXPECT_FALSE(result.command);

@@ -71,8 +71,7 @@ class Parser {
                 command_.operation = Operation::Help;
                 return {command_, {}};
             }
-            const bool marked = word.size() > 1 && (word[0] == '+' || word[0] == '-');
-            if (marked && !MayBeOptionWord(word)) {
+            if ((word.starts_with('+') || word.starts_with('-')) && !MayBeOptionWord(word)) {
                 return {std::nullopt, "pgp: \"" + word +
                                           "\" is neither options nor a name tarn-pgp takes: name "
                                           "a key by another part of its user ID, its <address> "

@@ -1,5 +1,6 @@
 #include "tarn-pgp/terminal/questions.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "tarn-pgp/terminal/interrupts.h"
@@ -54,16 +55,13 @@ std::optional<std::size_t> AskWhichOne(Console& console, const std::vector<std::
     for (std::size_t i = 0; i < rows.size(); ++i) {
         console.Say("  " + std::to_string(i + 1) + ") " + rows[i]);
     }
-    const std::string answer = AskLine(console, question);
-    const auto first = answer.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return std::nullopt;
-    }
-    const auto last = answer.find_last_not_of(" \t");
+    const std::string line = AskLine(console, question);
+    std::string_view answer = line;
+    answer.remove_prefix(std::min(answer.find_first_not_of(" \t"), answer.size()));
+    answer.remove_suffix(answer.size() - (answer.find_last_not_of(" \t") + 1));
     std::size_t number = 0;
-    const char* begin = answer.data() + first;
-    const char* end = answer.data() + last + 1;
-    const auto [stop, error] = std::from_chars(begin, end, number);
+    const char* end = answer.data() + answer.size();
+    const auto [stop, error] = std::from_chars(answer.data(), end, number);
     if (error != std::errc() || stop != end || number == 0 || number > rows.size()) {
         return std::nullopt;
     }
