@@ -242,7 +242,12 @@ TEST_F(LookAlikeKeys, EveryRowsWordNamesItsOwnKeyAloneAndTarnPgpSaysWhichKeyThat
         LineStartingWith(run.output, "255-bit key, Key ID " + KeyIdOf(kLookAlike) + ", created "),
         "")
         << run.output;
-    EXPECT_TRUE(HasLine(run.output, "Key fingerprint = " + Grouped(FingerprintOf(kLookAlike))));
+    // PGP's warning follows, set apart by an empty line.
+    EXPECT_NE(run.output.find("Key fingerprint = " + Grouped(FingerprintOf(kLookAlike)) +
+                              "\n\nWARNING:  Because this public key is not certified with a "
+                              "trusted\n"),
+              std::string::npos)
+        << run.output;
     EXPECT_NE(run.output.find("Are you sure you want to use this public key (y/N)?"),
               std::string::npos);
     EXPECT_FALSE(InWork("letter.txt.pgp"));

@@ -610,6 +610,22 @@ TEST_F(OldData, ANameOfTwoOldKeysAsksWhichOne) {
     }
 }
 
+// A recipient with a GnuPG key beside one with only an old key: the old key is the one asked about.
+TEST_F(OldData, BesideAnOldRecipientANewOneIsNoOldKey) {
+    PutWorkFile("letter.txt", "to an old friend\n");
+    const ProgramRun run =
+        Tarn(BuildEncryptCommand({(Work() / "letter.txt").string(), std::string(kOldUser) + " bob",
+                                  false, false, false, false},
+                                 Context()));
+    EXPECT_EQ(run.exitCode, 21) << run.output;
+    const std::string question = "Are you sure you want to use this PGP 2.x key (y/N)?";
+    const auto asked = run.output.find(question);
+    EXPECT_NE(asked, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(question, asked + 1), std::string::npos) << run.output;
+    EXPECT_EQ(FilesInWork(), 1u);
+    ExpectNothingChanged();
+}
+
 TEST_F(OldData, EitherEngineHandsOverWhatItMadeInTheSameWords) {
     struct Row {
         const char* letters;

@@ -173,17 +173,30 @@ TEST_F(EncryptWindowTest, TheUserIdBoxOffersNamesFromTheKeyRingForTheWordBeingTy
         (std::vector<CommandLine>{
             {Script() + " -E a.txt bob <carol@work.example> <dan@example.org> DAN", own.path()}}));
 
-    // A ring that changed is read again for the next window, its rows in place of the old.
-    ASSERT_EQ(testing::RunProgram({"gpg", "--batch", "--passphrase", "", "--quick-gen-key",
-                                   "Erin <erin@example.org>", "future-default", "default", "never"},
-                                  own.path(), {}, std::chrono::seconds(60))
-                  .exitCode,
-              0);
+    // A ring that changed is read again for the next window, its rows in place of the old; a
+    // row shows what there is of name and address.
+    for (const char* userId : {"Erin Only", "erin@example.org"}) {
+        ASSERT_EQ(testing::RunProgram({"gpg", "--batch", "--passphrase", "", "--quick-gen-key",
+                                       userId, "future-default", "default", "never"},
+                                      own.path(), {}, std::chrono::seconds(60))
+                      .exitCode,
+                  0);
+    }
     QWidget& again = OpenIn(own.path());
     auto* next = again.findChild<QCompleter*>();
     ASSERT_NE(next, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return next->model()->rowCount() == 3; }, testing::kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return next->model()->rowCount() == 4; }, testing::kWaitMs))
         << next->model()->rowCount();
+    std::vector<std::string> shown;
+    for (int row = 0; row < 4; ++row) {
+        const std::string text = next->model()->index(row, 0).data().toString().toStdString();
+        ASSERT_GT(text.size(), 10u);
+        EXPECT_EQ(text.substr(text.size() - 10, 2), "  ") << text;
+        shown.push_back(text.substr(0, text.size() - 10));
+    }
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Carol Work <carol@work.example>", "Dan <dan@example.org>",
+                                        "Erin Only", "<erin@example.org>"}));
 }
 
 TEST_F(EncryptWindowTest, EveryWayOfTickingIdeaTakesAwayTheUserIdBox) {
