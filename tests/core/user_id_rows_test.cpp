@@ -223,6 +223,16 @@ TEST(UserIdRows, ASecretListingGivesTheOwnRows) {
               (std::vector<UserIdRow>{
                   Row("Alice", "alice@example.org", "AAAAAAAAA1CE0001", "<alice@example.org>"),
                   Row("Alice Laptop", "", "A1A1A1A1A1A10002", "0xA1A1A1A1A1A10002")}));
+    // The same key in a public listing with --with-secret.
+    const char* withSecret =
+        "pub:u:255:22:A1A1A1A1A1A10002:1797229000:::u:::scESC:::#::ed25519:::0:\n"
+        "fpr:::::::::333333333333333333333333A1A1A1A1A1A10002:\n"
+        "uid:u::::1797229000::02::Alice Laptop::::::::::0:\n"
+        "sub:u:255:18:4444444444444444:1797229000::::::s:::+::ed25519::\n"
+        "fpr:::::::::5555555555555555555555554444444444444444:\n";
+    EXPECT_EQ(UserIdRows(ReadColonKeys(withSecret), OfferedKeys::Own),
+              (std::vector<UserIdRow>{
+                  Row("Alice Laptop", "", "A1A1A1A1A1A10002", "0xA1A1A1A1A1A10002")}));
 }
 
 TEST(UserIdRows, MailAddressIsFoundAsGpgFindsIt) {

@@ -248,8 +248,10 @@ TEST_F(LookAlikeKeys, EveryRowsWordNamesItsOwnKeyAloneAndTarnPgpSaysWhichKeyThat
                               "trusted\n"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("Are you sure you want to use this public key (y/N)?"),
-              std::string::npos);
+    EXPECT_NE(run.output.find("actually belongs to: \"Bob <bob@example.org>\".\n\nAre you sure "
+                              "you want to use this public key (y/N)?"),
+              std::string::npos)
+        << run.output;
     EXPECT_FALSE(InWork("letter.txt.pgp"));
 }
 
