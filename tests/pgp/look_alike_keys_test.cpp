@@ -573,6 +573,7 @@ TEST_F(LookAlikeKeys, ALetterIsNeverMadeForFewerThanItsNames) {
     EXPECT_EQ(run.exitCode, 21) << run.output;
     EXPECT_TRUE(HasLine(run.output, "Cannot find the public key matching userid 'friends'"))
         << run.output;
+    EXPECT_TRUE(HasLine(run.output, "pgp: nothing was encrypted.")) << run.output;
     EXPECT_EQ(FilesIn(Work()), 1u);
 }
 

@@ -81,9 +81,7 @@ std::vector<ColonKey> KeysForWord(const Gpg& gpg, const std::vector<std::string>
     std::vector<std::string> words = ringOptions;
     words.insert(words.end(), {"--with-colons", listing == KeyListing::Secret ? "--list-secret-keys"
                                                                               : "--list-keys"});
-    if (!word.empty() && word != "*") {
-        words.insert(words.end(), {"--", word});
-    }
+    words.insert(words.end(), {"--", word});
     return ReadColonKeys(gpg.Read(words).output);
 }
 

@@ -35,8 +35,8 @@ struct ChosenKey {
     char validity = '-';  // of that user ID, which is what gpg goes by for a name
 };
 
-// The keys gpg lists for the word in the ring the options name (all of them for an empty word or
-// "*"), in its order.
+// The keys gpg lists for the word in the ring the options name, in its order ("*" is every key,
+// an empty word none).
 std::vector<ColonKey> KeysForWord(const Gpg& gpg, const std::vector<std::string>& ringOptions,
                                   const std::string& word, KeyListing listing);
 
