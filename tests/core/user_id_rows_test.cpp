@@ -143,6 +143,7 @@ TEST(UserIdRows, EveryBidirectionalControlKeepsAUserIdOutAndNothingBesideThem) {
         {"\xe2\x80\xa9", true},   // U+2029
         {"\xe2\x80\xaa", false},  // U+202A, left-to-right embedding
         {"\xe2\x80\xab", false},  // U+202B
+        {"\xe2\x80\xac", false},  // U+202C, pop directional formatting
         {"\xe2\x80\xad", false},  // U+202D
         {"\xe2\x80\xae", false},  // U+202E, right-to-left override
         {"\xe2\x80\xaf", true},   // U+202F, narrow no-break space
@@ -235,6 +236,32 @@ TEST(UserIdRows, ASecretListingGivesTheOwnRows) {
                   Row("Alice Laptop", "", "A1A1A1A1A1A10002", "0xA1A1A1A1A1A10002")}));
 }
 
+// A row needs the key's ID, the last 16 digits of its fingerprint; a listing without them offers
+// nothing for that key.
+TEST(UserIdRows, AKeyIsOfferedOnlyWithAWholeKeyId) {
+    const struct {
+        const char* fingerprint;
+        std::size_t rows;
+    } cases[] = {
+        {"", 0},
+        {"B0B01B0B0001", 0},
+        {"B0B0B0B01B0B000", 0},
+        {"B0B0B0B01B0B0001", 1},
+        {"333333333333333333333333B0B0B0B01B0B0001", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fingerprint);
+        const std::string listing =
+            std::string(
+                "pub:f:255:22:B0B0B0B01B0B0001:1797229001:::-:::scESC:::::ed25519:::0:\n"
+                "fpr:::::::::") +
+            c.fingerprint +
+            ":\n"
+            "uid:f::::1797229001::02::Bob <bob@example.org>::::::::::0:\n";
+        EXPECT_EQ(UserIdRows(ReadColonKeys(listing), OfferedKeys::Recipients).size(), c.rows);
+    }
+}
+
 TEST(UserIdRows, MailAddressIsFoundAsGpgFindsIt) {
     const struct {
         const char* userId;
@@ -271,6 +298,7 @@ TEST(UserIdRows, ATypedWordBringsUpTheRowsWhoseNameAddressOrKeyIdHoldsIt) {
         {"2b0b0002", {"0xB0B0B0B02B0B0002", "<bob@home.example>"}},
         {"0xd0d0d0d0", {"0xD0D0D0D0D0D00004", "<dan@example.org>", "<ulice@example.org>"}},
         {"only", {"0xD0D0D0D0D0D00004"}},
+        {"0x1b0b0", {"<jbob@example.org>"}},
         {"ünicode", {}},  // only A to Z have a case
         {"Ünicode", {"<ulice@example.org>"}},
         {"evil", {}},
