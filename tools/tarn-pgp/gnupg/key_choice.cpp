@@ -62,7 +62,7 @@ std::string CreationDate(const std::string& created) {
 std::string GroupedFingerprint(const std::string& fingerprint) {
     std::string grouped;
     for (std::size_t at = 0; at < fingerprint.size(); at += 4) {
-        if (at > 0) {
+        if (!grouped.empty()) {
             grouped += at == fingerprint.size() / 2 ? "  " : " ";
         }
         grouped += fingerprint.substr(at, 4);
