@@ -58,9 +58,10 @@ std::string NameOf(std::string_view userId) {
     return name;
 }
 
-// An address that "<...>" around it gives back whole to gpg's exact match.
+// An address that "<...>" around it gives back whole to gpg's exact match. (It holds no ">",
+// where MailAddress ends it, and no tab, which keeps its user ID out.)
 bool FitsInBrackets(std::string_view address) {
-    return !address.empty() && address.find_first_of("<> \t") == std::string_view::npos;
+    return !address.empty() && address.find_first_of("< ") == std::string_view::npos;
 }
 
 bool UsableKey(const ColonKey& key, OfferedKeys offered) {

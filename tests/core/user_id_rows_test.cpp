@@ -262,6 +262,40 @@ TEST(UserIdRows, AKeyIsOfferedOnlyWithAWholeKeyId) {
     }
 }
 
+// A row shows the user ID without its address, and the address apart; "<...>" is the word only
+// where it gives the address back whole.
+TEST(UserIdRows, ARowIsTheUserIdWithoutItsAddressAndTheAddressApart) {
+    const struct {
+        const char* userId;
+        const char* name;
+        const char* address;
+        bool addressIsTheWord;
+    } cases[] = {
+        {"Bob <bob@example.org>", "Bob", "bob@example.org", true},
+        {"  Bob  (work)  <bob@example.org>", "Bob  (work)", "bob@example.org", true},
+        {"Bob <bob@example.org> [old]", "Bob [old]", "bob@example.org", true},
+        {"<bob@example.org> [old]", "[old]", "bob@example.org", true},
+        {"<bob@example.org>", "", "bob@example.org", true},
+        {"bob@example.org", "", "bob@example.org", true},
+        {"Bob Only", "Bob Only", "", false},
+        {"Bob <bob at home>", "Bob", "bob at home", false},
+        {"Bob <<bob@example.org>>", "Bob >", "<bob@example.org", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.userId);
+        const std::string listing =
+            std::string(
+                "pub:f:255:22:B0B0B0B01B0B0001:1797229001:::-:::scESC:::::ed25519:::0:\n"
+                "fpr:::::::::333333333333333333333333B0B0B0B01B0B0001:\n"
+                "uid:f::::1797229001::02::") +
+            c.userId + "::::::::::0:\n";
+        const std::string word =
+            c.addressIsTheWord ? "<" + std::string(c.address) + ">" : "0xB0B0B0B01B0B0001";
+        EXPECT_EQ(UserIdRows(ReadColonKeys(listing), OfferedKeys::Recipients),
+                  std::vector<UserIdRow>{Row(c.name, c.address, "B0B0B0B01B0B0001", word.c_str())});
+    }
+}
+
 TEST(UserIdRows, MailAddressIsFoundAsGpgFindsIt) {
     const struct {
         const char* userId;

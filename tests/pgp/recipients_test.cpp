@@ -72,7 +72,12 @@ constexpr const char* kListing =
     "pub:f:255:22:0000000000000BA2:1600000000:::-:::escESC:::::ed25519:::0:\n"
     "fpr:::::::::BABABABABABABABABABABABA0000000000000BA2:\n"
     "uid:f::::1600000000::000000::Bare Second::::::::::0:\n"
-    "uid:f::::1600000000::000000::bare@example.org::::::::::0:\n";
+    "uid:f::::1600000000::000000::bare@example.org::::::::::0:\n"
+    // A key whose second user ID has no address.
+    "pub:f:255:22:0000000000000A0A:1600000000:::-:::escESC:::::ed25519:::0:\n"
+    "fpr:::::::::A0A0A0A0A0A0A0A0A0A0A0A00000000000000A0A:\n"
+    "uid:f::::1600000000::000000::Named <named@example.org>::::::::::0:\n"
+    "uid:-::::1600000000::000000::No Address::::::::::0:\n";
 
 // Keys one candidate each, as "fingerprint's last 4 | user ID | validity".
 std::vector<std::string> Shown(const std::vector<ChosenKey>& candidates) {
@@ -86,7 +91,7 @@ std::vector<std::string> Shown(const std::vector<ChosenKey>& candidates) {
 
 TEST(KeyChoice, TheKeysAWordMayMeanAreThoseItsRoleTakesWithTheUserIdItMatched) {
     const auto listed = ReadColonKeys(kListing);
-    ASSERT_EQ(listed.size(), 16u);
+    ASSERT_EQ(listed.size(), 17u);
     const struct {
         const char* name;
         const char* word;
@@ -129,6 +134,11 @@ TEST(KeyChoice, TheKeysAWordMayMeanAreThoseItsRoleTakesWithTheUserIdItMatched) {
          KeyRole::Recipient,
          {2},
          {"203A | Carol <carol@example.org> | f"}},
+        {"empty brackets: no address to match, and no part",
+         "<>",
+         KeyRole::Recipient,
+         {16},
+         {"0A0A | Named <named@example.org> | f"}},
         {"whole user ID",
          "=Carol <carol@example.org>",
          KeyRole::Recipient,
