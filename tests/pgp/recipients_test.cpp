@@ -139,6 +139,11 @@ TEST(KeyChoice, TheKeysAWordMayMeanAreThoseItsRoleTakesWithTheUserIdItMatched) {
          KeyRole::Recipient,
          {16},
          {"0A0A | Named <named@example.org> | f"}},
+        {"a part that begins where another user ID has one too",
+         "L <CAROL@",
+         KeyRole::Recipient,
+         {2},
+         {"203A | Carol <carol@example.org> | f"}},
         {"whole user ID",
          "=Carol <carol@example.org>",
          KeyRole::Recipient,
@@ -298,6 +303,26 @@ TEST(KeyChoice, AWordOfSeveralKeysIsAskedAboutAndTheChosenKeyNamed) {
               {ExitCode::RsaEncryption, "encrypted"});
     EXPECT_TRUE(carol.said.starts_with("\nKey for user ID: Carol <carol@example.org>\n"))
         << carol.said;
+}
+
+// The date as PGP wrote it; a date gpg gives in another form is shown as it came.
+TEST(KeyChoice, AKeyIsNamedWithItsSizeIdDateAndFingerprint) {
+    ColonKey key;
+    key.fingerprint = "9D1F73661E92627714BD6914B43A474FF6A93E56";
+    key.bits = "3072";
+    const struct {
+        const char* created;
+        const char* shown;
+    } cases[] = {{"1797229067", "2026/12/14"}, {"20261214T000000", "20261214T000000"}, {"", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.created);
+        key.created = c.created;
+        EXPECT_EQ(KeyLines({key, "Dup Two <dup@example.org>", 'f'}),
+                  (std::vector<std::string>{
+                      "", "Key for user ID: Dup Two <dup@example.org>",
+                      std::string("3072-bit key, Key ID B43A474FF6A93E56, created ") + c.shown,
+                      "Key fingerprint = 9D1F 7366 1E92 6277 14BD  6914 B43A 474F F6A9 3E56"}));
+    }
 }
 
 TEST(KeyChoice, ValidityIsSaidInWords) {
