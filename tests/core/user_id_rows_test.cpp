@@ -34,6 +34,8 @@ constexpr const char* kRing =
     "fpr:::::::::444444444444444444444444B0B0B0B02B0B0002:\n"
     "uid:f::::1797229002::03::Bob <bob@example.org>::::::::::0:\n"
     "uid:f::::1797229002::04::Bob (home) <bob@home.example>::::::::::0:\n"
+    // The same address twice on one key still names that key alone.
+    "uid:f::::1797229002::1F::Robert <BOB@home.example>::::::::::0:\n"
     "uid:r::::1797229002::05::Bob Old <bob@old.example>::::::::::0:\n"
     "pub:-:255:22:E7E7E7E7E7E70003:1797229003:::-:::scESC:::::ed25519:::0:\n"
     "fpr:::::::::555555555555555555555555E7E7E7E7E7E70003:\n"
@@ -106,6 +108,8 @@ TEST(UserIdRows, EachRowTellsItsKeyApartAndItsWordNamesThatKeyAlone) {
     const UserIdRow danOnly = Row("Dan Only", "", "D0D0D0D0D0D00004", "0xD0D0D0D0D0D00004");
     const UserIdRow disabled =
         Row("Disabled", "off@example.org", "D15AB1ED00000008", "<off@example.org>");
+    const UserIdRow robert =
+        Row("Robert", "BOB@home.example", "B0B0B0B02B0B0002", "<BOB@home.example>");
     const UserIdRow signer =
         Row("Signer", "sign@example.org", "5555555555550007", "<sign@example.org>");
     const UserIdRow stub =
@@ -117,11 +121,11 @@ TEST(UserIdRows, EachRowTellsItsKeyApartAndItsWordNamesThatKeyAlone) {
         std::vector<UserIdRow> rows;
     } cases[] = {
         {OfferedKeys::Recipients,
-         {alice, bob, lookAlike, bobHome, bobJones, carol, carolOdd, danOnly, danBare, stub,
+         {alice, bob, lookAlike, bobHome, bobJones, carol, carolOdd, danOnly, danBare, robert, stub,
           ulice}},
         {OfferedKeys::Any,
          {alice, bob, lookAlike, bobHome, bobJones, carol, carolOdd, danOnly, danBare, disabled,
-          signer, stub, ulice}},
+          robert, signer, stub, ulice}},
         {OfferedKeys::Own, {alice}},
     };
     const std::vector<ColonKey> keys = ReadColonKeys(kRing);
@@ -325,11 +329,12 @@ TEST(UserIdRows, ATypedWordBringsUpTheRowsWhoseNameAddressOrKeyIdHoldsIt) {
         {"", {}},
         {"jones", {"<jbob@example.org>"}},
         {"BOB@",
-         {"0xB0B0B0B02B0B0002", "0xE7E7E7E7E7E70003", "<bob@home.example>", "<jbob@example.org>"}},
+         {"0xB0B0B0B02B0B0002", "0xE7E7E7E7E7E70003", "<bob@home.example>", "<jbob@example.org>",
+          "<BOB@home.example>"}},
         {"<bob@e", {"0xB0B0B0B02B0B0002", "0xE7E7E7E7E7E70003"}},
         {"<jbob@example.org>", {"<jbob@example.org>"}},
         {"(home", {"<bob@home.example>"}},
-        {"2b0b0002", {"0xB0B0B0B02B0B0002", "<bob@home.example>"}},
+        {"2b0b0002", {"0xB0B0B0B02B0B0002", "<bob@home.example>", "<BOB@home.example>"}},
         {"0xd0d0d0d0", {"0xD0D0D0D0D0D00004", "<dan@example.org>", "<ulice@example.org>"}},
         {"only", {"0xD0D0D0D0D0D00004"}},
         {"0x1b0b0", {"<jbob@example.org>"}},
