@@ -127,8 +127,6 @@ std::vector<UserIdRow> UserIdRows(const std::vector<ColonKey>& keys, OfferedKeys
     };
     std::sort(rows.begin(), rows.end(),
               [&](const UserIdRow& a, const UserIdRow& b) { return order(a) < order(b); });
-    // A user ID the key holds twice (say, signed again) is one row.
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
