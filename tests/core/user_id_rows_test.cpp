@@ -34,9 +34,9 @@ constexpr const char* kRing =
     "fpr:::::::::444444444444444444444444B0B0B0B02B0B0002:\n"
     "uid:f::::1797229002::03::Bob <bob@example.org>::::::::::0:\n"
     "uid:f::::1797229002::04::Bob (home) <bob@home.example>::::::::::0:\n"
-    // The same address twice on one key still names that key alone.
-    "uid:f::::1797229002::1F::Robert <BOB@home.example>::::::::::0:\n"
     "uid:r::::1797229002::05::Bob Old <bob@old.example>::::::::::0:\n"
+    // The same address twice on one key, not one after the other, still names that key alone.
+    "uid:f::::1797229002::1F::Robert <BOB@home.example>::::::::::0:\n"
     "pub:-:255:22:E7E7E7E7E7E70003:1797229003:::-:::scESC:::::ed25519:::0:\n"
     "fpr:::::::::555555555555555555555555E7E7E7E7E7E70003:\n"
     "uid:-::::1797229003::06::Bob <BOB@example.org>::::::::::0:\n"
@@ -312,6 +312,8 @@ TEST(UserIdRows, MailAddressIsFoundAsGpgFindsIt) {
         {"Bob at example.org", ""},
         {"Bob <unclosed@example.org", ""},
         {"Bob Only", ""},
+        {"bare @example.org", ""},
+        {"bare\t@example.org", ""},
         {"Bob", ""},
     };
     for (const auto& c : cases) {
