@@ -210,6 +210,22 @@ TEST(UserIdRows, OnlyValidUtf8IsOffered) {
     }
 }
 
+// The key's own state rules, whatever its user IDs' validity says.
+TEST(UserIdRows, ARevokedExpiredOrInvalidKeyIsNeverOffered) {
+    for (const char validity : {'r', 'e', 'i'}) {
+        SCOPED_TRACE(validity);
+        const std::string listing =
+            std::string("pub:") + validity +
+            ":255:22:B0B0B0B01B0B0001:1797229001:::u:::scESC:::+::ed25519:::0:\n"
+            "fpr:::::::::333333333333333333333333B0B0B0B01B0B0001:\n"
+            "uid:u::::1797229001::02::Bob <bob@example.org>::::::::::0:\n";
+        for (const OfferedKeys offered :
+             {OfferedKeys::Recipients, OfferedKeys::Any, OfferedKeys::Own}) {
+            EXPECT_EQ(UserIdRows(ReadColonKeys(listing), offered), std::vector<UserIdRow>{});
+        }
+    }
+}
+
 TEST(UserIdRows, ASecretListingGivesTheOwnRows) {
     const char* secret =
         "sec:u:255:22:AAAAAAAAA1CE0001:1797229000:::u:::scESC:::+::ed25519:::0:\n"
