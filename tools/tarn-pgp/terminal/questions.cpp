@@ -59,9 +59,10 @@ std::optional<std::size_t> AskWhichOne(Console& console, const std::vector<std::
     std::string_view answer = line;
     answer.remove_prefix(std::min(answer.find_first_not_of(" \t"), answer.size()));
     answer.remove_suffix(answer.size() - (answer.find_last_not_of(" \t") + 1));
+    const std::string digits(answer);
     std::size_t number = 0;
-    const char* end = answer.data() + answer.size();
-    const auto [stop, error] = std::from_chars(answer.data(), end, number);
+    const char* end = digits.c_str() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.c_str(), end, number);
     if (error != std::errc() || stop != end || number == 0 || number > rows.size()) {
         return std::nullopt;
     }
