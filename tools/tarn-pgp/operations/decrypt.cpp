@@ -29,6 +29,11 @@ constexpr int kGpgError = 2;
 // How often a pass phrase is asked before the decryption fails, as gpg-agent's pinentry asks.
 constexpr int kPassPhraseTries = 3;
 
+// PGP's words for a file that holds no message, signature or key it can read.
+std::string NotAPgpFile(const std::string& file) {
+    return "Error: '" + file + "' is not a ciphertext, signature, or key file.";
+}
+
 // A clear-signed text keeps its signature as an armoured block after the text.
 std::optional<fs::path> ClearSignature(const fs::path& file, const PrivateFolder& folder) {
     std::ifstream in(file, std::ios::binary);
@@ -72,7 +77,7 @@ class MessageDecryption {
         : invocation_(invocation),
           input_(std::move(input)),
           sort_(sort),
-          folder_(FolderOf(input_)),
+          folder_(invocation.console, FolderOf(input_)),
           failure_(sort.kind == FileKind::Encrypted ? ExitCode::Decryption
                                                     : ExitCode::SignatureCheck) {}
 
@@ -181,9 +186,12 @@ class MessageDecryption {
     }
 
     void Decrypt(const fs::path& message, bool encrypted) {
-        RequireDecrypted(RunDecryption({"--decrypt", "--output", Out().string(), "--",
-                                        GpgFile(message.string()).word()}),
-                         encrypted);
+        const RunResult run = RunDecryption(
+            {"--decrypt", "--output", Out().string(), "--", GpgFile(message.string()).word()});
+        if (run.started && !run.interrupted && FoundNoWholeMessage(run)) {
+            throw PgpFailure(ExitCode::InvalidFile, NotAPgpFile(input_));
+        }
+        RequireDecrypted(run, encrypted);
     }
 
     bool Encrypted() const { return sort_.kind == FileKind::Encrypted; }
@@ -224,8 +232,10 @@ class MessageDecryption {
             return signature;
         }
         const fs::path inner = SignedMessageInside(folder_.File("inner"));
-        auto signature = SplitOffSignatures(inner, folder_);
+        // gpg reads the message whole first: gpgsplit writes without end what it uncompresses
+        // from a compressed packet that is cut short.
         Decrypt(inner, false);
+        auto signature = SplitOffSignatures(inner, Out(), folder_);
         if (!signature) {
             invocation_.console.Say(
                 FindProgram("gpgsplit").empty()
@@ -298,8 +308,7 @@ ExitCode DecryptFile(Invocation& invocation) {
         case FileKind::DetachedSignature:
             return CheckSeparateSignature(invocation, input);
         case FileKind::Unknown:
-            throw PgpFailure(ExitCode::InvalidFile,
-                             "Error: '" + input + "' is not a ciphertext, signature, or key file.");
+            throw PgpFailure(ExitCode::InvalidFile, NotAPgpFile(input));
         default:
             return WithOldSignerRetry(invocation, input, sort, [&] {
                 return MessageDecryption(invocation, input, sort).Run();
