@@ -234,7 +234,8 @@ class JourneyHasNoDeadEnd(SpeechTest):
             heard = words_heard([text for _, said in desk.steps for text in said])
             missing = find_in_order(heard, [
                 "Encrypt a File", "File Name", "User(s) ID", "Bob", "ASCII Output check box checked",
-                "Tarn: Encrypt letter.txt for Bob", "Overwrite (y/N)?", "Transport armor file: ",
+                "Tarn: Encrypt letter.txt for <bob@example.org>",
+                "Overwrite (y/N)?", "Transport armor file: ",
                 CONSOLE_END, "Tarn v1.2"])
             self.assertIsNone(missing, heard)
             self.assertTrue(os.path.exists(desk.path("letter.txt.asc")))

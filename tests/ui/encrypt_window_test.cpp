@@ -172,6 +172,7 @@ TEST_F(EncryptWindowTest, TheUserIdBoxOffersNamesFromTheKeyRingForTheWordBeingTy
         starter.started,
         (std::vector<CommandLine>{
             {Script() + " -E a.txt bob <carol@work.example> <dan@example.org> DAN", own.path()}}));
+    EXPECT_TRUE(testing::Closes(window));
 
     // A ring that changed is read again for the next window, its rows in place of the old; a
     // row shows what there is of name and address.
