@@ -120,17 +120,28 @@ TEST(ConsoleStarter, StartsEachDebianTerminalInItsOwnFormAndXtermForItsWrappers)
     // x-terminal-emulator leads to a wrapper; the recorder stands in for the terminal the
     // wrapper would start, and a wrapper that runs puts "wrapper" before the arguments it passes
     // on.
-    const std::vector<std::string> xterm = {"-T", "SRUN.BAT -kc", "-e"};
+    // xterm is given a face every script can be drawn in, however it was reached.
+    const std::vector<std::string> xterm = {"-fa", "Monospace",    "-fs", "10",
+                                            "-T",  "SRUN.BAT -kc", "-e"};
+    const std::vector<std::string> uxterm = {"-class", "UXTerm", "-u8", "-fa",          "Monospace",
+                                             "-fs",    "10",     "-T",  "SRUN.BAT -kc", "-e"};
     const struct {
         const char* wrapper;
         const char* terminal;
         const char* locale;
         std::vector<std::string> before;  // the arguments before the host
     } cases[] = {
-        {"lxterm", "xterm", "C.UTF-8", {"-class", "UXTerm", "-u8", "-T", "SRUN.BAT -kc", "-e"}},
-        {"uxterm", "xterm", "C.UTF-8", {"-class", "UXTerm", "-u8", "-T", "SRUN.BAT -kc", "-e"}},
+        {"lxterm", "xterm", "C.UTF-8", uxterm},
+        {"uxterm", "xterm", "C.UTF-8", uxterm},
+        {"xterm",
+         "no-other-terminal",
+         "C.UTF-8",
+         {"wrapper", "-fa", "Monospace", "-fs", "10", "-T", "SRUN.BAT -kc", "-e"}},
         {"lxterm", "xterm", "C", xterm},
-        {"uxterm", "xterm", "C", {"wrapper", "-T", "SRUN.BAT -kc", "-e"}},
+        {"uxterm",
+         "xterm",
+         "C",
+         {"wrapper", "-fa", "Monospace", "-fs", "10", "-T", "SRUN.BAT -kc", "-e"}},
         {"gnome-terminal.wrapper",
          "gnome-terminal",
          "C.UTF-8",
@@ -170,7 +181,8 @@ TEST(ConsoleStarter, StartsEachDebianTerminalInItsOwnFormAndXtermForItsWrappers)
 
 TEST(ConsoleStarter, WhileAScreenReaderRunsATerminalItCanReadComesFirst) {
     // x-terminal-emulator is xterm; each terminal is a script that records its name first.
-    const std::vector<std::string> xterm = {"xterm", "-T", "SRUN.BAT -kc", "-e"};
+    const std::vector<std::string> xterm = {"xterm", "-fa", "Monospace",    "-fs",
+                                            "10",    "-T",  "SRUN.BAT -kc", "-e"};
     const std::vector<std::string> xfce = {"xfce4-terminal", "--disable-server", "--title",
                                            "SRUN.BAT -kc", "-x"};
     const struct {

@@ -5,10 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -232,6 +238,150 @@ TEST_F(XvfbFixture, CommandsRunInRealTerminalWindowsNamedByWhatTheyDo) {
             std::this_thread::sleep_for(100ms);
         }
         EXPECT_FALSE(HostRuns());
+        EndChildrenButXvfb();
+    }
+}
+
+// A window's pixels, read from the test's X server through the application's X11 platform.
+QImage Photograph(const std::string& window) {
+    return QGuiApplication::primaryScreen()->grabWindow(std::stoul(window)).toImage();
+}
+
+// An xterm's screen as cells: 80 by 24 inside a border of 2 pixels, as xterm lays it out.
+class TerminalScreen {
+  public:
+    explicit TerminalScreen(QImage image)
+        : image_(std::move(image)),
+          cellWidth_((image_.width() - 2 * kBorder) / 80),
+          cellHeight_((image_.height() - 2 * kBorder) / 24),
+          background_(image_.pixel(1, 1)) {}
+
+    bool IsWholeCells() const {
+        return cellWidth_ > 0 && cellHeight_ > 0 &&
+               image_.width() == 80 * cellWidth_ + 2 * kBorder &&
+               image_.height() == 24 * cellHeight_ + 2 * kBorder;
+    }
+
+    // Which pixels of the cells [column, column + width) of a row differ from the background.
+    std::vector<bool> Ink(int row, int column, int width) const {
+        std::vector<bool> ink;
+        for (int y = 0; y < cellHeight_; ++y) {
+            for (int x = 0; x < width * cellWidth_; ++x) {
+                const QRgb pixel = image_.pixel(kBorder + column * cellWidth_ + x,
+                                                kBorder + row * cellHeight_ + y);
+                ink.push_back(std::abs(qGray(pixel) - qGray(background_)) > 64);
+            }
+        }
+        return ink;
+    }
+
+    bool operator==(const TerminalScreen& other) const { return image_ == other.image_; }
+    const QImage& image() const { return image_; }
+
+  private:
+    static constexpr int kBorder = 2;
+    QImage image_;
+    int cellWidth_;
+    int cellHeight_;
+    QRgb background_;
+};
+
+std::size_t Count(const std::vector<bool>& ink) {
+    return static_cast<std::size_t>(std::count(ink.begin(), ink.end(), true));
+}
+
+std::size_t Differing(const std::vector<bool>& a, const std::vector<bool>& b) {
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        differing += a[i] != b[i] ? 1 : 0;
+    }
+    return differing;
+}
+
+TEST_F(XvfbFixture, NamesInEveryScriptReachTheScreenAsTheirGlyphs) {
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::setenv("XDG_RUNTIME_DIR", records.path().c_str(), 1);
+    int argc = 1;
+    char program[] = "terminal_tests";
+    char* argv[] = {program, nullptr};
+    const QGuiApplication application(argc, argv);
+    // Each name on a line of its own, and the cells each of its characters fills.
+    const struct {
+        const char* script;
+        const char* name;
+        std::vector<int> widths;
+    } names[] = {
+        {"Chinese", "\u674e\u96f7", {2, 2}},
+        {"Arabic", "\u0644\u064a\u0644\u0649", {1, 1, 1, 1}},
+        {"Greek", "\u0391\u03bb\u03ad\u03be\u03b7\u03c2", {1, 1, 1, 1, 1, 1}},
+    };
+    std::string script = "@echo off\r\n";
+    for (const auto& name : names) {
+        script += std::string("echo ") + name.name + "\r\n";
+    }
+    testing::WriteFile(files / "NAMES.BAT", script);
+    // The console's first line is the folder and the command, as long as it needs.
+    const std::size_t shown = (files.path().string() + ">NAMES.BAT").size();
+    const int firstName = static_cast<int>((shown + 79) / 80);
+    ::symlink("/usr/bin/lxterm", (own / "lxterm").c_str());
+    ::symlink("/usr/bin/uxterm", (own / "uxterm").c_str());
+
+    const struct {
+        const char* how;
+        std::string terminal;
+    } terminals[] = {
+        {"xterm itself", "/usr/bin/xterm"},
+        {"x-terminal-emulator leading to lxterm", (own / "lxterm").string()},
+        {"x-terminal-emulator leading to uxterm", (own / "uxterm").string()},
+    };
+    for (const auto& terminal : terminals) {
+        SCOPED_TRACE(terminal.how);
+        ConsoleStarterOptions options{.consoleProgram = kConsole, .terminals = {terminal.terminal}};
+        ConsoleStarter starter(options);
+        ASSERT_TRUE(starter.Start({"NAMES.BAT", files.path().string(), "Tarn: Names"}));
+        std::vector<std::pair<std::string, std::string>> windows;
+        for (int i = 0; i < 100 && windows.empty(); ++i) {
+            windows = TarnWindows(display_, files.path());
+            std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_EQ(windows.size(), 1u);
+        // Drawn once the command line shows and two photographs a moment apart agree.
+        std::optional<TerminalScreen> screen;
+        for (int i = 0; i < 100; ++i) {
+            TerminalScreen now(Photograph(windows[0].first));
+            if (screen && now == *screen && now.IsWholeCells() && Count(now.Ink(0, 0, 80)) > 0) {
+                break;
+            }
+            screen = std::move(now);
+            std::this_thread::sleep_for(200ms);
+        }
+        ASSERT_TRUE(screen && screen->IsWholeCells())
+            << screen->image().width() << "x" << screen->image().height();
+
+        for (std::size_t line = 0; line < std::size(names); ++line) {
+            const auto& name = names[line];
+            SCOPED_TRACE(name.script);
+            const int row = firstName + static_cast<int>(line);
+            // Every character has ink in its cells ...
+            std::vector<std::vector<bool>> glyphs;
+            int column = 0;
+            for (const int width : name.widths) {
+                glyphs.push_back(screen->Ink(row, column, width));
+                column += width;
+                EXPECT_GT(Count(glyphs.back()), 10u) << "a blank at column " << column - width;
+            }
+            // ... and the first two are not the same box drawn for a missing glyph.
+            EXPECT_GT(Differing(glyphs[0], glyphs[1]), 10u);
+            // Nothing spills past the name.
+            EXPECT_EQ(Count(screen->Ink(row, column, 80 - column)), 0u);
+        }
+        if (HasFailure()) {
+            const fs::path picture = fs::temp_directory_path() /
+                                     ("tarn-console-names-" + std::to_string(::getpid()) + ".png");
+            screen->image().save(QString::fromStdString(picture.string()));
+            ADD_FAILURE() << "the console as it showed: " << picture;
+        }
         EndChildrenButXvfb();
     }
 }
