@@ -9,6 +9,7 @@
 
 #include "recording.h"
 #include "support/processes.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace tarn {
@@ -17,28 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadRecords;
 using testing::Recorded;
+using testing::ScopedEnv;
 using testing::TempDir;
 
 const std::string kConsole = TARN_CONSOLE_PATH;
 const std::string kRecorder = TARN_RECORDER_PATH;
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // Waits a bounded time for the recorder to have written a record.
 std::vector<Recorded> AwaitRecords(const fs::path& record) {
