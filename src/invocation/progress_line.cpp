@@ -28,7 +28,9 @@ std::string TimeLeft(double seconds) {
     if (whole < 60) {
         return std::to_string(whole) + " s";
     }
-    const auto two = [](std::uint64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    const auto two = [](std::uint64_t n) {
+        return std::string(n < 10 ? 1 : 0, '0') + std::to_string(n);
+    };
     if (whole < 3600) {
         return std::to_string(whole / 60) + " min " + two(whole % 60) + " s";
     }
@@ -69,7 +71,7 @@ void ProgressLine::Update(std::uint64_t done, std::uint64_t total) {
         return;
     }
     // Erased to the end of the line, since a drawing may be shorter than the one before.
-    write_("\r" + EscapeControls(ProgressText(what_, done, total, now - start_)) + "\x1b[K");
+    write_('\r' + EscapeControls(ProgressText(what_, done, total, now - start_)) + "\x1b[K");
     drawn_ = true;
     drawnAt_ = now;
 }

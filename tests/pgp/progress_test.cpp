@@ -60,7 +60,7 @@ std::vector<std::string> Drawings(const std::string& transcript) {
 
 // The percentages of the drawings, which the last, empty one (the line taken away) ends.
 std::vector<int> Percentages(const std::vector<std::string>& drawings, const std::string& what) {
-    static const std::regex figures(R"(^(\w+): (\d+)%, [\d.]+ of [\d.]+ MiB, [\d.]+ MiB/s, )"
+    static const std::regex figures(R"(^(.+): (\d+)%, [\d.]+ of [\d.]+ MiB, [\d.]+ MiB/s, )"
                                     R"(\d+ s left$)");
     std::vector<int> percentages;
     for (std::size_t i = 0; i + 1 < drawings.size(); ++i) {
@@ -87,7 +87,7 @@ TEST(Progress, AWipeShowsItsProgressOnATerminalOnly) {
     const std::vector<std::string> drawings = Drawings(wipe.BeforeMatch());
     ASSERT_GE(drawings.size(), 3u) << wipe.Transcript();
     // Redrawn as the work goes, and taken away before the last line is written where it stood.
-    const std::vector<int> percentages = Percentages(drawings, "Wiping");
+    const std::vector<int> percentages = Percentages(drawings, "Wiping (2 passes)");
     EXPECT_TRUE(std::is_sorted(percentages.begin(), percentages.end())) << wipe.Transcript();
     EXPECT_LT(percentages.front(), percentages.back());
     EXPECT_EQ(drawings.back(), "");

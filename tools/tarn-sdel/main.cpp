@@ -103,7 +103,9 @@ int main(int argc, char** argv) {
     std::optional<tarn::ProgressLine> line;
     // On a terminal only: a log would keep every drawing of the line.
     if (::isatty(STDOUT_FILENO) == 1) {
-        line.emplace("Wiping", [](std::string_view text) { std::cout << text << std::flush; });
+        // Both passes count: the bytes are twice the size.
+        line.emplace("Wiping (2 passes)",
+                     [](std::string_view text) { std::cout << text << std::flush; });
         progress = [&line](std::uint64_t written, std::uint64_t total) {
             line->Update(written, total);
         };
