@@ -56,6 +56,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # The fonts the console's xterm face borrows Greek, Arabic and CJK glyphs from.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "gnupg1, xdg-utils, fonts-dejavu-core, fonts-wqy-microhei | fonts-noto-cjk | fonts-wqy-zenhei")
-# A terminal whose text a screen reader can read, for the consoles while one runs.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-terminal | xfce4-terminal")
+# A terminal whose text a screen reader can read, for the consoles while one runs; what shows
+# Tarn's entries in the menus of Nautilus and Caja, which read none of their own.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-terminal | xfce4-terminal, python3-nautilus, caja-actions")
 include(CPack)
