@@ -5,17 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include "invocation/file_commands.h"
@@ -242,24 +240,86 @@ TEST_F(XvfbFixture, CommandsRunInRealTerminalWindowsNamedByWhatTheyDo) {
     }
 }
 
-// A window's pixels, read from the test's X server through the application's X11 platform.
-QImage Photograph(const std::string& window) {
-    return QGuiApplication::primaryScreen()->grabWindow(std::stoul(window)).toImage();
-}
+// A window's pixels as xwd writes them: a header of big-endian 32-bit fields, the window's
+// name, the colour map, then the rows of pixels in the byte order the header gives. Only the
+// 32-bit pixels of a true-colour screen are read.
+class Photograph {
+  public:
+    Photograph(const std::string& display, const std::string& window, const fs::path& folder) {
+        const fs::path file = folder / "window.xwd";
+        const auto taken = testing::RunProgram(
+            {"/usr/bin/xwd", "-silent", "-nobdrs", "-id", window, "-out", file.string()}, folder,
+            {{"DISPLAY", display}}, 10s);
+        data_ = taken.exitCode == 0 ? testing::ReadFile(file) : std::string();
+        if (data_.size() < 100 || Field(2) != 2 || Field(11) != 32) {
+            data_.clear();
+            return;
+        }
+        width_ = static_cast<int>(Field(4));
+        height_ = static_cast<int>(Field(5));
+        pixels_ = Field(0) + Field(19) * 12;
+        if (data_.size() < pixels_ + std::size_t{Field(12)} * Field(5)) {
+            data_.clear();
+            width_ = height_ = 0;
+        }
+    }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // The pixel's brightness, 0 to 255.
+    int Gray(int x, int y) const {
+        const std::size_t at =
+            pixels_ + static_cast<std::size_t>(y) * Field(12) + static_cast<std::size_t>(x) * 4;
+        std::uint32_t pixel = 0;
+        for (int i = 0; i < 4; ++i) {
+            const auto byte = static_cast<unsigned char>(data_[at + static_cast<std::size_t>(i)]);
+            pixel |= Field(7) == 0 ? std::uint32_t{byte} << (8 * i)
+                                   : std::uint32_t{byte} << (8 * (3 - i));
+        }
+        int sum = 0;
+        for (const std::size_t mask : {14, 15, 16}) {
+            std::uint32_t bits = Field(mask);
+            std::uint32_t value = pixel & bits;
+            while (bits != 0 && (bits & 1) == 0) {
+                bits >>= 1;
+                value >>= 1;
+            }
+            sum += static_cast<int>(value * 255 / (bits == 0 ? 1 : bits));
+        }
+        return sum / 3;
+    }
+
+    bool operator==(const Photograph& other) const { return data_ == other.data_; }
+
+  private:
+    std::uint32_t Field(std::size_t index) const {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            value = value << 8 | static_cast<unsigned char>(data_[index * 4 + i]);
+        }
+        return value;
+    }
+
+    std::string data_;
+    int width_ = 0;
+    int height_ = 0;
+    std::size_t pixels_ = 0;
+};
 
 // An xterm's screen as cells: 80 by 24 inside a border of 2 pixels, as xterm lays it out.
 class TerminalScreen {
   public:
-    explicit TerminalScreen(QImage image)
-        : image_(std::move(image)),
-          cellWidth_((image_.width() - 2 * kBorder) / 80),
-          cellHeight_((image_.height() - 2 * kBorder) / 24),
-          background_(image_.pixel(1, 1)) {}
+    explicit TerminalScreen(Photograph photograph)
+        : photograph_(std::move(photograph)),
+          cellWidth_((photograph_.width() - 2 * kBorder) / 80),
+          cellHeight_((photograph_.height() - 2 * kBorder) / 24),
+          background_(photograph_.width() > 1 ? photograph_.Gray(1, 1) : 0) {}
 
     bool IsWholeCells() const {
         return cellWidth_ > 0 && cellHeight_ > 0 &&
-               image_.width() == 80 * cellWidth_ + 2 * kBorder &&
-               image_.height() == 24 * cellHeight_ + 2 * kBorder;
+               photograph_.width() == 80 * cellWidth_ + 2 * kBorder &&
+               photograph_.height() == 24 * cellHeight_ + 2 * kBorder;
     }
 
     // Which pixels of the cells [column, column + width) of a row differ from the background.
@@ -267,23 +327,25 @@ class TerminalScreen {
         std::vector<bool> ink;
         for (int y = 0; y < cellHeight_; ++y) {
             for (int x = 0; x < width * cellWidth_; ++x) {
-                const QRgb pixel = image_.pixel(kBorder + column * cellWidth_ + x,
-                                                kBorder + row * cellHeight_ + y);
-                ink.push_back(std::abs(qGray(pixel) - qGray(background_)) > 64);
+                const int gray = photograph_.Gray(kBorder + column * cellWidth_ + x,
+                                                  kBorder + row * cellHeight_ + y);
+                ink.push_back(std::abs(gray - background_) > 64);
             }
         }
         return ink;
     }
 
-    bool operator==(const TerminalScreen& other) const { return image_ == other.image_; }
-    const QImage& image() const { return image_; }
+    bool operator==(const TerminalScreen& other) const { return photograph_ == other.photograph_; }
+    std::string Size() const {
+        return std::to_string(photograph_.width()) + "x" + std::to_string(photograph_.height());
+    }
 
   private:
     static constexpr int kBorder = 2;
-    QImage image_;
+    Photograph photograph_;
     int cellWidth_;
     int cellHeight_;
-    QRgb background_;
+    int background_;
 };
 
 std::size_t Count(const std::vector<bool>& ink) {
@@ -300,12 +362,6 @@ std::size_t Differing(const std::vector<bool>& a, const std::vector<bool>& b) {
 
 TEST_F(XvfbFixture, NamesInEveryScriptReachTheScreenAsTheirGlyphs) {
     ::setenv("LC_ALL", "C.UTF-8", 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::setenv("XDG_RUNTIME_DIR", records.path().c_str(), 1);
-    int argc = 1;
-    char program[] = "terminal_tests";
-    char* argv[] = {program, nullptr};
-    const QGuiApplication application(argc, argv);
     // Each name on a line of its own, and the cells each of its characters fills.
     const struct {
         const char* script;
@@ -349,15 +405,14 @@ TEST_F(XvfbFixture, NamesInEveryScriptReachTheScreenAsTheirGlyphs) {
         // Drawn once the command line shows and two photographs a moment apart agree.
         std::optional<TerminalScreen> screen;
         for (int i = 0; i < 100; ++i) {
-            TerminalScreen now(Photograph(windows[0].first));
+            TerminalScreen now(Photograph(display_, windows[0].first, records.path()));
             if (screen && now == *screen && now.IsWholeCells() && Count(now.Ink(0, 0, 80)) > 0) {
                 break;
             }
             screen = std::move(now);
             std::this_thread::sleep_for(200ms);
         }
-        ASSERT_TRUE(screen && screen->IsWholeCells())
-            << screen->image().width() << "x" << screen->image().height();
+        ASSERT_TRUE(screen && screen->IsWholeCells()) << screen->Size();
 
         for (std::size_t line = 0; line < std::size(names); ++line) {
             const auto& name = names[line];
@@ -377,9 +432,12 @@ TEST_F(XvfbFixture, NamesInEveryScriptReachTheScreenAsTheirGlyphs) {
             EXPECT_EQ(Count(screen->Ink(row, column, 80 - column)), 0u);
         }
         if (HasFailure()) {
+            // The window as it showed, for a look at it.
             const fs::path picture = fs::temp_directory_path() /
-                                     ("tarn-console-names-" + std::to_string(::getpid()) + ".png");
-            screen->image().save(QString::fromStdString(picture.string()));
+                                     ("tarn-console-names-" + std::to_string(::getpid()) + ".xwd");
+            testing::RunProgram(
+                {"/usr/bin/xwd", "-silent", "-id", windows[0].first, "-out", picture.string()},
+                files.path(), {{"DISPLAY", display_}}, 10s);
             ADD_FAILURE() << "the console as it showed: " << picture;
         }
         EndChildrenButXvfb();
