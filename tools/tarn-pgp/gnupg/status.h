@@ -24,6 +24,7 @@ enum class Status {
     NeedPassphraseSym,  // a pass phrase is asked for conventional decryption
     NoSeckey,           // a key the message is for whose secret key is missing
     Plaintext,          // the literal data's format, date and stored name
+    Progress,           // how many of a file's bytes are done, and of how many
     ValidSig,           // a good signature's fingerprint, algorithms and times
 };
 
