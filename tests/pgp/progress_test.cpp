@@ -6,12 +6,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "invocation/commands.h"
+#include "pgp_fixture.h"
 #include "process_driver.h"
 #include "support/processes.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace tarn {
@@ -37,13 +41,17 @@ void WriteNoise(const fs::path& file, std::size_t mebibytes) {
     }
 }
 
+// The sanitizers' options that let a library be preloaded before their own.
+std::string PreloadingSanitizerOptions() {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return std::string(asan != nullptr ? asan : "") + ":detect_leaks=0:verify_asan_link_order=0";
+}
+
 // The program's words behind env, its writes to files slowed down as on a slow disk.
 std::vector<std::string> Slowly(std::vector<std::string> words) {
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    words.insert(words.begin(), {"/usr/bin/env", std::string("LD_PRELOAD=") + TARN_SLOW_WRITES_PATH,
-                                 "TARN_SLOW_WRITES_MS=5",
-                                 std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
-                                     ":detect_leaks=0:verify_asan_link_order=0"});
+    words.insert(words.begin(),
+                 {"/usr/bin/env", std::string("LD_PRELOAD=") + TARN_SLOW_WRITES_PATH,
+                  "TARN_SLOW_WRITES_MS=5", "ASAN_OPTIONS=" + PreloadingSanitizerOptions()});
     return words;
 }
 
@@ -101,6 +109,64 @@ TEST(Progress, AWipeShowsItsProgressOnATerminalOnly) {
     EXPECT_EQ(logged.output.find("Wiping"), std::string::npos) << logged.output;
     EXPECT_EQ(logged.output.find('\r'), std::string::npos) << logged.output;
     EXPECT_FALSE(fs::exists(dir / "logged.bin"));
+}
+
+class GpgProgressRows : public testing::PgpEndToEnd {
+  protected:
+    std::string Full(const std::string& name) const { return (Work() / name).string(); }
+};
+
+TEST_F(GpgProgressRows, EncryptDecryptAndSignShowGpgsProgressOnATerminalOnly) {
+    // gpg writes 8 KiB at a time: some 3 s for 8 MiB, in which gpg reports about every second.
+    const testing::ScopedEnv preload("LD_PRELOAD", TARN_SLOW_WRITES_PATH);
+    const testing::ScopedEnv slowly("TARN_SLOW_WRITES_MS", "3");
+    const std::string sanitizers = PreloadingSanitizerOptions();
+    const testing::ScopedEnv asan("ASAN_OPTIONS", sanitizers.c_str());
+    WriteNoise(Work() / "a.bin", 8);
+    WriteNoise(Work() / "b.bin", 8);
+    const struct {
+        const char* what;
+        std::function<Outcome<CommandLine>()> command;
+        std::function<void()> before;
+        const char* after;  // the line that follows the work
+    } rows[] = {
+        {"Encrypting",
+         [&] {
+             return BuildEncryptCommand({Full("a.bin"), "bob"}, Context());
+         },
+         [] {}, "Ciphertext file: "},
+        {"Decrypting", [&] { return BuildDecryptCommand({Full("a.bin.pgp")}, Context()); },
+         [&] { fs::remove(Work() / "a.bin"); }, "Plaintext filename: "},
+        {"Signing",
+         [&] {
+             return BuildSignCommand({Full("b.bin"), false}, Context());
+         },
+         [] {}, "Signed file: "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.before();
+        const auto console = TarnOnTerminal(row.command());
+        ASSERT_TRUE(console->Expect(row.after, std::chrono::seconds(60))) << console->Transcript();
+        const std::vector<std::string> drawings = Drawings(console->BeforeMatch());
+        ASSERT_GE(drawings.size(), 2u) << console->Transcript();
+        const std::vector<int> percentages = Percentages(drawings, row.what);
+        EXPECT_TRUE(std::is_sorted(percentages.begin(), percentages.end()))
+            << console->Transcript();
+        // Taken away before the next line is written where it stood.
+        EXPECT_EQ(drawings.back(), "");
+        EXPECT_TRUE(console->BeforeMatch().ends_with("\r\x1b[K")) << console->Transcript();
+        EXPECT_EQ(CloseWindow(*console), 0) << console->Transcript();
+    }
+    EXPECT_EQ(WorkFile("a.bin").size(), std::size_t{8} << 20);
+
+    // Not on a terminal, as in a log: none of it.
+    fs::remove(Work() / "a.bin.pgp");
+    const testing::ProgramRun logged = Tarn(BuildEncryptCommand({Full("a.bin"), "bob"}, Context()));
+    EXPECT_EQ(logged.exitCode, 0) << logged.output;
+    EXPECT_EQ(logged.output.find("Encrypting"), std::string::npos) << logged.output;
+    EXPECT_EQ(logged.output.find('\r'), std::string::npos) << logged.output;
+    EXPECT_TRUE(InWork("a.bin.pgp"));
 }
 
 }  // namespace

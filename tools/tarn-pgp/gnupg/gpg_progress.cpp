@@ -76,7 +76,7 @@ std::vector<std::string> GpgProgress::Words() const {
                  : std::vector<std::string>{};
 }
 
-void GpgProgress::Take(std::string_view statusLine) {
+void GpgProgress::Line(std::string_view statusLine) {
     if (!line_) {
         return;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "invocation/progress_line.h"
+#include "tarn-pgp/terminal/program_runner.h"
 
 namespace tarn::pgp {
 
@@ -24,15 +25,16 @@ std::optional<ProgressFigures> ReadProgress(std::string_view statusLine);
 // How far gpg has come with the file it reads, drawn on our terminal as its PROGRESS lines
 // come; only where standard output and standard error both are a terminal, so a log gets none
 // of it.
-class GpgProgress {
+class GpgProgress final : public StatusWatcher {
   public:
     explicit GpgProgress(std::string what);
 
     // What makes gpg report its progress; nothing when it would not be shown.
     std::vector<std::string> Words() const;
     // A status line of gpg's, as it comes.
-    void Take(std::string_view statusLine);
+    void Line(std::string_view statusLine) override;
     // Takes the line away, before other text is written where it stands.
+    void BeforeRelay() override { Clear(); }
     void Clear();
 
   private:
