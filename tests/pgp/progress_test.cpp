@@ -132,7 +132,8 @@ TEST_F(GpgProgressRows, EncryptDecryptAndSignShowGpgsProgressOnATerminalOnly) {
     } rows[] = {
         {"Encrypting",
          [&] {
-             return BuildEncryptCommand({Full("a.bin"), "bob"}, Context());
+             // Signed too, so that gpg's own lines about the signature follow the work.
+             return BuildEncryptCommand({Full("a.bin"), "bob", false, false, true}, Context());
          },
          [] {}, "Ciphertext file: "},
         {"Decrypting", [&] { return BuildDecryptCommand({Full("a.bin.pgp")}, Context()); },
@@ -153,9 +154,12 @@ TEST_F(GpgProgressRows, EncryptDecryptAndSignShowGpgsProgressOnATerminalOnly) {
         const std::vector<int> percentages = Percentages(drawings, row.what);
         EXPECT_TRUE(std::is_sorted(percentages.begin(), percentages.end()))
             << console->Transcript();
-        // Taken away before the next line is written where it stood.
+        // Redrawn or taken away before any other text, gpg's included, and before the next line
+        // is written where it stood.
+        static const std::regex drawnThenText("\r[^\r\n\x1b]+\x1b\\[K[^\r]");
+        EXPECT_FALSE(std::regex_search(console->BeforeMatch(), drawnThenText))
+            << console->Transcript();
         EXPECT_EQ(drawings.back(), "");
-        EXPECT_TRUE(console->BeforeMatch().ends_with("\r\x1b[K")) << console->Transcript();
         EXPECT_EQ(CloseWindow(*console), 0) << console->Transcript();
     }
     EXPECT_EQ(WorkFile("a.bin").size(), std::size_t{8} << 20);
