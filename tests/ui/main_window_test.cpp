@@ -11,6 +11,7 @@
 #include "support/ui_test.h"
 #include "support/window_names.h"
 #include "ui/main_placement.h"
+#include "ui/show_window.h"
 #include "ui/twips.h"
 
 namespace tarn {
@@ -286,6 +287,20 @@ TEST_F(MainWindowTest, ADialogBelowAMainWindowLowOnTheScreenIsMovedUpOntoIt) {
     // Its whole frame on the screen, up against the bottom, below the main window's left edge.
     EXPECT_EQ(dialog->frameGeometry().bottom(), screen.bottom());
     EXPECT_EQ(dialog->frameGeometry().left(), main_->frameGeometry().left());
+}
+
+TEST_F(MainWindowTest, BeforeTheMainWindowIsFramedTheDesignsCaptionBarCountsAsTheFrame) {
+    // As when the desktop hands Tarn a file at its start: the dialog opens before the window
+    // manager has framed the main window, so neither frame is known yet.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    WriteSettings("XPosition = 1005\r\nYPosition = " +
+                  std::to_string(ui::ToTwips(screen.bottom() - 150)) + "\r\n");
+    main_ = new ui::MainWindow(context);
+    main_->Load();
+    ASSERT_EQ(main_->frameGeometry(), main_->geometry());
+    QWidget* dialog = ui::ShowWindow(context, ui::WindowId::Encrypt);
+    EXPECT_EQ(dialog->pos(),
+              QPoint(main_->pos().x(), screen.bottom() + 1 - dialog->height() - ui::ToPixels(300)));
 }
 
 TEST(PlaceBelow, TheFrameStaysOnTheScreenMovedAsLittleAsItNeeds) {
