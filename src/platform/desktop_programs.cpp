@@ -69,9 +69,6 @@ std::vector<std::string> DesktopDefault(const std::string& type, const DesktopLo
         return {};
     }
     const std::string id = answer->substr(0, answer->find('\n'));
-    if (!id.ends_with(".desktop") || id.find('/') != std::string::npos) {
-        return {};
-    }
     for (const fs::path& folder : lookup.applicationFolders) {
         const fs::path file = folder / id;
         const auto text = ReadSmallFile(file);

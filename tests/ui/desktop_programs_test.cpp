@@ -110,8 +110,9 @@ TEST_F(DesktopProgramsTest, WithoutAnEditorOfTheListTheDesktopsDefaultForTextThe
          "own",
          "[Desktop Entry]\nType=Application\nName=Notes\nExec=" + notes + " --own\n",
          {notes, "--own"}},
-        {"a default that is not installed", "own",
-         "[Desktop Entry]\nType=Application\nName=Gone\nExec=gone %F\n",
+        // xdg-mime finds it on PATH, but Tarn looks only where it looks for every program.
+        {"a default whose program is not on the search path", "own",
+         "[Desktop Entry]\nType=Application\nName=True\nExec=true %F\n",
          InXterm(xterm, "Text editor", {sensible})},
         {"a default whose entry is hidden", "own",
          "[Desktop Entry]\nType=Application\nName=Vim\nExec=vim\nHidden=true\n",
