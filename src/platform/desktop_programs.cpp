@@ -160,8 +160,9 @@ std::vector<fs::path> ApplicationFolders() {
         const char* value = std::getenv(name);
         return value == nullptr ? std::string() : std::string(value);
     };
+    // A relative folder means nothing here, as on PATH.
     std::string own = variable("XDG_DATA_HOME");
-    if (own.empty() && !variable("HOME").empty()) {
+    if (!own.starts_with('/') && !variable("HOME").empty()) {
         own = variable("HOME") + "/.local/share";
     }
     std::string shared = variable("XDG_DATA_DIRS");
@@ -169,7 +170,6 @@ std::vector<fs::path> ApplicationFolders() {
         shared = "/usr/local/share:/usr/share";
     }
     std::vector<fs::path> folders;
-    // Relative entries mean nothing here, as on PATH.
     for (const fs::path& folder : AbsoluteFolders(own + ":" + shared)) {
         folders.push_back(folder / "applications");
     }

@@ -147,6 +147,42 @@ TEST_F(DesktopProgramsTest, WithoutAnEditorOfTheListTheDesktopsDefaultForTextThe
     EXPECT_EQ(Command(DesktopProgram::TextEditor), std::vector<std::string>{mousepad});
 }
 
+TEST(SystemDesktopLookup, DesktopEntriesComeFromTheXdgDataFoldersTheUsersFirst) {
+    const struct {
+        const char* name;
+        const char* home;
+        const char* own;
+        const char* shared;
+        std::vector<fs::path> folders;
+    } cases[] = {
+        {"as set",
+         "/home/u",
+         "/data/u",
+         "/a:/b",
+         {"/data/u/applications", "/a/applications", "/b/applications"}},
+        {"the defaults",
+         "/home/u",
+         nullptr,
+         nullptr,
+         {"/home/u/.local/share/applications", "/usr/local/share/applications",
+          "/usr/share/applications"}},
+        {"empty ones count as unset",
+         "/home/u",
+         "",
+         "",
+         {"/home/u/.local/share/applications", "/usr/local/share/applications",
+          "/usr/share/applications"}},
+        {"relative folders are left out", "/home/u", "data", "share:/b:", {"/b/applications"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedEnv home("HOME", c.home);
+        const ScopedEnv own("XDG_DATA_HOME", c.own);
+        const ScopedEnv shared("XDG_DATA_DIRS", c.shared);
+        EXPECT_EQ(SystemDesktopLookup().applicationFolders, c.folders);
+    }
+}
+
 TEST_F(DesktopProgramsTest, HelpPagesOpenInTheViewerWhenBothExist) {
     const std::string page = Page("tarn.html");
     EXPECT_TRUE(Command(DesktopProgram::TarnHelp).empty());
