@@ -172,7 +172,11 @@ TEST(SystemDesktopLookup, DesktopEntriesComeFromTheXdgDataFoldersTheUsersFirst) 
          "",
          {"/home/u/.local/share/applications", "/usr/local/share/applications",
           "/usr/share/applications"}},
-        {"relative folders are left out", "/home/u", "data", "share:/b:", {"/b/applications"}},
+        {"relative folders are left out",
+         "/home/u",
+         "data",
+         "share:/b:",
+         {"/home/u/.local/share/applications", "/b/applications"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
