@@ -67,7 +67,7 @@ ProgressLine::~ProgressLine() {
 void ProgressLine::Update(std::uint64_t done, std::uint64_t total) {
     const Clock::time_point now = now_();
     if (total < kProgressFrom || now - start_ < kFirstDrawing ||
-        (drawn_ && now - drawnAt_ < kBetweenDrawings)) {
+        now - drawnAt_ < kBetweenDrawings) {
         return;
     }
     // Erased to the end of the line, since a drawing may be shorter than the one before.
