@@ -61,6 +61,12 @@ RunResult Gpg::Run(const std::vector<std::string>& words) const {
     return RunProgram(Argv(words, quiet_), Shown());
 }
 
+RunResult Gpg::RunListing(const std::vector<std::string>& words) const {
+    RunOptions options = Shown();
+    options.hiddenLines = "gpg: error reading key: ";
+    return RunProgram(Argv(words, quiet_), options);
+}
+
 RunResult Gpg::RunWithStatus(const std::vector<std::string>& words, GpgProgress* progress) const {
     const StatusRun run = KeepingStatus(words, Shown(), progress);
     return RunProgram(Argv(run.words, quiet_), run.options);

@@ -18,6 +18,9 @@ class Gpg {
     // writes is shown with control characters escaped, its output also kept in the result for
     // a listing we look through.
     RunResult Run(const std::vector<std::string>& words) const;
+    // A key listing shown as Run shows it, less gpg's complaint that nothing matched, which the
+    // caller says in PGP's words.
+    RunResult RunListing(const std::vector<std::string>& words) const;
     // The same with gpg's status lines kept, and its progress with a file shown as it goes.
     RunResult RunWithStatus(const std::vector<std::string>& words,
                             GpgProgress* progress = nullptr) const;

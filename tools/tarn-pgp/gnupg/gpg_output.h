@@ -22,6 +22,11 @@ struct ListedKey {
 // The keys of a `gpg --with-colons --list-keys` (or --list-secret-keys) output, in order.
 std::vector<ListedKey> ParseKeyListing(std::string_view colons);
 
+// How many keys gpg's own listing (--list-keys, --list-sigs, --list-secret-keys) shows: its
+// lines that begin with "pub" or "sec". gpg escapes the control characters of user IDs, so no
+// user ID begins a line of its own.
+std::size_t KeysInListing(std::string_view listing);
+
 // The name stored in the message, from `[GNUPG:] PLAINTEXT`, percent-unescaped.
 std::optional<std::string> PlaintextName(std::string_view status);
 
