@@ -96,6 +96,9 @@ TEST(Progress, AWipeShowsItsProgressOnATerminalOnly) {
     ASSERT_GE(drawings.size(), 3u) << wipe.Transcript();
     // Redrawn as the work goes, and taken away before the last line is written where it stood.
     const std::vector<int> percentages = Percentages(drawings, "Wiping (2 passes)");
+    for (std::size_t i = 0; i + 1 < drawings.size(); ++i) {
+        EXPECT_NE(drawings[i].find(" of 16.0 MiB, "), std::string::npos) << drawings[i];
+    }
     EXPECT_TRUE(std::is_sorted(percentages.begin(), percentages.end())) << wipe.Transcript();
     EXPECT_LT(percentages.front(), percentages.back());
     EXPECT_EQ(drawings.back(), "");

@@ -23,8 +23,8 @@ struct ProgressFigures {
 std::optional<ProgressFigures> ReadProgress(std::string_view statusLine);
 
 // How far gpg has come with the file it reads, drawn on our terminal as its PROGRESS lines
-// come; only where standard output and standard error both are a terminal, so a log gets none
-// of it.
+// come, and taken away again at the end of its life; only where standard output and standard
+// error both are a terminal, so a log gets none of it.
 class GpgProgress final : public StatusWatcher {
   public:
     explicit GpgProgress(std::string what);

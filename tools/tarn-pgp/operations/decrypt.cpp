@@ -148,7 +148,6 @@ class MessageDecryption {
         const RunResult run = invocation_.gpg.RunDecryption(
             {"--decrypt", "--output", Out().string(), "--", GpgFile(message.string()).word()},
             &progress);
-        progress.Clear();
         RequireDecrypted(run, encrypted);
     }
 
@@ -161,7 +160,6 @@ class MessageDecryption {
             const RunResult run = invocation_.gpg.RunDecryption(
                 {"--decrypt", "--unwrap", "--output", into.string(), "--", GpgFile(input_).word()},
                 &progress);
-            progress.Clear();
             RequireDecrypted(run, true);
             return into;
         }

@@ -83,7 +83,6 @@ ExitCode Produce(Invocation& invocation, const std::string& input,
         GpgProgress progress(invocation.command.operation == Operation::Sign ? "Signing"
                                                                              : "Encrypting");
         const RunResult run = invocation.gpg.RunWithStatus(argv, &progress);
-        progress.Clear();
         if (!run.ok() && !run.interrupted) {
             ExplainFailure(invocation, run, failure, recipients);
         }
