@@ -30,6 +30,8 @@ TEST(ProgressText, PercentBytesRateAndTimeLeft) {
          "Encrypting: 50%, 0.5 of 1.0 GiB, 51.2 MiB/s, 10 s left"},
         {"minutes", 512 * kMiB, 4096 * kMiB, 20s,
          "Encrypting: 12%, 0.5 of 4.0 GiB, 25.6 MiB/s, 2 min 20 s left"},
+        {"an hour", 1 * kMiB, 3601 * kMiB, 1s,
+         "Encrypting: 0%, 0.0 of 3.5 GiB, 1.0 MiB/s, 1 h 00 min left"},
         {"hours", 10 * kMiB, 4096 * kMiB, 10s,
          "Encrypting: 0%, 0.0 of 4.0 GiB, 1.0 MiB/s, 1 h 08 min left"},
         {"done", 300 * kMiB, 300 * kMiB, 7s,
@@ -59,17 +61,17 @@ class ProgressLineTest : public ::testing::Test {
 TEST_F(ProgressLineTest, RedrawnInPlaceAtMostFourTimesASecondAndTakenAwayAtTheEnd) {
     auto line = Line();
     line->Update(1 * kMiB, 8 * kMiB);
-    now += 400ms;
+    now += 499ms;
     line->Update(2 * kMiB, 8 * kMiB);
     EXPECT_EQ(written, "") << "drawn before half a second";
-    now += 100ms;
+    now += 1ms;
     line->Update(2 * kMiB, 8 * kMiB);
     EXPECT_EQ(written, "\rWiping: 25%, 2.0 of 8.0 MiB, 4.0 MiB/s, 2 s left\x1b[K");
     written.clear();
-    now += 200ms;
+    now += 249ms;
     line->Update(3 * kMiB, 8 * kMiB);
     EXPECT_EQ(written, "") << "drawn again within a quarter second";
-    now += 50ms;
+    now += 1ms;
     line->Update(6 * kMiB, 8 * kMiB);
     EXPECT_EQ(written, "\rWiping: 75%, 6.0 of 8.0 MiB, 8.0 MiB/s, 1 s left\x1b[K");
     written.clear();
