@@ -25,7 +25,7 @@ void CloseAfterHandOver(QWidget& window);
 bool ClosesAfterHandOver(const QWidget& window);
 
 // Puts the window's left edge at the main window's and its top 700 twips below the main
-// window's top.
+// window's top, moved as little as keeps it on the main window's screen.
 void PlaceBelowMain(QWidget& window, const AppContext& context);
 
 }  // namespace tarn::ui

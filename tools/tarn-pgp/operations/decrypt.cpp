@@ -129,8 +129,8 @@ class MessageDecryption {
     }
 
     // gpg asking on the console takes one pass phrase per run; a wrong one is asked again.
-    RunResult RunDecryption(const std::vector<std::string>& words) const {
-        RunResult run = invocation_.gpg.RunDecryption(words);
+    RunResult RunDecryption(const std::vector<std::string>& words, GpgProgress* progress) const {
+        RunResult run = invocation_.gpg.RunDecryption(words, progress);
         for (int tries = 1; invocation_.gpg.decryptionPrompt() == PassPhrasePrompt::Console &&
                             !run.ok() && !run.interrupted && PassPhraseWasWrong(run.status);
              ++tries) {
@@ -138,7 +138,7 @@ class MessageDecryption {
             if (tries == kPassPhraseTries) {
                 break;
             }
-            run = invocation_.gpg.RunDecryption(words);
+            run = invocation_.gpg.RunDecryption(words, progress);
         }
         return run;
     }
@@ -186,8 +186,10 @@ class MessageDecryption {
     }
 
     void Decrypt(const fs::path& message, bool encrypted) {
+        GpgProgress progress(encrypted ? "Decrypting" : "Checking");
         const RunResult run = RunDecryption(
-            {"--decrypt", "--output", Out().string(), "--", GpgFile(message.string()).word()});
+            {"--decrypt", "--output", Out().string(), "--", GpgFile(message.string()).word()},
+            &progress);
         if (run.started && !run.interrupted && FoundNoWholeMessage(run)) {
             throw PgpFailure(ExitCode::InvalidFile, NotAPgpFile(input_));
         }
@@ -199,9 +201,11 @@ class MessageDecryption {
     // The signed message inside: unwrapped from the encryption, or the file's own packets.
     fs::path SignedMessageInside(const fs::path& into) {
         if (sort_.kind == FileKind::Encrypted) {
-            RequireDecrypted(RunDecryption({"--decrypt", "--unwrap", "--output", into.string(),
-                                            "--", GpgFile(input_).word()}),
-                             true);
+            GpgProgress progress("Decrypting");
+            const RunResult run = RunDecryption(
+                {"--decrypt", "--unwrap", "--output", into.string(), "--", GpgFile(input_).word()},
+                &progress);
+            RequireDecrypted(run, true);
             return into;
         }
         return PacketsOf(invocation_.gpg, input_, sort_.armored && sort_.kind == FileKind::Signed,
