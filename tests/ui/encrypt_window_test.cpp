@@ -134,17 +134,17 @@ TEST_F(EncryptWindowTest, TheUserIdBoxOffersNamesFromTheKeyRingForTheWordBeingTy
     auto* completer = window.findChild<QCompleter*>();
     ASSERT_NE(completer, nullptr);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return completer->model()->rowCount() == 4; }, testing::kWaitMs))
+        QTest::qWaitFor([&] { return completer->model()->rowCount() == 2; }, testing::kWaitMs))
         << completer->model()->rowCount();
 
     box.setFocus();
     QTest::keyClicks(&box, "bob wor");
     ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, testing::kWaitMs));
-    EXPECT_EQ(completer->completionCount(), 2);  // "Carol Work", "carol@work.example"
+    EXPECT_EQ(completer->completionCount(), 1);  // "Carol Work <carol@work.example>"
     EXPECT_EQ(box.text(), "bob wor");
     QTest::keyClick(completer->popup(), Qt::Key_Down);
     QTest::keyClick(completer->popup(), Qt::Key_Return);
-    EXPECT_EQ(box.text(), "bob \"Carol Work\"");
+    EXPECT_EQ(box.text(), "bob <carol@work.example>");
     // Enter chose a name; it did not press OK.
     EXPECT_TRUE(starter.started.empty());
 
@@ -161,9 +161,10 @@ TEST_F(EncryptWindowTest, TheUserIdBoxOffersNamesFromTheKeyRingForTheWordBeingTy
     QTest::keyClicks(&box, " DAN");
     ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, testing::kWaitMs));
     QTest::keyClick(completer->popup(), Qt::Key_Return);
-    EXPECT_EQ(starter.started,
-              (std::vector<CommandLine>{
-                  {Script() + " -E a.txt bob \"Carol Work\" dan@example.org DAN", own.path()}}));
+    EXPECT_EQ(
+        starter.started,
+        (std::vector<CommandLine>{
+            {Script() + " -E a.txt bob <carol@work.example> <dan@example.org> DAN", own.path()}}));
 }
 
 TEST_F(EncryptWindowTest, EveryWayOfTickingIdeaTakesAwayTheUserIdBox) {
