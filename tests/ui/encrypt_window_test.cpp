@@ -2,17 +2,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
-#include <QCompleter>
 #include <QLineEdit>
 #include <cstdlib>
 #include <functional>
-#include <optional>
 
 #include "messages/messages.h"
-#include "support/processes.h"
 #include "support/ui_test.h"
 #include "support/window_flow.h"
-#include "ui/desktop_requests.h"
 #include "ui/windows/encrypt_window.h"
 
 namespace tarn {
@@ -87,84 +83,6 @@ TEST_F(EncryptWindowTest, IdeaTakesAwayTheUserIdBoxAndEncryptsConventionally) {
     Click(window, kOk);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(starter.started, (std::vector<CommandLine>{{Script() + " -CW a.txt", own.path()}}));
-}
-
-// The user's own GnuPG folder with two keys, for as long as it lives.
-class KeyRingForTest {
-  public:
-    KeyRingForTest() {
-        std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        const char* before = std::getenv("GNUPGHOME");
-        saved_ = before ? std::optional<std::string>(before) : std::nullopt;
-        ::setenv("GNUPGHOME", folder_.path().c_str(), 1);
-        for (const char* userId : {"Carol Work <carol@work.example>", "Dan <dan@example.org>"}) {
-            const auto made =
-                testing::RunProgram({"gpg", "--batch", "--passphrase", "", "--quick-gen-key",
-                                     userId, "future-default", "default", "never"},
-                                    folder_.path(), {}, std::chrono::seconds(60));
-            EXPECT_EQ(made.exitCode, 0) << made.output;
-        }
-    }
-    ~KeyRingForTest() {
-        testing::RunProgram({"gpgconf", "--kill", "gpg-agent"}, folder_.path());
-        if (saved_) {
-            ::setenv("GNUPGHOME", saved_->c_str(), 1);
-        } else {
-            ::unsetenv("GNUPGHOME");
-        }
-    }
-    KeyRingForTest(const KeyRingForTest&) = delete;
-    KeyRingForTest& operator=(const KeyRingForTest&) = delete;
-
-  private:
-    testing::TempDir folder_;
-    std::optional<std::string> saved_;
-};
-
-TEST_F(EncryptWindowTest, TheUserIdBoxOffersNamesFromTheKeyRingForTheWordBeingTyped) {
-    const KeyRingForTest ring;
-    // Enter in a box presses OK as in the program.
-    ui::DesktopEvents keys(context);
-    QApplication::instance()->installEventFilter(&keys);
-    testing::WriteFile(own / "a.txt", "x");
-    QWidget& window = OpenIn(own.path());
-    testing::ClickFile(window, "a.txt");
-    auto& box = Find<QLineEdit>(window, encrypt::kUserIds);
-    auto* completer = window.findChild<QCompleter*>();
-    ASSERT_NE(completer, nullptr);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return completer->model()->rowCount() == 2; }, testing::kWaitMs))
-        << completer->model()->rowCount();
-
-    box.setFocus();
-    QTest::keyClicks(&box, "bob wor");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, testing::kWaitMs));
-    EXPECT_EQ(completer->completionCount(), 1);  // "Carol Work <carol@work.example>"
-    EXPECT_EQ(box.text(), "bob wor");
-    QTest::keyClick(completer->popup(), Qt::Key_Down);
-    QTest::keyClick(completer->popup(), Qt::Key_Return);
-    EXPECT_EQ(box.text(), "bob <carol@work.example>");
-    // Enter chose a name; it did not press OK.
-    EXPECT_TRUE(starter.started.empty());
-
-    // A blank ends the word: nothing is offered for the next one until it is typed.
-    QTest::keyClicks(&box, " ");
-    EXPECT_FALSE(completer->popup()->isVisible());
-    QTest::keyClicks(&box, "DAN@");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, testing::kWaitMs));
-    QTest::keyClick(completer->popup(), Qt::Key_Down);
-    QTest::keyClick(completer->popup(), Qt::Key_Return);
-    EXPECT_TRUE(starter.started.empty());
-
-    // Enter with no name chosen in the list is OK, for the text as typed.
-    QTest::keyClicks(&box, " DAN");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, testing::kWaitMs));
-    QTest::keyClick(completer->popup(), Qt::Key_Return);
-    EXPECT_EQ(
-        starter.started,
-        (std::vector<CommandLine>{
-            {Script() + " -E a.txt bob <carol@work.example> <dan@example.org> DAN", own.path()}}));
 }
 
 TEST_F(EncryptWindowTest, EveryWayOfTickingIdeaTakesAwayTheUserIdBox) {

@@ -1,0 +1,254 @@
+// The user-ID boxes' lists of key-ring rows, over real gpg rings of look-alike keys: what each
+// row shows, what choosing one puts in the box, which ring each box offers, a ring changed while
+// the program runs, and OK and Cancel while a list shows.
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+#include "support/key_ring.h"
+#include "support/ui_test.h"
+#include "support/user_id_list.h"
+#include "support/window_flow.h"
+#include "ui/desktop_requests.h"
+#include "ui/windows/encrypt_window.h"
+#include "ui/windows/key_dialogs.h"
+
+namespace tarn {
+namespace {
+
+using testing::Find;
+using testing::Row;
+using testing::ShowsRows;
+using testing::TypeMore;
+namespace encrypt = testing::encrypt;
+namespace key_dialog = testing::key_dialog;
+
+class KeyRingNamesTest : public testing::WindowTest {
+  protected:
+    void SetUp() override {
+        // Enter in a box presses OK as in the program.
+        QApplication::instance()->installEventFilter(&keys_);
+        testing::WriteFile(own / "a.txt", "x");
+    }
+    void TearDown() override {
+        QApplication::instance()->removeEventFilter(&keys_);
+        testing::WindowTest::TearDown();
+    }
+
+    QWidget& OpenEncrypt() {
+        QWidget& window = testing::Open(&ui::MakeEncryptWindow, context);
+        testing::ListedChooser(window).SetFolder(own.path().string());
+        testing::ClickFile(window, "a.txt");
+        return window;
+    }
+
+    std::string Script() const { return Own("SRUN.BAT"); }
+
+    testing::KeyRingForTest ring;
+
+  private:
+    ui::DesktopEvents keys_{context};
+};
+
+TEST_F(KeyRingNamesTest, EncryptOffersEveryUserIdWithWhatTellsItsKeyApartAndAWordForItAlone) {
+    // The look-alikes of a real ring: two Bobs, someone else's key claiming Bob's address in
+    // capitals, a user ID without an address, and user IDs made to steer the command line or
+    // mislead the eye.
+    const std::string jones = ring.MakeKey("Bob Jones <jbob@example.org>");
+    const std::string bob = ring.MakeKey("Bob <bob@example.org>");
+    const std::string lookAlike = ring.TakeInPublicKey("Bob <BOB@example.org>");
+    const std::string smith = ring.MakeKey("Bob Smith");
+    const std::string carol = ring.MakeKey("Carol Work <carol@work.example>");
+    for (const char* odd : {"-cuBob Smith <bob@evil.example>", "+batch Bob <plus@evil.example>",
+                            "Bob\xc2\x9b"
+                            "2J <c1@evil.example>",
+                            "Bob \xe2\x80\xaegro.elpmaxe@bob <rlo@evil.example>"}) {
+        ring.AddUserId(carol, odd);
+    }
+    QWidget& window = OpenEncrypt();
+    auto& box = Find<QLineEdit>(window, encrypt::kUserIds);
+
+    TypeMore(box, "bob");
+    ASSERT_TRUE(ShowsRows(
+        box, {Row("Bob", "bob@example.org", bob), Row("Bob", "BOB@example.org", lookAlike),
+              Row("Bob Jones", "jbob@example.org", jones), Row("Bob Smith", "", smith)}));
+    testing::ChooseRow(box, Row("Bob Jones", "jbob@example.org", jones));
+    EXPECT_EQ(box.text(), "<jbob@example.org>");
+    EXPECT_FALSE(testing::UserIdList(box).isVisible());
+    // Enter chose a row; it did not press OK.
+    EXPECT_TRUE(starter.started.empty());
+
+    // Two keys claim bob@example.org: the word is the key's own ID.
+    TypeMore(box, " <BOB@");
+    ASSERT_TRUE(ShowsRows(
+        box, {Row("Bob", "bob@example.org", bob), Row("Bob", "BOB@example.org", lookAlike)}));
+    testing::ChooseRow(box, Row("Bob", "bob@example.org", bob));
+    TypeMore(box, " smi");
+    ASSERT_TRUE(ShowsRows(box, {Row("Bob Smith", "", smith)}));
+    testing::ChooseRow(box, Row("Bob Smith", "", smith));
+    EXPECT_EQ(box.text(), QString::fromStdString("<jbob@example.org> 0x" + bob + " 0x" + smith));
+
+    // A blank ends the word: nothing is offered until the next one is typed.
+    TypeMore(box, " ");
+    EXPECT_FALSE(testing::UserIdList(box).isVisible());
+    // A word typed by hand stays as typed; Enter with no row chosen is OK.
+    TypeMore(box, "carol");
+    ASSERT_TRUE(ShowsRows(box, {Row("Carol Work", "carol@work.example", carol)}));
+    QTest::keyClick(&testing::UserIdList(box), Qt::Key_Return);
+    EXPECT_EQ(starter.started,
+              (std::vector<CommandLine>{
+                  {Script() + " -E a.txt <jbob@example.org> 0x" + bob + " 0x" + smith + " carol",
+                   own.path()}}));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// What a box of a key dialog offers: anyone's keys, or the user's own where the box asks for
+// one's own key.
+TEST_F(KeyRingNamesTest, EveryUserIdBoxOffersTheKeysItsCommandActsOn) {
+    const std::string mine = ring.MakeKey("Alice <alice@example.org>");
+    const std::string other = ring.TakeInPublicKey("Alice Other <alice@other.example>");
+    const QString mineRow = Row("Alice", "alice@example.org", mine);
+    const QString otherRow = Row("Alice Other", "alice@other.example", other);
+    const struct {
+        const char* name;
+        QWidget* (*make)(ui::AppContext&);
+        const char* box;
+        bool ownKeysOnly;
+        const char* command;  // with the word chosen
+    } cases[] = {
+        {"remove", &ui::MakeRemoveKeyWindow, key_dialog::kUserId, false,
+         "SRUN.BAT -KR <alice@other.example> "},
+        {"change", &ui::MakeEditKeyWindow, key_dialog::kUserId, true,
+         "SRUN.BAT -KE <alice@example.org> "},
+        {"trust", &ui::MakeTrustEditorWindow, key_dialog::kUserId, false,
+         "SRUN.BAT -KE <alice@other.example> "},
+        {"view", &ui::MakeViewKeysWindow, key_dialog::kUserId, false,
+         "SRUN.BAT -KV <alice@other.example> "},
+        {"remove signature", &ui::MakeRemoveSignatureWindow, key_dialog::kUserId, false,
+         "SRUN.BAT -KRS <alice@other.example> "},
+        {"sign, whose key", &ui::MakeSignKeyWindow, key_dialog::kUserId, false,
+         "SRUN.BAT -KS <alice@other.example> "},
+        {"sign, with which key", &ui::MakeSignKeyWindow, testing::sign_key::kOwnUserId, true,
+         "SRUN.BAT -KS  -u <alice@example.org> "},
+        {"extract", &ui::MakeExtractKeyWindow, key_dialog::kUserId, false,
+         "SRUN.BAT -KX <alice@other.example>  "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        starter.started.clear();
+        QWidget& dialog = testing::Open(c.make, context);
+        auto& box = Find<QLineEdit>(dialog, c.box);
+        TypeMore(box, "alice");
+        ASSERT_TRUE(c.ownKeysOnly ? ShowsRows(box, {mineRow})
+                                  : ShowsRows(box, {mineRow, otherRow}));
+        testing::ChooseRow(box, c.ownKeysOnly ? mineRow : otherRow);
+        testing::Click(dialog, testing::kOk);
+        EXPECT_EQ(starter.started, (std::vector<CommandLine>{{c.command, own.path().string()}}));
+        testing::Settle();
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// A key dialog's box holds one user ID: blanks are part of what is typed, and a chosen row
+// stands in for the whole text.
+TEST_F(KeyRingNamesTest, AKeyBoxCompletesItsWholeTextAsOneUserId) {
+    const std::string jones = ring.MakeKey("Bob Jones <jbob@example.org>");
+    ring.MakeKey("Jones Bob <bob@jones.example>");
+    for (const char* typed : {"Bob Jo", "\"Bob Jo", "bob jones"}) {
+        SCOPED_TRACE(typed);
+        QWidget& dialog = testing::Open(&ui::MakeViewKeysWindow, context);
+        auto& box = Find<QLineEdit>(dialog, key_dialog::kUserId);
+        TypeMore(box, QString::fromLatin1(typed));
+        ASSERT_TRUE(ShowsRows(box, {Row("Bob Jones", "jbob@example.org", jones)}));
+        testing::ChooseRow(box, Row("Bob Jones", "jbob@example.org", jones));
+        EXPECT_EQ(box.text(), "<jbob@example.org>");
+        delete &dialog;
+    }
+}
+
+// The ring is read again when its files change: a key added while the program runs is offered in
+// the next window, and in a list that shows at the time.
+TEST_F(KeyRingNamesTest, AKeyAddedWhileTheProgramRunsIsOffered) {
+    const std::string dora = ring.MakeKey("Dora <dora@example.org>");
+    QWidget* window = &OpenEncrypt();
+    auto* box = &Find<QLineEdit>(*window, encrypt::kUserIds);
+    TypeMore(*box, "dor");
+    ASSERT_TRUE(ShowsRows(*box, {Row("Dora", "dora@example.org", dora)}));
+    delete window;
+
+    const std::string doris = ring.MakeKey("Doris <doris@example.org>");
+    window = &OpenEncrypt();
+    box = &Find<QLineEdit>(*window, encrypt::kUserIds);
+    TypeMore(*box, "dor");
+    ASSERT_TRUE(ShowsRows(
+        *box, {Row("Dora", "dora@example.org", dora), Row("Doris", "doris@example.org", doris)}));
+
+    // Taken in while the list shows.
+    const std::string dorothy = ring.TakeInPublicKey("Dorothy <dorothy@example.org>");
+    EXPECT_TRUE(ShowsRows(
+        *box, {Row("Dora", "dora@example.org", dora), Row("Doris", "doris@example.org", doris),
+               Row("Dorothy", "dorothy@example.org", dorothy)}));
+}
+
+// With the list showing, a click beside it does what it would without the list: the window
+// system hands every press to the list while it shows.
+TEST_F(KeyRingNamesTest, OneClickOnOkOrCancelDoesItsWorkWhileTheListShows) {
+    const std::string bob = ring.MakeKey("Bob <bob@example.org>");
+    const struct {
+        const char* name;
+        QWidget* (*make)(ui::AppContext&);
+        const char* box;
+        bool atScreenTop;  // no room for the list above the box
+        const char* button;
+        const char* command;  // nothing: the window closes and nothing starts
+    } cases[] = {
+        {"Encrypt, OK", &ui::MakeEncryptWindow, encrypt::kUserIds, false, testing::kOk,
+         " -E a.txt bo"},
+        {"Encrypt, Cancel", &ui::MakeEncryptWindow, encrypt::kUserIds, false, testing::kCancel,
+         nullptr},
+        {"View at the screen's top, OK", &ui::MakeViewKeysWindow, key_dialog::kUserId, true,
+         testing::kOk, "SRUN.BAT -KV bo "},
+        {"View at the screen's top, Cancel", &ui::MakeViewKeysWindow, key_dialog::kUserId, true,
+         testing::kCancel, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        starter.started.clear();
+        QWidget& window = testing::Open(c.make, context);
+        if (c.make == &ui::MakeEncryptWindow) {
+            testing::ListedChooser(window).SetFolder(own.path().string());
+            testing::ClickFile(window, "a.txt");
+        }
+        if (c.atScreenTop) {
+            window.move(window.x(), window.screen()->availableGeometry().top());
+        }
+        auto& box = Find<QLineEdit>(window, c.box);
+        TypeMore(box, "bo");
+        ASSERT_TRUE(ShowsRows(box, {Row("Bob", "bob@example.org", bob)}));
+        const QRect list = testing::UserIdList(box).geometry();
+        const QRect boxOnScreen(box.mapToGlobal(QPoint(0, 0)), box.size());
+        EXPECT_FALSE(list.intersects(boxOnScreen));
+        // Above the box, clear of the buttons below it, where the screen has room.
+        EXPECT_EQ(list.top() > boxOnScreen.top(), c.atScreenTop);
+        auto& button = Find<QPushButton>(window, c.button);
+        const QPoint centre = button.mapTo(&window, button.rect().center());
+        ASSERT_FALSE(list.contains(window.mapToGlobal(centre)));
+
+        // Through the window system, as a user's click comes.
+        QPointer<QWidget> open(&window);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, centre);
+        const std::vector<CommandLine> started =
+            c.command == nullptr ? std::vector<CommandLine>()
+            : c.make == &ui::MakeEncryptWindow
+                ? std::vector<CommandLine>{{Script() + c.command, own.path()}}
+                : std::vector<CommandLine>{{c.command, own.path().string()}};
+        EXPECT_EQ(starter.started, started);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, testing::kWaitMs));
+        testing::Settle();
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace tarn
