@@ -22,7 +22,6 @@
 #include <string>
 #include <thread>
 
-#include "invocation/words.h"
 #include "platform/program_folder.h"
 #include "platform/program_output.h"
 
@@ -383,7 +382,9 @@ class UserIdCompleter final : public QCompleter {
 
     void Choose(const QString& word) {
         typing_ = false;
-        box_.setText(Text(Word(box_.text()).before + QuoteWord(word.toStdString())));
+        const std::string text =
+            kind_ == UserIdBox::SeveralUserIds ? box_.text().toStdString() : "";
+        box_.setText(Text(WithLastWord(text, word.toStdString())));
     }
 
     void Suggest(const QString& text) {

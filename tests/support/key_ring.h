@@ -45,6 +45,10 @@ class KeyRingForTest {
 
     // A new key of the user's own with this user ID; its 16-digit key ID.
     std::string MakeKey(const std::string& userId) { return MakeIn(folder_, userId); }
+    // One that can sign but takes no messages.
+    std::string MakeSigningKey(const std::string& userId) {
+        return MakeIn(folder_, userId, {"ed25519", "sign"});
+    }
 
     // Another user ID on the key.
     void AddUserId(const std::string& keyId, const std::string& userId) {
@@ -60,6 +64,15 @@ class KeyRingForTest {
         return keyId;
     }
 
+    // The secret part of a key TakeInPublicKey took in, as when the user brings it from another
+    // machine.
+    void TakeInSecretKey(const std::string& keyId) {
+        const std::string file = (elsewhere_.path() / (keyId + ".sec")).string();
+        Gpg(elsewhere_, {"--pinentry-mode", "loopback", "--passphrase", "", "--output", file,
+                         "--export-secret-keys", keyId});
+        Gpg(folder_, {"--import", file});
+    }
+
   private:
     static std::string Gpg(const TempDir& home, std::vector<std::string> words) {
         words.insert(words.begin(), {"gpg", "--batch", "--status-fd", "1"});
@@ -69,9 +82,11 @@ class KeyRingForTest {
         return run.output;
     }
 
-    static std::string MakeIn(const TempDir& home, const std::string& userId) {
-        const std::string said = Gpg(home, {"--passphrase", "", "--quick-gen-key", userId,
-                                            "future-default", "default", "never"});
+    static std::string MakeIn(const TempDir& home, const std::string& userId,
+                              const std::vector<std::string>& kind = {"future-default",
+                                                                      "default"}) {
+        const std::string said = Gpg(
+            home, {"--passphrase", "", "--quick-gen-key", userId, kind.at(0), kind.at(1), "never"});
         // "KEY_CREATED B FINGERPRINT": B for a key with its subkey, P for one alone.
         const std::string created = "[GNUPG:] KEY_CREATED ";
         const auto at = said.find(created);

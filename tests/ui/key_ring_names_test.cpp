@@ -52,13 +52,14 @@ class KeyRingNamesTest : public testing::WindowTest {
 
 TEST_F(KeyRingNamesTest, EncryptOffersEveryUserIdWithWhatTellsItsKeyApartAndAWordForItAlone) {
     // The look-alikes of a real ring: two Bobs, someone else's key claiming Bob's address in
-    // capitals, a user ID without an address, and user IDs made to steer the command line or
-    // mislead the eye.
+    // capitals, a user ID without an address, a key that takes no messages, and user IDs made
+    // to steer the command line or mislead the eye.
     const std::string jones = ring.MakeKey("Bob Jones <jbob@example.org>");
     const std::string bob = ring.MakeKey("Bob <bob@example.org>");
     const std::string lookAlike = ring.TakeInPublicKey("Bob <BOB@example.org>");
     const std::string smith = ring.MakeKey("Bob Smith");
     const std::string carol = ring.MakeKey("Carol Work <carol@work.example>");
+    ring.MakeSigningKey("Bob Signs <signs@example.org>");
     for (const char* odd : {"-cuBob Smith <bob@evil.example>", "+batch Bob <plus@evil.example>",
                             "Bob\xc2\x9b"
                             "2J <c1@evil.example>",
@@ -188,6 +189,21 @@ TEST_F(KeyRingNamesTest, AKeyAddedWhileTheProgramRunsIsOffered) {
     EXPECT_TRUE(ShowsRows(
         *box, {Row("Dora", "dora@example.org", dora), Row("Doris", "doris@example.org", doris),
                Row("Dorothy", "dorothy@example.org", dorothy)}));
+}
+
+// The user's own keys are those whose secret part the ring holds: one brought in while the
+// program runs is offered in the boxes for one's own key.
+TEST_F(KeyRingNamesTest, ASecretKeyBroughtInIsOfferedAsTheUsersOwn) {
+    const std::string mine = ring.MakeKey("Alice <alice@example.org>");
+    const std::string laptop = ring.TakeInPublicKey("Alice Laptop <alice@laptop.example>");
+    QWidget& dialog = testing::Open(&ui::MakeSignKeyWindow, context);
+    auto& yours = Find<QLineEdit>(dialog, testing::sign_key::kOwnUserId);
+    TypeMore(yours, "alice");
+    ASSERT_TRUE(ShowsRows(yours, {Row("Alice", "alice@example.org", mine)}));
+
+    ring.TakeInSecretKey(laptop);
+    EXPECT_TRUE(ShowsRows(yours, {Row("Alice", "alice@example.org", mine),
+                                  Row("Alice Laptop", "alice@laptop.example", laptop)}));
 }
 
 // With the list showing, a click beside it does what it would without the list: the window
