@@ -76,6 +76,14 @@ std::optional<RingRows> RowsInKeyRing(const std::filesystem::path& gnupgFolder) 
 constexpr std::array kRingFiles = {"pubring.kbx", "pubring.gpg", "public-keys.d/pubring.db",
                                    "trustdb.gpg", "private-keys-v1.d"};
 
+std::vector<std::filesystem::path> WatchedPaths(const std::filesystem::path& gnupgFolder) {
+    std::vector<std::filesystem::path> paths = {gnupgFolder};
+    for (const char* file : kRingFiles) {
+        paths.push_back(gnupgFolder / file);
+    }
+    return paths;
+}
+
 // When and how large the ring's files were last written; equal stamps mean the ring has not
 // changed, so a ring of many keys is not read again for nothing (gpg's own lock files come and
 // go in its folder whenever it runs, this reading's included).
@@ -181,27 +189,16 @@ class KeyRing final : public QObject {
     }
 
     // The folder and the ring's files that are there: a file replaced by a new one, or made
-    // since, is watched from the next change of the folder on.
+    // since, is watched from the next change of the folder on. (The watcher itself lets go of
+    // what is removed.)
     void Watch(const std::filesystem::path& folder) {
-        QStringList wanted = {QString::fromStdString(folder.string())};
-        for (const char* file : kRingFiles) {
-            wanted.push_back(QString::fromStdString((folder / file).string()));
-        }
         const QStringList watched = watcher_.files() + watcher_.directories();
-        QStringList gone;
-        for (const QString& path : watched) {
-            if (!wanted.contains(path)) {
-                gone.push_back(path);
-            }
-        }
-        if (!gone.isEmpty()) {
-            watcher_.removePaths(gone);
-        }
         QStringList added;
-        for (const QString& path : wanted) {
+        for (const std::filesystem::path& path : WatchedPaths(folder)) {
+            const QString name = QString::fromStdString(path.string());
             std::error_code ec;
-            if (!watched.contains(path) && std::filesystem::exists(path.toStdString(), ec)) {
-                added.push_back(path);
+            if (!watched.contains(name) && std::filesystem::exists(path, ec)) {
+                added.push_back(name);
             }
         }
         if (!added.isEmpty()) {

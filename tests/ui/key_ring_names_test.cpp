@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "support/key_ring.h"
 #include "support/ui_test.h"
@@ -189,6 +192,64 @@ TEST_F(KeyRingNamesTest, AKeyAddedWhileTheProgramRunsIsOffered) {
     EXPECT_TRUE(ShowsRows(
         *box, {Row("Dora", "dora@example.org", dora), Row("Doris", "doris@example.org", doris),
                Row("Dorothy", "dorothy@example.org", dorothy)}));
+}
+
+// A ring file rewritten where it lies, with no change to its folder (as gpg's key database
+// daemon writes its database): the list that shows follows it.
+TEST_F(KeyRingNamesTest, ARingFileRewrittenInPlaceIsReadAgain) {
+    const std::filesystem::path keys = ring.folder() / "pubring.kbx";
+    const std::string dora = ring.MakeKey("Dora <dora@example.org>");
+    const std::string withDora = testing::ReadFile(keys);
+    const std::string doris = ring.MakeKey("Doris <doris@example.org>");
+    const std::string withBoth = testing::ReadFile(keys);
+    const auto rewrite = [&](const std::string& content) {
+        std::ofstream(keys, std::ios::binary | std::ios::trunc) << content;
+    };
+    rewrite(withDora);
+    QWidget& window = OpenEncrypt();
+    auto& box = Find<QLineEdit>(window, encrypt::kUserIds);
+    TypeMore(box, "dor");
+    ASSERT_TRUE(ShowsRows(box, {Row("Dora", "dora@example.org", dora)}));
+    // Until what that reading's gpg did in the folder (its lock files) has been seen to.
+    QTest::qWait(1000);
+
+    rewrite(withBoth);
+    EXPECT_TRUE(ShowsRows(
+        box, {Row("Dora", "dora@example.org", dora), Row("Doris", "doris@example.org", doris)}));
+}
+
+// A key added while gpg reads the ring is offered once that reading has ended: the ring is read
+// again.
+TEST_F(KeyRingNamesTest, AKeyAddedWhileTheRingIsReadIsOfferedAfterThatReading) {
+    // gpg, whose listings come two seconds after it has read the ring; it says when it has.
+    const testing::TempDir slow;
+    testing::WriteFile(slow / "gpg", R"(#!/bin/sh
+case " $* " in *" --list-keys "*) ;; *) exec /usr/bin/gpg "$@" ;; esac
+listing=$(/usr/bin/gpg "$@")
+status=$?
+: >"$(dirname "$0")/listed"
+sleep 2
+printf '%s\n' "$listing"
+exit $status
+)");
+    std::filesystem::permissions(slow / "gpg", std::filesystem::perms::owner_all);
+    const struct SlowFirst {
+        explicit SlowFirst(const std::filesystem::path& folder) : path(std::getenv("PATH")) {
+            ::setenv("PATH", (folder.string() + ":" + path).c_str(), 1);
+        }
+        ~SlowFirst() { ::setenv("PATH", path.c_str(), 1); }
+        std::string path;
+    } onPath(slow.path());
+
+    const std::string dora = ring.MakeKey("Dora <dora@example.org>");
+    QWidget& window = OpenEncrypt();
+    auto& box = Find<QLineEdit>(window, encrypt::kUserIds);
+    TypeMore(box, "dor");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(slow / "listed"); },
+                                testing::kWaitMs));
+    const std::string doris = ring.MakeKey("Doris <doris@example.org>");
+    EXPECT_TRUE(ShowsRows(
+        box, {Row("Dora", "dora@example.org", dora), Row("Doris", "doris@example.org", doris)}));
 }
 
 // The user's own keys are those whose secret part the ring holds: one brought in while the
