@@ -320,6 +320,11 @@ class UserIdCompleter final : public QCompleter {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == list_ && list_->isVisible()) {
+            if (event->type() == QEvent::KeyPress &&
+                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                // Put away: a ring read again does not bring it back.
+                typing_ = false;
+            }
             if (event->type() == QEvent::KeyPress && !list_->currentIndex().isValid()) {
                 // Enter with no row chosen is the window's Enter, as if no list were shown.
                 const int key = static_cast<QKeyEvent*>(event)->key();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "support/key_ring.h"
 #include "support/ui_test.h"
@@ -220,36 +221,104 @@ TEST_F(KeyRingNamesTest, ARingFileRewrittenInPlaceIsReadAgain) {
 
 // A key added while gpg reads the ring is offered once that reading has ended: the ring is read
 // again.
-TEST_F(KeyRingNamesTest, AKeyAddedWhileTheRingIsReadIsOfferedAfterThatReading) {
-    // gpg, whose listings come two seconds after it has read the ring; it says when it has.
-    const testing::TempDir slow;
-    testing::WriteFile(slow / "gpg", R"(#!/bin/sh
+// gpg as the program finds it on PATH, in front of the real one for as long as it lives: a shell
+// script that hands every run on to /usr/bin/gpg, those that list the ring through `listing`.
+class GpgInFront {
+  public:
+    explicit GpgInFront(const std::string& listing) : path_(std::getenv("PATH")) {
+        testing::WriteFile(folder_ / "gpg", R"(#!/bin/sh
 case " $* " in *" --list-keys "*) ;; *) exec /usr/bin/gpg "$@" ;; esac
-listing=$(/usr/bin/gpg "$@")
+)" + listing);
+        std::filesystem::permissions(folder_ / "gpg", std::filesystem::perms::owner_all);
+        ::setenv("PATH", (folder_.path().string() + ":" + path_).c_str(), 1);
+    }
+    ~GpgInFront() { ::setenv("PATH", path_.c_str(), 1); }
+    GpgInFront(const GpgInFront&) = delete;
+    GpgInFront& operator=(const GpgInFront&) = delete;
+
+    // Where the script leaves its marks.
+    const std::filesystem::path& folder() const { return folder_.path(); }
+
+  private:
+    testing::TempDir folder_;
+    std::string path_;
+};
+
+TEST_F(KeyRingNamesTest, AKeyAddedWhileTheRingIsReadIsOfferedAfterThatReading) {
+    // Listings come two seconds after gpg has read the ring, which it says at once.
+    const GpgInFront slow(R"(listing=$(/usr/bin/gpg "$@")
 status=$?
 : >"$(dirname "$0")/listed"
 sleep 2
 printf '%s\n' "$listing"
 exit $status
 )");
-    std::filesystem::permissions(slow / "gpg", std::filesystem::perms::owner_all);
-    const struct SlowFirst {
-        explicit SlowFirst(const std::filesystem::path& folder) : path(std::getenv("PATH")) {
-            ::setenv("PATH", (folder.string() + ":" + path).c_str(), 1);
-        }
-        ~SlowFirst() { ::setenv("PATH", path.c_str(), 1); }
-        std::string path;
-    } onPath(slow.path());
-
     const std::string dora = ring.MakeKey("Dora <dora@example.org>");
     QWidget& window = OpenEncrypt();
     auto& box = Find<QLineEdit>(window, encrypt::kUserIds);
     TypeMore(box, "dor");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(slow / "listed"); },
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(slow.folder() / "listed"); },
                                 testing::kWaitMs));
     const std::string doris = ring.MakeKey("Doris <doris@example.org>");
     EXPECT_TRUE(ShowsRows(
         box, {Row("Dora", "dora@example.org", dora), Row("Doris", "doris@example.org", doris)}));
+}
+
+// A ring read again brings the list up to date only while the user types in the box: not after
+// a row was chosen, the list was put away with Escape, or the user went on to another control.
+TEST_F(KeyRingNamesTest, TheListComesBackOnlyWhileTheUserTypes) {
+    const std::string dora = ring.MakeKey("Dora <dora@example.org>");
+    QWidget& window = OpenEncrypt();
+    auto& box = Find<QLineEdit>(window, encrypt::kUserIds);
+    QAbstractItemView& list = testing::UserIdList(box);
+    TypeMore(box, "dor");
+    ASSERT_TRUE(ShowsRows(box, {Row("Dora", "dora@example.org", dora)}));
+    // The offscreen platform leaves no window active once a list closes, where a window
+    // manager gives the focus back.
+    const auto inTheBox = [&] {
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window, testing::kWaitMs) && box.hasFocus();
+    };
+    testing::ChooseRow(box, Row("Dora", "dora@example.org", dora));
+    ASSERT_TRUE(inTheBox());
+
+    // Each listing says when it has been handed over.
+    const GpgInFront marking(R"(/usr/bin/gpg "$@"
+status=$?
+: >"$(dirname "$0")/listed"
+exit $status
+)");
+    const std::filesystem::path listed = marking.folder() / "listed";
+    const auto readAgain = [&](const std::function<void()>& change) {
+        std::filesystem::remove(listed);
+        change();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return std::filesystem::exists(listed); }, testing::kWaitMs));
+        QTest::qWait(500);  // for the rows to reach the window
+    };
+
+    std::string doris;
+    readAgain([&] { doris = ring.MakeKey("Doris <doris@example.org>"); });
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(box.text(), "<dora@example.org>");
+    TypeMore(box, " dor");
+    EXPECT_TRUE(ShowsRows(
+        box, {Row("Dora", "dora@example.org", dora), Row("Doris", "doris@example.org", doris)}));
+
+    QTest::keyClick(&list, Qt::Key_Escape);
+    ASSERT_TRUE(inTheBox());
+    std::string dorothy;
+    readAgain([&] { dorothy = ring.TakeInPublicKey("Dorothy <dorothy@example.org>"); });
+    EXPECT_FALSE(list.isVisible());
+    TypeMore(box, "o");
+    EXPECT_TRUE(ShowsRows(box, {Row("Dorothy", "dorothy@example.org", dorothy)}));
+
+    // Tab goes on to OK.
+    QTest::keyClick(&list, Qt::Key_Tab);
+    ASSERT_FALSE(box.hasFocus());
+    readAgain([&] { ring.MakeKey("Doro Two <doro@two.example>"); });
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(box.text(), "<dora@example.org> doro");
 }
 
 // The user's own keys are those whose secret part the ring holds: one brought in while the
