@@ -403,10 +403,10 @@ class UserIdCompleter final : public QCompleter {
         list_->setCurrentIndex({});
     }
 
-    // Where the list shows, beside the box in box coordinates: as wide as its columns need (up
-    // to the window's width, its right edge under the box's where it is wider than the box),
-    // and above the box where the screen has room, since every window's OK and Cancel are below
-    // its user-ID boxes.
+    // Where the list shows, beside the box in box coordinates: as wide as its columns need, so
+    // that what tells two keys apart is never cut off, its right edge under the box's (the
+    // boxes stand on the right of their windows), and above the box where the screen has room,
+    // since every window's OK and Cancel are below its user-ID boxes.
     QRect Place() const {
         // QTreeView keeps its measures protected; they are the view's own.
         const QAbstractItemView& view = *list_;
@@ -418,9 +418,9 @@ class UserIdCompleter final : public QCompleter {
         if (rows_->rowCount() > shown) {
             width += list_->verticalScrollBar()->sizeHint().width();
         }
-        const int boxLeft = box_.mapTo(box_.window(), QPoint(0, 0)).x();
-        width = std::clamp(width, box_.width(), std::max(box_.width(), box_.window()->width()));
-        const int left = std::max(box_.width() - width, -boxLeft);
+        // The completer keeps it on the screen.
+        width = std::max(width, box_.width());
+        const int left = box_.width() - width;
         // The height the completer gives a list of this many rows.
         const int height = std::max(view.sizeHintForRow(0) * shown + 6, list_->minimumHeight());
         const QRect screen = box_.screen()->availableGeometry();

@@ -2,8 +2,12 @@
 // row shows, what choosing one puts in the box, which ring each box offers, a ring changed while
 // the program runs, and OK and Cancel while a list shows.
 #include <QApplication>
+#include <QHeaderView>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTreeView>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -334,6 +338,85 @@ TEST_F(KeyRingNamesTest, ASecretKeyBroughtInIsOfferedAsTheUsersOwn) {
     ring.TakeInSecretKey(laptop);
     EXPECT_TRUE(ShowsRows(yours, {Row("Alice", "alice@example.org", mine),
                                   Row("Alice Laptop", "alice@laptop.example", laptop)}));
+}
+
+// The list is as wide as its rows need, its right edge under the box's: every cell shows its
+// whole text, in a long list with its scroll bar too.
+TEST_F(KeyRingNamesTest, EveryRowIsShownWhole) {
+    for (const char* userId : {"Alexandra Bobbins <alexandra.bobbins@example.org>",
+                               "Bo <bo@example.org>", "Bobby Tables (work) <bt@example.org>"}) {
+        ring.MakeKey(userId);
+    }
+    const struct {
+        const char* name;
+        QWidget* (*make)(ui::AppContext&);
+        const char* box;
+        const char* typed;
+        int rows;
+    } cases[] = {
+        {"Encrypt", &ui::MakeEncryptWindow, encrypt::kUserIds, "bo", 3},
+        {"View", &ui::MakeViewKeysWindow, key_dialog::kUserId, "bo", 3},
+        {"View, a list longer than it shows", &ui::MakeViewKeysWindow, key_dialog::kUserId,
+         "example", 9},
+    };
+    for (int more = 0; more < 6; ++more) {
+        ring.MakeKey("Extra " + std::to_string(more) + " <extra" + std::to_string(more) +
+                     "@example.org>");
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget& window = testing::Open(c.make, context);
+        // Room on the left, where a list wider than its box grows.
+        window.move(window.screen()->availableGeometry().center().x() - window.width() / 2,
+                    window.y());
+        auto& box = Find<QLineEdit>(window, c.box);
+        TypeMore(box, QString::fromLatin1(c.typed));
+        auto& list = static_cast<QTreeView&>(testing::UserIdList(box));
+        // Laid out anew for the last key typed.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return testing::ShownRows(box).size() == c.rows &&
+                       list.verticalScrollBar()->isVisible() == (c.rows > 7);
+            },
+            testing::kWaitMs))
+            << testing::ShownRows(box).join("; ").toStdString();
+        EXPECT_EQ(list.geometry().right(), box.mapToGlobal(QPoint(box.width() - 1, 0)).x());
+        EXPECT_TRUE(window.screen()->availableGeometry().contains(list.geometry()));
+        const QFontMetrics metrics(list.font());
+        for (int row = 0; row < list.model()->rowCount(); ++row) {
+            for (int column = 0; column < list.model()->columnCount(); ++column) {
+                const QModelIndex cell = list.model()->index(row, column);
+                const QString text = cell.data().toString();
+                SCOPED_TRACE(text.toStdString());
+                EXPECT_GE(list.header()->sectionSize(column), metrics.horizontalAdvance(text));
+                EXPECT_LE(list.header()->sectionViewportPosition(column) +
+                              list.header()->sectionSize(column),
+                          list.viewport()->width());
+            }
+        }
+        delete &window;
+    }
+}
+
+// A click on a row chooses it, as Down and Enter do.
+TEST_F(KeyRingNamesTest, AClickOnARowChoosesIt) {
+    const std::string bob = ring.MakeKey("Bob <bob@example.org>");
+    const std::string jones = ring.MakeKey("Bob Jones <jbob@example.org>");
+    QWidget& window = OpenEncrypt();
+    auto& box = Find<QLineEdit>(window, encrypt::kUserIds);
+    TypeMore(box, "bob");
+    ASSERT_TRUE(ShowsRows(
+        box, {Row("Bob", "bob@example.org", bob), Row("Bob Jones", "jbob@example.org", jones)}));
+    QAbstractItemView& list = testing::UserIdList(box);
+    const qsizetype row =
+        testing::ShownRows(box).indexOf(Row("Bob Jones", "jbob@example.org", jones));
+    const QRect cell = list.visualRect(list.model()->index(static_cast<int>(row), 1));
+    // Through the window system, on the list's own window.
+    QTest::mouseClick(list.windowHandle(), Qt::LeftButton, {},
+                      list.viewport()->mapTo(&list, cell.center()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list.isVisible(); }, testing::kWaitMs));
+    EXPECT_EQ(box.text(), "<jbob@example.org>");
+    EXPECT_TRUE(starter.started.empty());
 }
 
 // With the list showing, a click beside it does what it would without the list: the window
