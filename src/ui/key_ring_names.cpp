@@ -291,7 +291,6 @@ class UserIdCompleter final : public QCompleter {
         list_->setRootIsDecorated(false);
         list_->setItemsExpandable(false);
         list_->setUniformRowHeights(true);
-        list_->setAllColumnsShowFocus(true);
         list_->setSelectionBehavior(QAbstractItemView::SelectRows);
         list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list_->header()->setStretchLastSection(false);

@@ -67,6 +67,10 @@ TEST(TypedFileName, ANameThatIsNotFullIsInTheFolderShownAndATildeAtHome) {
         {"LETTER.TXT", R"(C:\)", "", PathStyle::Dos, R"(C:\LETTER.TXT)"},
         {R"(A:\KEYS.ASC)", R"(C:\DOCS)", "", PathStyle::Dos, R"(A:\KEYS.ASC)"},
         {R"(\KEYS.ASC)", R"(C:\DOCS)", "", PathStyle::Dos, R"(\KEYS.ASC)"},
+        {"A:", R"(C:\DOCS)", "", PathStyle::Dos, "A:"},
+        {"A", R"(C:\DOCS)", "", PathStyle::Dos, R"(C:\DOCS\A)"},
+        {":A", R"(C:\DOCS)", "", PathStyle::Dos, R"(C:\DOCS\:A)"},
+        {"A:B", "/srv/a", "", PathStyle::Posix, "/srv/a/A:B"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " in " + c.shown);

@@ -1,6 +1,7 @@
 // The user-ID boxes' lists of key-ring rows, over real gpg rings of look-alike keys: what each
 // row shows, what choosing one puts in the box, which ring each box offers, a ring changed while
 // the program runs, and OK and Cancel while a list shows.
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QPointer>
@@ -398,6 +399,32 @@ TEST_F(KeyRingNamesTest, EveryRowIsShownWhole) {
     }
 }
 
+// A screen reader reads a row by its first cell: it hears all the row shows.
+TEST_F(KeyRingNamesTest, AScreenReaderHearsWhatTellsTheRowsApart) {
+    const std::string bob = ring.MakeKey("Bob <bob@example.org>");
+    const std::string smith = ring.MakeKey("Bob Smith");
+    const std::string bare = ring.MakeKey("bobby@example.org");
+    QWidget& window = OpenEncrypt();
+    auto& box = Find<QLineEdit>(window, encrypt::kUserIds);
+    TypeMore(box, "bob");
+    ASSERT_TRUE(ShowsRows(box, {Row("Bob", "bob@example.org", bob), Row("Bob Smith", "", smith),
+                                Row("", "bobby@example.org", bare)}));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&testing::UserIdList(box));
+    ASSERT_NE(list, nullptr);
+    QAccessibleTableInterface* table = list->tableInterface();
+    ASSERT_NE(table, nullptr);
+    QStringList heard;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        heard.push_back(table->cellAt(row, 0)->text(QAccessible::Name));
+    }
+    heard.sort();
+    EXPECT_EQ(heard, (QStringList{
+                         QString::fromStdString("<bobby@example.org>, key ID " + bare.substr(8)),
+                         QString::fromStdString("Bob Smith, key ID " + smith.substr(8)),
+                         QString::fromStdString("Bob, <bob@example.org>, key ID " + bob.substr(8)),
+                     }));
+}
+
 // A click on a row chooses it, as Down and Enter do.
 TEST_F(KeyRingNamesTest, AClickOnARowChoosesIt) {
     const std::string bob = ring.MakeKey("Bob <bob@example.org>");
@@ -419,7 +446,7 @@ TEST_F(KeyRingNamesTest, AClickOnARowChoosesIt) {
     EXPECT_TRUE(starter.started.empty());
 }
 
-// With the list showing, a click beside it does what it would without the list: the window
+// With the list showing, a click beside it does what it would without the list, once: the window
 // system hands every press to the list while it shows.
 TEST_F(KeyRingNamesTest, OneClickOnOkOrCancelDoesItsWorkWhileTheListShows) {
     const std::string bob = ring.MakeKey("Bob <bob@example.org>");
@@ -428,17 +455,21 @@ TEST_F(KeyRingNamesTest, OneClickOnOkOrCancelDoesItsWorkWhileTheListShows) {
         QWidget* (*make)(ui::AppContext&);
         const char* box;
         bool atScreenTop;  // no room for the list above the box
-        const char* button;
-        const char* command;  // nothing: the window closes and nothing starts
+        const char* control;
+        const char* command;  // nothing: nothing starts
+        bool closes;
     } cases[] = {
         {"Encrypt, OK", &ui::MakeEncryptWindow, encrypt::kUserIds, false, testing::kOk,
-         " -E a.txt bo"},
+         " -E a.txt bo", true},
         {"Encrypt, Cancel", &ui::MakeEncryptWindow, encrypt::kUserIds, false, testing::kCancel,
-         nullptr},
+         nullptr, true},
         {"View at the screen's top, OK", &ui::MakeViewKeysWindow, key_dialog::kUserId, true,
-         testing::kOk, "SRUN.BAT -KV bo "},
+         testing::kOk, "SRUN.BAT -KV bo ", true},
         {"View at the screen's top, Cancel", &ui::MakeViewKeysWindow, key_dialog::kUserId, true,
-         testing::kCancel, nullptr},
+         testing::kCancel, nullptr, true},
+        // Ticked, once.
+        {"Encrypt, a check box", &ui::MakeEncryptWindow, encrypt::kUserIds, false, encrypt::kWipe,
+         nullptr, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -459,8 +490,8 @@ TEST_F(KeyRingNamesTest, OneClickOnOkOrCancelDoesItsWorkWhileTheListShows) {
         EXPECT_FALSE(list.intersects(boxOnScreen));
         // Above the box, clear of the buttons below it, where the screen has room.
         EXPECT_EQ(list.top() > boxOnScreen.top(), c.atScreenTop);
-        auto& button = Find<QPushButton>(window, c.button);
-        const QPoint centre = button.mapTo(&window, button.rect().center());
+        auto& control = Find<QAbstractButton>(window, c.control);
+        const QPoint centre = control.mapTo(&window, control.rect().center());
         ASSERT_FALSE(list.contains(window.mapToGlobal(centre)));
 
         // Through the window system, as a user's click comes.
@@ -472,8 +503,14 @@ TEST_F(KeyRingNamesTest, OneClickOnOkOrCancelDoesItsWorkWhileTheListShows) {
                 ? std::vector<CommandLine>{{Script() + c.command, own.path()}}
                 : std::vector<CommandLine>{{c.command, own.path().string()}};
         EXPECT_EQ(starter.started, started);
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, testing::kWaitMs));
+        if (c.closes) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); },
+                                        testing::kWaitMs));
+        } else {
+            EXPECT_TRUE(control.isChecked());
+            EXPECT_TRUE(window.isVisible());
+            delete &window;
+        }
         testing::Settle();
     }
     EXPECT_TRUE(messages.shown.empty());
