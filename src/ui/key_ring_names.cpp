@@ -289,7 +289,6 @@ class UserIdCompleter final : public QCompleter {
         setCompletionMode(QCompleter::UnfilteredPopupCompletion);
         list_->setHeaderHidden(true);
         list_->setRootIsDecorated(false);
-        list_->setItemsExpandable(false);
         list_->setUniformRowHeights(true);
         list_->setSelectionBehavior(QAbstractItemView::SelectRows);
         list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -333,12 +332,11 @@ class UserIdCompleter final : public QCompleter {
                     return true;
                 }
             }
+            // A press the list gets itself, and none of its rows or its scroll bar, is beside
+            // them.
             if (event->type() == QEvent::MouseButtonPress) {
-                auto* press = static_cast<QMouseEvent*>(event);
-                if (!list_->rect().contains(press->position().toPoint())) {
-                    PassOn(*press);
-                    return true;
-                }
+                PassOn(*static_cast<QMouseEvent*>(event));
+                return true;
             }
         }
         return QCompleter::eventFilter(watched, event);

@@ -55,6 +55,11 @@ class KeyRingForTest {
         Gpg(folder_, {"--quick-add-uid", keyId, userId});
     }
 
+    // Marks the key as one not to use (kept in the trust database alone).
+    void Disable(const std::string& keyId) {
+        Gpg(folder_, {"--edit-key", keyId, "disable", "save"});
+    }
+
     // Someone else's key, made in another folder, whose public part the ring takes in.
     std::string TakeInPublicKey(const std::string& userId) {
         const std::string keyId = MakeIn(elsewhere_, userId);

@@ -200,6 +200,21 @@ TEST_F(KeyRingNamesTest, AKeyAddedWhileTheProgramRunsIsOffered) {
                Row("Dorothy", "dorothy@example.org", dorothy)}));
 }
 
+// A key disabled while the program runs, which changes the trust database alone, is offered no
+// more to encrypt to.
+TEST_F(KeyRingNamesTest, AKeyDisabledWhileTheProgramRunsIsOfferedNoMore) {
+    const std::string dora = ring.MakeKey("Dora <dora@example.org>");
+    const std::string doris = ring.MakeKey("Doris <doris@example.org>");
+    QWidget& window = OpenEncrypt();
+    auto& box = Find<QLineEdit>(window, encrypt::kUserIds);
+    TypeMore(box, "dor");
+    ASSERT_TRUE(ShowsRows(
+        box, {Row("Dora", "dora@example.org", dora), Row("Doris", "doris@example.org", doris)}));
+
+    ring.Disable(doris);
+    EXPECT_TRUE(ShowsRows(box, {Row("Dora", "dora@example.org", dora)}));
+}
+
 // A ring file rewritten where it lies, with no change to its folder (as gpg's key database
 // daemon writes its database): the list that shows follows it.
 TEST_F(KeyRingNamesTest, ARingFileRewrittenInPlaceIsReadAgain) {
