@@ -92,6 +92,13 @@ TEST_F(KeyRingNamesTest, EncryptOffersEveryUserIdWithWhatTellsItsKeyApartAndAWor
     TypeMore(box, " <BOB@");
     ASSERT_TRUE(ShowsRows(
         box, {Row("Bob", "bob@example.org", bob), Row("Bob", "BOB@example.org", lookAlike)}));
+    // A word no row holds: no list.
+    TypeMore(box, "zz");
+    EXPECT_FALSE(testing::UserIdList(box).isVisible());
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    ASSERT_TRUE(ShowsRows(
+        box, {Row("Bob", "bob@example.org", bob), Row("Bob", "BOB@example.org", lookAlike)}));
     testing::ChooseRow(box, Row("Bob", "bob@example.org", bob));
     TypeMore(box, " smi");
     ASSERT_TRUE(ShowsRows(box, {Row("Bob Smith", "", smith)}));
@@ -438,6 +445,69 @@ TEST_F(KeyRingNamesTest, AScreenReaderHearsWhatTellsTheRowsApart) {
                          QString::fromStdString("Bob Smith, key ID " + smith.substr(8)),
                          QString::fromStdString("Bob, <bob@example.org>, key ID " + bob.substr(8)),
                      }));
+}
+
+// Above the box exactly when the screen has room for the whole list there.
+TEST_F(KeyRingNamesTest, TheListGoesAboveTheBoxWhenTheScreenHasRoomForIt) {
+    const std::string bob = ring.MakeKey("Bob <bob@example.org>");
+    QWidget& window = testing::Open(&ui::MakeViewKeysWindow, context);
+    auto& box = Find<QLineEdit>(window, key_dialog::kUserId);
+    QAbstractItemView& list = testing::UserIdList(box);
+    window.move(window.x(), 300);
+    TypeMore(box, "bo");
+    ASSERT_TRUE(ShowsRows(box, {Row("Bob", "bob@example.org", bob)}));
+    const int height = list.height();
+    const int screenTop = window.screen()->availableGeometry().top();
+    for (const auto& [room, above] : {std::pair{0, true}, std::pair{-1, false}}) {
+        SCOPED_TRACE(room);
+        const int boxInWindow = box.mapToGlobal(QPoint(0, 0)).y() - window.y();
+        window.move(window.x(), screenTop + height + room - boxInWindow);
+        ASSERT_EQ(box.mapToGlobal(QPoint(0, 0)).y() - height, screenTop + room);
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        TypeMore(box, "o");
+        ASSERT_TRUE(ShowsRows(box, {Row("Bob", "bob@example.org", bob)}));
+        EXPECT_EQ(list.geometry().bottom() < box.mapToGlobal(QPoint(0, 0)).y(), above);
+        EXPECT_EQ(list.height(), height);
+    }
+}
+
+// A click elsewhere than in the box's window, in another window of the program or on nothing of
+// it, only puts the list away: acting on a window the user did not bring to the front would
+// surprise them.
+TEST_F(KeyRingNamesTest, AClickOutsideTheBoxsWindowOnlyPutsTheListAway) {
+    const std::string bob = ring.MakeKey("Bob <bob@example.org>");
+    QWidget& other = testing::Open(&ui::MakeViewKeysWindow, context);
+    other.move(other.screen()->availableGeometry().topLeft());
+    QWidget& window = OpenEncrypt();
+    window.move(other.geometry().right() + 20, 300);
+    auto& box = Find<QLineEdit>(window, encrypt::kUserIds);
+    QAbstractItemView& list = testing::UserIdList(box);
+    auto& otherOk = Find<QPushButton>(other, testing::kOk);
+    const QPoint onOtherOk = otherOk.mapTo(&other, otherOk.rect().center());
+    const QPoint onNothing = other.screen()->availableGeometry().bottomRight() - QPoint(5, 5);
+    ASSERT_EQ(QApplication::widgetAt(onNothing), nullptr);
+    for (const auto& [name, click] :
+         std::initializer_list<std::pair<const char*, std::function<void()>>>{
+             {"on another window's OK",
+              [&] { QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, onOtherOk); }},
+             {"on nothing",
+              [&] {
+                  QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                                    window.mapFromGlobal(onNothing));
+              }},
+         }) {
+        SCOPED_TRACE(name);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testing::kWaitMs));
+        box.clear();
+        TypeMore(box, "bo");
+        ASSERT_TRUE(ShowsRows(box, {Row("Bob", "bob@example.org", bob)}));
+        click();
+        EXPECT_FALSE(list.isVisible());
+        EXPECT_TRUE(starter.started.empty());
+        EXPECT_TRUE(other.isVisible());
+        EXPECT_TRUE(window.isVisible());
+    }
 }
 
 // A click on a row chooses it, as Down and Enter do.
