@@ -15,12 +15,14 @@
 #include <QTreeView>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/program_folder.h"
 #include "platform/program_output.h"
@@ -84,23 +86,38 @@ std::vector<std::filesystem::path> WatchedPaths(const std::filesystem::path& gnu
     return paths;
 }
 
-// When and how large the ring's files were last written; equal stamps mean the ring has not
-// changed, so a ring of many keys is not read again for nothing (gpg's own lock files come and
-// go in its folder whenever it runs, this reading's included).
-std::string RingStamp(const std::filesystem::path& gnupgFolder) {
-    std::string stamp = gnupgFolder.string();
+// When and how large each of the ring's files was last written (a folder has no size; nothing
+// for a file that is not there). Equal stamps mean the ring has not changed, so a ring of many
+// keys is not read again for nothing (gpg's own lock files come and go in its folder whenever it
+// runs, this reading's included).
+struct FileStamp {
+    std::filesystem::file_time_type written;
+    std::optional<std::uintmax_t> size;
+
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+struct RingStamp {
+    std::filesystem::path folder;
+    std::vector<std::optional<FileStamp>> files;
+
+    friend bool operator==(const RingStamp&, const RingStamp&) = default;
+};
+
+RingStamp StampOf(const std::filesystem::path& gnupgFolder) {
+    RingStamp stamp{gnupgFolder, {}};
     for (const char* file : kRingFiles) {
         const std::filesystem::path path = gnupgFolder / file;
         std::error_code ec;
         const auto written = std::filesystem::last_write_time(path, ec);
         if (ec) {
-            stamp += "\n-";
+            stamp.files.emplace_back();
             continue;
         }
-        const auto size =
-            std::filesystem::is_directory(path, ec) ? 0 : std::filesystem::file_size(path, ec);
-        stamp += "\n" + std::to_string(written.time_since_epoch().count()) + " " +
-                 std::to_string(ec ? 0 : size);
+        FileStamp found{written, std::nullopt};
+        if (!std::filesystem::is_directory(path, ec)) {
+            found.size = std::filesystem::file_size(path, ec);
+        }
+        stamp.files.emplace_back(found);
     }
     return stamp;
 }
@@ -132,7 +149,7 @@ class KeyRing final : public QObject {
     void Refresh() {
         const std::filesystem::path folder = GnupgFolder();
         Watch(folder);
-        std::string stamp = RingStamp(folder);
+        RingStamp stamp = StampOf(folder);
         {
             const std::lock_guard lock(reading_->mutex);
             if (reading_->running || stamp == reading_->lastRead) {
@@ -173,7 +190,7 @@ class KeyRing final : public QObject {
         std::mutex mutex;
         KeyRing* receiver = nullptr;
         bool running = false;
-        std::string lastRead;  // the ring's stamp when its rows were last read
+        std::optional<RingStamp> lastRead;  // the ring's stamp when its rows were last read
     };
 
     explicit KeyRing(QObject* parent)

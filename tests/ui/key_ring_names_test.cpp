@@ -223,7 +223,8 @@ TEST_F(KeyRingNamesTest, AKeyDisabledWhileTheProgramRunsIsOfferedNoMore) {
 }
 
 // A ring file rewritten where it lies, with no change to its folder (as gpg's key database
-// daemon writes its database): the list that shows follows it.
+// daemon writes its database), and its time put back (as a file system that keeps whole seconds
+// shows two writes within one): the list that shows follows it.
 TEST_F(KeyRingNamesTest, ARingFileRewrittenInPlaceIsReadAgain) {
     const std::filesystem::path keys = ring.folder() / "pubring.kbx";
     const std::string dora = ring.MakeKey("Dora <dora@example.org>");
@@ -241,7 +242,9 @@ TEST_F(KeyRingNamesTest, ARingFileRewrittenInPlaceIsReadAgain) {
     // Until what that reading's gpg did in the folder (its lock files) has been seen to.
     QTest::qWait(1000);
 
+    const auto written = std::filesystem::last_write_time(keys);
     rewrite(withBoth);
+    std::filesystem::last_write_time(keys, written);
     EXPECT_TRUE(ShowsRows(
         box, {Row("Dora", "dora@example.org", dora), Row("Doris", "doris@example.org", doris)}));
 }
