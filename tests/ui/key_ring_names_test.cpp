@@ -171,7 +171,8 @@ TEST_F(KeyRingNamesTest, EveryUserIdBoxOffersTheKeysItsCommandActsOn) {
 TEST_F(KeyRingNamesTest, AKeyBoxCompletesItsWholeTextAsOneUserId) {
     const std::string jones = ring.MakeKey("Bob Jones <jbob@example.org>");
     ring.MakeKey("Jones Bob <bob@jones.example>");
-    for (const char* typed : {"Bob Jo", "\"Bob Jo", "bob jones"}) {
+    ring.MakeKey("Rob Jay <rob@example.org>");
+    for (const char* typed : {"Bob Jo", "\"Bob J", "bob jones"}) {
         SCOPED_TRACE(typed);
         QWidget& dialog = testing::Open(&ui::MakeViewKeysWindow, context);
         auto& box = Find<QLineEdit>(dialog, key_dialog::kUserId);
