@@ -206,21 +206,14 @@ class KeyRing final : public QObject {
     }
 
     // The folder and the ring's files that are there: a file replaced by a new one, or made
-    // since, is watched from the next change of the folder on. (The watcher itself lets go of
-    // what is removed.)
+    // since, is watched from the next change of the folder on. (The watcher passes over what it
+    // watches already and what is not there, and lets go of what is removed.)
     void Watch(const std::filesystem::path& folder) {
-        const QStringList watched = watcher_.files() + watcher_.directories();
-        QStringList added;
+        QStringList paths;
         for (const std::filesystem::path& path : WatchedPaths(folder)) {
-            const QString name = QString::fromStdString(path.string());
-            std::error_code ec;
-            if (!watched.contains(name) && std::filesystem::exists(path, ec)) {
-                added.push_back(name);
-            }
+            paths.push_back(QString::fromStdString(path.string()));
         }
-        if (!added.isEmpty()) {
-            watcher_.addPaths(added);
-        }
+        watcher_.addPaths(paths);
     }
 
     std::shared_ptr<Reading> reading_;
