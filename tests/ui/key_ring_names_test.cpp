@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -250,8 +251,6 @@ TEST_F(KeyRingNamesTest, ARingFileRewrittenInPlaceIsReadAgain) {
         box, {Row("Dora", "dora@example.org", dora), Row("Doris", "doris@example.org", doris)}));
 }
 
-// A key added while gpg reads the ring is offered once that reading has ended: the ring is read
-// again.
 // gpg as the program finds it on PATH, in front of the real one for as long as it lives: a shell
 // script that hands every run on to /usr/bin/gpg, those that list the ring through `listing`.
 class GpgInFront {
@@ -275,6 +274,8 @@ case " $* " in *" --list-keys "*) ;; *) exec /usr/bin/gpg "$@" ;; esac
     std::string path_;
 };
 
+// A key added while gpg reads the ring is offered once that reading has ended: the ring is read
+// again.
 TEST_F(KeyRingNamesTest, AKeyAddedWhileTheRingIsReadIsOfferedAfterThatReading) {
     // Listings come two seconds after gpg has read the ring, which it says at once.
     const GpgInFront slow(R"(listing=$(/usr/bin/gpg "$@")
@@ -293,6 +294,87 @@ exit $status
     const std::string doris = ring.MakeKey("Doris <doris@example.org>");
     EXPECT_TRUE(ShowsRows(
         box, {Row("Dora", "dora@example.org", dora), Row("Doris", "doris@example.org", doris)}));
+}
+
+// The ring is read once for every box of every window until its files change, the reading's own
+// traces in gpg's folder (its lock files) included; a change is read, and then once is enough
+// again.
+TEST_F(KeyRingNamesTest, TheRingIsReadOnceUntilItChanges) {
+    const GpgInFront counting(R"(/usr/bin/gpg "$@"
+status=$?
+echo >>"$(dirname "$0")/listings"
+exit $status
+)");
+    const std::filesystem::path listings = counting.folder() / "listings";
+    const auto readings = [&] {
+        return std::filesystem::exists(listings)
+                   ? std::ranges::count(testing::ReadFile(listings), '\n')
+                   : 0;
+    };
+    const QString dora = Row("Dora", "dora@example.org", ring.MakeKey("Dora <dora@example.org>"));
+    const QString doris =
+        Row("Doris", "doris@example.org", ring.MakeKey("Doris <doris@example.org>"));
+    const auto everyBox = [&](const QStringList& rows) {
+        const struct {
+            QWidget* (*make)(ui::AppContext&);
+            const char* box;
+        } boxes[] = {
+            {&ui::MakeEncryptWindow, encrypt::kUserIds},
+            {&ui::MakeViewKeysWindow, key_dialog::kUserId},
+            {&ui::MakeRemoveKeyWindow, key_dialog::kUserId},
+            {&ui::MakeSignKeyWindow, key_dialog::kUserId},
+            {&ui::MakeSignKeyWindow, testing::sign_key::kOwnUserId},
+            {&ui::MakeEditKeyWindow, key_dialog::kUserId},
+        };
+        for (const auto& b : boxes) {
+            QWidget& window = testing::Open(b.make, context);
+            auto& box = Find<QLineEdit>(window, b.box);
+            TypeMore(box, "dor");
+            EXPECT_TRUE(ShowsRows(box, rows)) << b.box;
+            delete &window;
+        }
+        // Time for what the watcher saw to be seen to.
+        QTest::qWait(1000);
+    };
+
+    everyBox({dora, doris});
+    EXPECT_EQ(readings(), 1);
+    everyBox({dora, doris});
+    EXPECT_EQ(readings(), 1);
+
+    const QString dorothy =
+        Row("Dorothy", "dorothy@example.org", ring.MakeKey("Dorothy <dorothy@example.org>"));
+    everyBox({dora, doris, dorothy});
+    const auto afterTheChange = readings();
+    EXPECT_GT(afterTheChange, 1);
+    everyBox({dora, doris, dorothy});
+    EXPECT_EQ(readings(), afterTheChange);
+}
+
+// However long gpg takes to list the ring, a window opens and does its work at once; the rows
+// come when the listing does.
+TEST_F(KeyRingNamesTest, AWindowNeverWaitsForTheRing) {
+    // Listings wait for a word from the test, and say so if they gave up waiting.
+    const GpgInFront held(R"(here=$(dirname "$0")
+i=0
+while [ ! -e "$here/go" ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
+[ -e "$here/go" ] || : >"$here/gave-up"
+exec /usr/bin/gpg "$@"
+)");
+    const std::string bob = ring.MakeKey("Bob <bob@example.org>");
+    QWidget& window = OpenEncrypt();
+    auto& box = Find<QLineEdit>(window, encrypt::kUserIds);
+    TypeMore(box, "bo");
+    EXPECT_FALSE(testing::UserIdList(box).isVisible());
+    testing::Click(window, testing::kOk);
+    EXPECT_EQ(starter.started, (std::vector<CommandLine>{{Script() + " -E a.txt bo", own.path()}}));
+
+    testing::WriteFile(held.folder() / "go", "");
+    QWidget& next = testing::Open(&ui::MakeViewKeysWindow, context);
+    auto& nextBox = Find<QLineEdit>(next, key_dialog::kUserId);
+    TypeMore(nextBox, "bo");
+    EXPECT_TRUE(ShowsRows(nextBox, {Row("Bob", "bob@example.org", bob)}));
+    EXPECT_FALSE(std::filesystem::exists(held.folder() / "gave-up"));
 }
 
 // A ring read again brings the list up to date only while the user types in the box: not after
