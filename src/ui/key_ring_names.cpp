@@ -307,6 +307,8 @@ class UserIdCompleter final : public QCompleter {
         // The list goes with the window rather than standing alone, where whoever closes every
         // window would take it from under the completer.
         list_->setParent(box.window(), list_->windowFlags());
+        // A window of its own takes no font from the window it stands on.
+        list_->setFont(box.font());
         // A click beside the list is handed on below, here and nowhere else.
         list_->setAttribute(Qt::WA_NoMouseReplay);
         list_->header()->setSectionResizeMode(kName, QHeaderView::Stretch);

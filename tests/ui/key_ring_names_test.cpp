@@ -450,7 +450,7 @@ TEST_F(KeyRingNamesTest, ASecretKeyBroughtInIsOfferedAsTheUsersOwn) {
 }
 
 // The list is as wide as its rows need, its right edge under the box's: every cell shows its
-// whole text, in a long list with its scroll bar too.
+// whole text, in the box's font, in a long list with its scroll bar too.
 TEST_F(KeyRingNamesTest, EveryRowIsShownWhole) {
     for (const char* userId : {"Alexandra Bobbins <alexandra.bobbins@example.org>",
                                "Bo <bo@example.org>", "Bobby Tables (work) <bt@example.org>"}) {
@@ -490,6 +490,8 @@ TEST_F(KeyRingNamesTest, EveryRowIsShownWhole) {
             testing::kWaitMs))
             << testing::ShownRows(box).join("; ").toStdString();
         EXPECT_EQ(list.geometry().right(), box.mapToGlobal(QPoint(box.width() - 1, 0)).x());
+        // In the window's own letters.
+        EXPECT_EQ(list.font(), box.font());
         EXPECT_TRUE(window.screen()->availableGeometry().contains(list.geometry()));
         const QFontMetrics metrics(list.font());
         for (int row = 0; row < list.model()->rowCount(); ++row) {
