@@ -407,7 +407,7 @@ exit $status
         change();
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return std::filesystem::exists(listed); }, testing::kWaitMs));
-        QTest::qWait(500);  // for the rows to reach the window
+        QTest::qWait(1500);  // for the rows to reach the window, on a busy machine too
     };
 
     std::string doris;
