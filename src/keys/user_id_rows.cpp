@@ -1,63 +1,36 @@
 #include "keys/user_id_rows.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
-#include <optional>
 #include <tuple>
 
 #include "invocation/ascii_case.h"
+#include "invocation/escaped_text.h"
 #include "invocation/words.h"
 
 namespace tarn {
 
 namespace {
 
-// The next code point of valid UTF-8 at `at`, which moves past it; nothing at a byte that
-// begins no valid sequence (overlong forms and surrogates included).
-std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    }
-    const int length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
-    if (length == 0 || lead > 0xf4 || at + static_cast<std::size_t>(length) > text.size()) {
-        return std::nullopt;
-    }
-    char32_t point = lead & (0x7fU >> static_cast<unsigned>(length));
-    for (int i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
-        if ((next & 0xc0U) != 0x80) {
-            return std::nullopt;
-        }
-        point = (point << 6U) | (next & 0x3fU);
-    }
-    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < kSmallest[length] || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)) {
-        return std::nullopt;
-    }
-    at += static_cast<std::size_t>(length);
-    return point;
-}
-
-// Marks that reorder what a line shows: embeddings, overrides, isolates and the plain marks.
-bool Bidirectional(char32_t point) {
-    return (point >= 0x202a && point <= 0x202e) || (point >= 0x2066 && point <= 0x2069) ||
-           point == 0x200e || point == 0x200f || point == 0x061c;
-}
+// The marks that reorder what a line shows (embeddings, overrides, isolates, the plain marks and
+// the Arabic letter mark), in UTF-8; in valid UTF-8 a sequence is only found where it begins.
+constexpr std::string_view kBidirectional[] = {
+    "\xe2\x80\xaa", "\xe2\x80\xab", "\xe2\x80\xac", "\xe2\x80\xad", "\xe2\x80\xae", "\xe2\x81\xa6",
+    "\xe2\x81\xa7", "\xe2\x81\xa8", "\xe2\x81\xa9", "\xe2\x80\x8e", "\xe2\x80\x8f", "\xd8\x9c"};
 
 bool Offerable(std::string_view userId) {
-    if (userId.empty() || userId.front() == '-' || userId.front() == '+') {
+    if (userId.empty() || userId.front() == '-' || userId.front() == '+' ||
+        userId.find('"') != std::string_view::npos) {
         return false;
     }
-    for (std::size_t at = 0; at < userId.size();) {
-        const auto point = NextCodePoint(userId, at);
-        if (!point || *point < 0x20 || (*point >= 0x7f && *point <= 0x9f) || *point == '"' ||
-            Bidirectional(*point)) {
-            return false;
-        }
+    // What the escaper changes: control characters (C0, DEL, C1) and bytes of no valid UTF-8.
+    if (EscapeControls(userId, {.validUtf8 = true}) != userId) {
+        return false;
     }
-    return true;
+    return std::none_of(
+        std::begin(kBidirectional), std::end(kBidirectional),
+        [&](std::string_view mark) { return userId.find(mark) != std::string_view::npos; });
 }
 
 std::string_view TrimmedBlanks(std::string_view text) {
@@ -85,9 +58,10 @@ std::string NameOf(std::string_view userId) {
     return name;
 }
 
-// An address that "<...>" around it gives back whole to gpg's exact match.
+// An address that "<...>" around it gives back whole to gpg's exact match. (It holds no ">",
+// where MailAddress ends it, and no tab, which keeps its user ID out.)
 bool FitsInBrackets(std::string_view address) {
-    return !address.empty() && address.find_first_of("<> \t") == std::string_view::npos;
+    return !address.empty() && address.find_first_of("< ") == std::string_view::npos;
 }
 
 bool UsableKey(const ColonKey& key, OfferedKeys offered) {
@@ -153,8 +127,6 @@ std::vector<UserIdRow> UserIdRows(const std::vector<ColonKey>& keys, OfferedKeys
     };
     std::sort(rows.begin(), rows.end(),
               [&](const UserIdRow& a, const UserIdRow& b) { return order(a) < order(b); });
-    // A user ID the key holds twice (say, signed again) is one row.
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 

@@ -35,6 +35,8 @@ constexpr const char* kRing =
     "uid:f::::1797229002::03::Bob <bob@example.org>::::::::::0:\n"
     "uid:f::::1797229002::04::Bob (home) <bob@home.example>::::::::::0:\n"
     "uid:r::::1797229002::05::Bob Old <bob@old.example>::::::::::0:\n"
+    // The same address twice on one key, not one after the other, still names that key alone.
+    "uid:f::::1797229002::1F::Robert <BOB@home.example>::::::::::0:\n"
     "pub:-:255:22:E7E7E7E7E7E70003:1797229003:::-:::scESC:::::ed25519:::0:\n"
     "fpr:::::::::555555555555555555555555E7E7E7E7E7E70003:\n"
     "uid:-::::1797229003::06::Bob <BOB@example.org>::::::::::0:\n"
@@ -51,6 +53,8 @@ constexpr const char* kRing =
     "uid:-::::1797229003::10::Bob\xe2\x80\x8f <rlm@evil.example>::::::::::0:\n"
     "uid:-::::1797229003::11::Bob\xd8\x9c <alm@evil.example>::::::::::0:\n"
     "uid:-::::1797229003::12::Bob\xc0\xaf <overlong@evil.example>::::::::::0:\n"
+    "uid:-::::1797229003::1C::Bob\xe0\x80\xaf <overlong3@evil.example>::::::::::0:\n"
+    "uid:-::::1797229003::1D::Bob\xed\xa0\x80 <surrogate@evil.example>::::::::::0:\n"
     "pub:f:255:22:D0D0D0D0D0D00004:1797229004:::-:::scESC:::::ed25519:::0:\n"
     "fpr:::::::::666666666666666666666666D0D0D0D0D0D00004:\n"
     "uid:f::::1797229004::13::Dan Only::::::::::0:\n"
@@ -63,6 +67,8 @@ constexpr const char* kRing =
     "pub:f:255:22:CCCCCCCCCCCC0006:1797229006:::-:::scESC:::::ed25519:::0:\n"
     "fpr:::::::::888888888888888888888888CCCCCCCCCCCC0006:\n"
     "uid:f::::1797229006::17::Carol <carol@example.org>::::::::::0:\n"
+    // An address "<...>" would not give back whole.
+    "uid:f::::1797229006::1E::Carol Odd <carol odd@example.org>::::::::::0:\n"
     "pub:f:255:22:5555555555550007:1797229007:::-:::scSC:::::ed25519:::0:\n"
     "fpr:::::::::9999999999999999999999995555555555550007:\n"
     "uid:f::::1797229007::18::Signer <sign@example.org>::::::::::0:\n"
@@ -96,10 +102,14 @@ TEST(UserIdRows, EachRowTellsItsKeyApartAndItsWordNamesThatKeyAlone) {
     // The expired key still claims the address.
     const UserIdRow carol =
         Row("Carol", "carol@example.org", "CCCCCCCCCCCC0006", "0xCCCCCCCCCCCC0006");
+    const UserIdRow carolOdd =
+        Row("Carol Odd", "carol odd@example.org", "CCCCCCCCCCCC0006", "0xCCCCCCCCCCCC0006");
     const UserIdRow danBare = Row("", "dan@example.org", "D0D0D0D0D0D00004", "<dan@example.org>");
     const UserIdRow danOnly = Row("Dan Only", "", "D0D0D0D0D0D00004", "0xD0D0D0D0D0D00004");
     const UserIdRow disabled =
         Row("Disabled", "off@example.org", "D15AB1ED00000008", "<off@example.org>");
+    const UserIdRow robert =
+        Row("Robert", "BOB@home.example", "B0B0B0B02B0B0002", "<BOB@home.example>");
     const UserIdRow signer =
         Row("Signer", "sign@example.org", "5555555555550007", "<sign@example.org>");
     const UserIdRow stub =
@@ -111,16 +121,108 @@ TEST(UserIdRows, EachRowTellsItsKeyApartAndItsWordNamesThatKeyAlone) {
         std::vector<UserIdRow> rows;
     } cases[] = {
         {OfferedKeys::Recipients,
-         {alice, bob, lookAlike, bobHome, bobJones, carol, danOnly, danBare, stub, ulice}},
-        {OfferedKeys::Any,
-         {alice, bob, lookAlike, bobHome, bobJones, carol, danOnly, danBare, disabled, signer, stub,
+         {alice, bob, lookAlike, bobHome, bobJones, carol, carolOdd, danOnly, danBare, robert, stub,
           ulice}},
+        {OfferedKeys::Any,
+         {alice, bob, lookAlike, bobHome, bobJones, carol, carolOdd, danOnly, danBare, disabled,
+          robert, signer, stub, ulice}},
         {OfferedKeys::Own, {alice}},
     };
     const std::vector<ColonKey> keys = ReadColonKeys(kRing);
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.offered));
         EXPECT_EQ(UserIdRows(keys, c.offered), c.rows);
+    }
+}
+
+TEST(UserIdRows, EveryBidirectionalControlKeepsAUserIdOutAndNothingBesideThem) {
+    const struct {
+        const char* point;  // in UTF-8
+        bool offered;
+    } cases[] = {
+        {"\xe2\x80\x8d", true},   // U+200D, zero width joiner
+        {"\xe2\x80\x8e", false},  // U+200E, left-to-right mark
+        {"\xe2\x80\x8f", false},  // U+200F, right-to-left mark
+        {"\xe2\x80\x90", true},   // U+2010, hyphen
+        {"\xe2\x80\xa9", true},   // U+2029
+        {"\xe2\x80\xaa", false},  // U+202A, left-to-right embedding
+        {"\xe2\x80\xab", false},  // U+202B
+        {"\xe2\x80\xac", false},  // U+202C, pop directional formatting
+        {"\xe2\x80\xad", false},  // U+202D
+        {"\xe2\x80\xae", false},  // U+202E, right-to-left override
+        {"\xe2\x80\xaf", true},   // U+202F, narrow no-break space
+        {"\xe2\x81\xa5", true},   // U+2065
+        {"\xe2\x81\xa6", false},  // U+2066, left-to-right isolate
+        {"\xe2\x81\xa7", false},  // U+2067
+        {"\xe2\x81\xa8", false},  // U+2068
+        {"\xe2\x81\xa9", false},  // U+2069, pop directional isolate
+        {"\xe2\x81\xaa", true},   // U+206A
+        {"\xd8\x9b", true},       // U+061B, Arabic semicolon
+        {"\xd8\x9c", false},      // U+061C, Arabic letter mark
+        {"\xd8\x9d", true},       // U+061D
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.point);
+        const std::string listing =
+            std::string(
+                "pub:f:255:22:B0B0B0B01B0B0001:1797229001:::-:::scESC:::::ed25519:::0:\n"
+                "fpr:::::::::333333333333333333333333B0B0B0B01B0B0001:\n"
+                "uid:f::::1797229001::02::Bob") +
+            c.point + " <bob@example.org>::::::::::0:\n";
+        EXPECT_EQ(UserIdRows(ReadColonKeys(listing), OfferedKeys::Recipients).size(),
+                  c.offered ? 1u : 0u);
+    }
+}
+
+// A user ID is offered only as valid UTF-8: anything else would show as other characters.
+TEST(UserIdRows, OnlyValidUtf8IsOffered) {
+    const struct {
+        const char* name;
+        const char* bytes;
+        bool offered;
+    } cases[] = {
+        {"U+07FF, the last of two bytes", "\xdf\xbf", true},
+        {"U+0800, the first of three", "\xe0\xa0\x80", true},
+        {"U+07FF in three bytes", "\xe0\x9f\xbf", false},
+        {"U+D7FF, before the surrogates", "\xed\x9f\xbf", true},
+        {"U+D800, the first surrogate", "\xed\xa0\x80", false},
+        {"U+DFFF, the last surrogate", "\xed\xbf\xbf", false},
+        {"U+E000, after the surrogates", "\xee\x80\x80", true},
+        {"U+FFFF in four bytes", "\xf0\x8f\xbf\xbf", false},
+        {"U+10000, the first of four", "\xf0\x90\x80\x80", true},
+        {"U+10FFFF, the last there is", "\xf4\x8f\xbf\xbf", true},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", false},
+        {"a lead byte beyond F4", "\xf5\x80\x80\x80", false},
+        {"a continuation byte alone", "\x80", false},
+        {"a sequence cut short at the end", "\xe2\x82", false},
+        {"a lead byte followed by no continuation", "\xc3(", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string listing =
+            std::string(
+                "pub:f:255:22:B0B0B0B01B0B0001:1797229001:::-:::scESC:::::ed25519:::0:\n"
+                "fpr:::::::::333333333333333333333333B0B0B0B01B0B0001:\n"
+                "uid:f::::1797229001::02::Bob <bob@example.org> ") +
+            c.bytes + "::::::::::0:\n";
+        EXPECT_EQ(UserIdRows(ReadColonKeys(listing), OfferedKeys::Recipients).size(),
+                  c.offered ? 1u : 0u);
+    }
+}
+
+// The key's own state rules, whatever its user IDs' validity says.
+TEST(UserIdRows, ARevokedExpiredOrInvalidKeyIsNeverOffered) {
+    for (const char validity : {'r', 'e', 'i'}) {
+        SCOPED_TRACE(validity);
+        const std::string listing =
+            std::string("pub:") + validity +
+            ":255:22:B0B0B0B01B0B0001:1797229001:::u:::scESC:::+::ed25519:::0:\n"
+            "fpr:::::::::333333333333333333333333B0B0B0B01B0B0001:\n"
+            "uid:u::::1797229001::02::Bob <bob@example.org>::::::::::0:\n";
+        for (const OfferedKeys offered :
+             {OfferedKeys::Recipients, OfferedKeys::Any, OfferedKeys::Own}) {
+            EXPECT_EQ(UserIdRows(ReadColonKeys(listing), offered), std::vector<UserIdRow>{});
+        }
     }
 }
 
@@ -142,6 +244,76 @@ TEST(UserIdRows, ASecretListingGivesTheOwnRows) {
               (std::vector<UserIdRow>{
                   Row("Alice", "alice@example.org", "AAAAAAAAA1CE0001", "<alice@example.org>"),
                   Row("Alice Laptop", "", "A1A1A1A1A1A10002", "0xA1A1A1A1A1A10002")}));
+    // The same key in a public listing with --with-secret.
+    const char* withSecret =
+        "pub:u:255:22:A1A1A1A1A1A10002:1797229000:::u:::scESC:::#::ed25519:::0:\n"
+        "fpr:::::::::333333333333333333333333A1A1A1A1A1A10002:\n"
+        "uid:u::::1797229000::02::Alice Laptop::::::::::0:\n"
+        "sub:u:255:18:4444444444444444:1797229000::::::s:::+::ed25519::\n"
+        "fpr:::::::::5555555555555555555555554444444444444444:\n";
+    EXPECT_EQ(UserIdRows(ReadColonKeys(withSecret), OfferedKeys::Own),
+              (std::vector<UserIdRow>{
+                  Row("Alice Laptop", "", "A1A1A1A1A1A10002", "0xA1A1A1A1A1A10002")}));
+}
+
+// A row needs the key's ID, the last 16 digits of its fingerprint; a listing without them offers
+// nothing for that key.
+TEST(UserIdRows, AKeyIsOfferedOnlyWithAWholeKeyId) {
+    const struct {
+        const char* fingerprint;
+        std::size_t rows;
+    } cases[] = {
+        {"", 0},
+        {"B0B01B0B0001", 0},
+        {"B0B0B0B01B0B000", 0},
+        {"B0B0B0B01B0B0001", 1},
+        {"333333333333333333333333B0B0B0B01B0B0001", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fingerprint);
+        const std::string listing =
+            std::string(
+                "pub:f:255:22:B0B0B0B01B0B0001:1797229001:::-:::scESC:::::ed25519:::0:\n"
+                "fpr:::::::::") +
+            c.fingerprint +
+            ":\n"
+            "uid:f::::1797229001::02::Bob <bob@example.org>::::::::::0:\n";
+        EXPECT_EQ(UserIdRows(ReadColonKeys(listing), OfferedKeys::Recipients).size(), c.rows);
+    }
+}
+
+// A row shows the user ID without its address, and the address apart; "<...>" is the word only
+// where it gives the address back whole.
+TEST(UserIdRows, ARowIsTheUserIdWithoutItsAddressAndTheAddressApart) {
+    const struct {
+        const char* userId;
+        const char* name;
+        const char* address;
+        bool addressIsTheWord;
+    } cases[] = {
+        {"Bob <bob@example.org>", "Bob", "bob@example.org", true},
+        {"  Bob  (work)  <bob@example.org>", "Bob  (work)", "bob@example.org", true},
+        {"Bob <bob@example.org> [old]", "Bob [old]", "bob@example.org", true},
+        {"<bob@example.org> [old]", "[old]", "bob@example.org", true},
+        {"<bob@example.org>", "", "bob@example.org", true},
+        {"bob@example.org", "", "bob@example.org", true},
+        {"Bob Only", "Bob Only", "", false},
+        {"Bob <bob at home>", "Bob", "bob at home", false},
+        {"Bob <<bob@example.org>>", "Bob >", "<bob@example.org", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.userId);
+        const std::string listing =
+            std::string(
+                "pub:f:255:22:B0B0B0B01B0B0001:1797229001:::-:::scESC:::::ed25519:::0:\n"
+                "fpr:::::::::333333333333333333333333B0B0B0B01B0B0001:\n"
+                "uid:f::::1797229001::02::") +
+            c.userId + "::::::::::0:\n";
+        const std::string word =
+            c.addressIsTheWord ? "<" + std::string(c.address) + ">" : "0xB0B0B0B01B0B0001";
+        EXPECT_EQ(UserIdRows(ReadColonKeys(listing), OfferedKeys::Recipients),
+                  std::vector<UserIdRow>{Row(c.name, c.address, "B0B0B0B01B0B0001", word.c_str())});
+    }
 }
 
 TEST(UserIdRows, MailAddressIsFoundAsGpgFindsIt) {
@@ -156,6 +328,9 @@ TEST(UserIdRows, MailAddressIsFoundAsGpgFindsIt) {
         {"Bob at example.org", ""},
         {"Bob <unclosed@example.org", ""},
         {"Bob Only", ""},
+        {"bare @example.org", ""},
+        {"bare\t@example.org", ""},
+        {"Bob", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.userId);
@@ -172,16 +347,19 @@ TEST(UserIdRows, ATypedWordBringsUpTheRowsWhoseNameAddressOrKeyIdHoldsIt) {
         {"", {}},
         {"jones", {"<jbob@example.org>"}},
         {"BOB@",
-         {"0xB0B0B0B02B0B0002", "0xE7E7E7E7E7E70003", "<bob@home.example>", "<jbob@example.org>"}},
+         {"0xB0B0B0B02B0B0002", "0xE7E7E7E7E7E70003", "<bob@home.example>", "<jbob@example.org>",
+          "<BOB@home.example>"}},
         {"<bob@e", {"0xB0B0B0B02B0B0002", "0xE7E7E7E7E7E70003"}},
         {"<jbob@example.org>", {"<jbob@example.org>"}},
         {"(home", {"<bob@home.example>"}},
-        {"2b0b0002", {"0xB0B0B0B02B0B0002", "<bob@home.example>"}},
+        {"2b0b0002", {"0xB0B0B0B02B0B0002", "<bob@home.example>", "<BOB@home.example>"}},
         {"0xd0d0d0d0", {"0xD0D0D0D0D0D00004", "<dan@example.org>", "<ulice@example.org>"}},
         {"only", {"0xD0D0D0D0D0D00004"}},
+        {"0x1b0b0", {"<jbob@example.org>"}},
         {"ünicode", {}},  // only A to Z have a case
         {"Ünicode", {"<ulice@example.org>"}},
         {"evil", {}},
+        {"<>", {}},  // a row without an address has no "<...>" to hold it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
