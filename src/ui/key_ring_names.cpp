@@ -86,13 +86,13 @@ std::vector<std::filesystem::path> WatchedPaths(const std::filesystem::path& gnu
     return paths;
 }
 
-// When and how large each of the ring's files was last written (a folder has no size; nothing
-// for a file that is not there). Equal stamps mean the ring has not changed, so a ring of many
-// keys is not read again for nothing (gpg's own lock files come and go in its folder whenever it
-// runs, this reading's included).
+// When and how large each of the ring's files was last written (nothing for a file that is not
+// there). Equal stamps mean the ring has not changed, so a ring of many keys is not read again
+// for nothing (gpg's own lock files come and go in its folder whenever it runs, this reading's
+// included).
 struct FileStamp {
     std::filesystem::file_time_type written;
-    std::optional<std::uintmax_t> size;
+    std::uintmax_t size;  // for a folder the same error value every time
 
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
@@ -113,11 +113,7 @@ RingStamp StampOf(const std::filesystem::path& gnupgFolder) {
             stamp.files.emplace_back();
             continue;
         }
-        FileStamp found{written, std::nullopt};
-        if (!std::filesystem::is_directory(path, ec)) {
-            found.size = std::filesystem::file_size(path, ec);
-        }
-        stamp.files.emplace_back(found);
+        stamp.files.emplace_back(FileStamp{written, std::filesystem::file_size(path, ec)});
     }
     return stamp;
 }
