@@ -86,19 +86,19 @@ std::vector<std::filesystem::path> WatchedPaths(const std::filesystem::path& gnu
     return paths;
 }
 
-// When and how large each of the ring's files was last written (nothing for a file that is not
-// there). Equal stamps mean the ring has not changed, so a ring of many keys is not read again
-// for nothing (gpg's own lock files come and go in its folder whenever it runs, this reading's
-// included).
+// When and how large each of the ring's files was last written (a folder, or a file that is not
+// there, has the same error values every time). Equal stamps mean the ring has not changed, so a
+// ring of many keys is not read again for nothing (gpg's own lock files come and go in its folder
+// whenever it runs, this reading's included).
 struct FileStamp {
     std::filesystem::file_time_type written;
-    std::uintmax_t size;  // for a folder the same error value every time
+    std::uintmax_t size;
 
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 struct RingStamp {
     std::filesystem::path folder;
-    std::vector<std::optional<FileStamp>> files;
+    std::vector<FileStamp> files;
 
     friend bool operator==(const RingStamp&, const RingStamp&) = default;
 };
@@ -109,11 +109,7 @@ RingStamp StampOf(const std::filesystem::path& gnupgFolder) {
         const std::filesystem::path path = gnupgFolder / file;
         std::error_code ec;
         const auto written = std::filesystem::last_write_time(path, ec);
-        if (ec) {
-            stamp.files.emplace_back();
-            continue;
-        }
-        stamp.files.emplace_back(FileStamp{written, std::filesystem::file_size(path, ec)});
+        stamp.files.push_back({written, std::filesystem::file_size(path, ec)});
     }
     return stamp;
 }

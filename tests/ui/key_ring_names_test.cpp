@@ -492,6 +492,11 @@ TEST_F(KeyRingNamesTest, EveryRowIsShownWhole) {
         EXPECT_EQ(list.geometry().right(), box.mapToGlobal(QPoint(box.width() - 1, 0)).x());
         // In the window's own letters.
         EXPECT_EQ(list.font(), box.font());
+        // Wider than the box, and no wider than the rows need: the name column, which takes what
+        // the others leave, gets no more than its own rows ask for.
+        EXPECT_GT(list.width(), box.width());
+        EXPECT_EQ(list.header()->sectionSize(0),
+                  static_cast<QAbstractItemView&>(list).sizeHintForColumn(0));
         EXPECT_TRUE(window.screen()->availableGeometry().contains(list.geometry()));
         const QFontMetrics metrics(list.font());
         for (int row = 0; row < list.model()->rowCount(); ++row) {
@@ -617,6 +622,28 @@ TEST_F(KeyRingNamesTest, AClickOnARowChoosesIt) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !list.isVisible(); }, testing::kWaitMs));
     EXPECT_EQ(box.text(), "<jbob@example.org>");
     EXPECT_TRUE(starter.started.empty());
+}
+
+// A click in the box itself while the list shows puts the list away and the cursor where it
+// lands, as it would with no list; typing on brings the list back.
+TEST_F(KeyRingNamesTest, AClickInTheBoxPutsTheCursorThere) {
+    const std::string bob = ring.MakeKey("Bob <bob@example.org>");
+    QWidget& window = OpenEncrypt();
+    auto& box = Find<QLineEdit>(window, encrypt::kUserIds);
+    QAbstractItemView& list = testing::UserIdList(box);
+    TypeMore(box, "xy bo");
+    ASSERT_TRUE(ShowsRows(box, {Row("Bob", "bob@example.org", bob)}));
+    ASSERT_EQ(box.cursorPosition(), 5);
+    // Through the window system, before the box's first letter.
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                      box.mapTo(&window, QPoint(2, box.height() / 2)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list.isVisible(); }, testing::kWaitMs));
+    EXPECT_EQ(box.text(), "xy bo");
+    EXPECT_EQ(box.cursorPosition(), 0);
+    EXPECT_TRUE(starter.started.empty());
+    QTest::keyClick(&box, Qt::Key_End);
+    QTest::keyClicks(&box, "b");
+    EXPECT_TRUE(ShowsRows(box, {Row("Bob", "bob@example.org", bob)}));
 }
 
 // With the list showing, a click beside it does what it would without the list, once: the window
