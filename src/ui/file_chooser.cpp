@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "files/resolved_name.h"
+#include "invocation/command_line.h"
 #include "messages/messages.h"
 #include "platform/mounted_file_systems.h"
 #include "ui/accessibility.h"
@@ -228,7 +229,8 @@ Outcome<std::string> FileChooser::ChosenName() const {
         return Outcome<std::string>::Success(chosen_->bytes);
     }
     if (auto bytes = ExactUtf8(text)) {
-        return Outcome<std::string>::Success(std::move(*bytes));
+        return Outcome<std::string>::Success(
+            TypedFileName(*bytes, folder_, options_.home, PathStyle::Posix));
     }
     return Outcome<std::string>::Failure(messages::NameNotExact());
 }
@@ -242,7 +244,7 @@ bool FileChooser::OpenTypedFolder() {
     if (!typed) {
         return false;
     }
-    const std::string folder = typed->front() == kSeparator ? *typed : JoinFolder(folder_, *typed);
+    const std::string folder = TypedFileName(*typed, folder_, options_.home, PathStyle::Posix);
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error) || !CanListFolder(folder)) {
         return false;

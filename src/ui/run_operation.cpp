@@ -45,6 +45,7 @@ FileChooser* AddFileChooser(DialogBuilder& build, const FileChooserLayout& layou
     const std::string window = build.frame().window()->objectName().toStdString();
     options.hidden = {context.ownDirectory().string(),
                       {kSettingsFileName, kLauncherScriptName, kWipeUtilityName}};
+    options.home = context.commandContext().homeDirectory;
     const auto last = context.lastFolders.find(window);
     const std::string& start = last != context.lastFolders.end() ? last->second
                                : firstFolder.empty()             ? context.startFolder

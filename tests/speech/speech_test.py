@@ -123,8 +123,8 @@ class EveryFocusIsHeard(SpeechTest):
             where = desk.step("where am i", "KP_Enter")
             with self.subTest("the list opens with a word"):
                 self.assertTrue(any("Bob" in text for text in opened), opened)
-            with self.subTest("the chosen name is heard in the box"):
-                self.assertTrue(any("Bob" in text for text in chosen), chosen)
+            with self.subTest("the chosen row's word is heard in the box"):
+                self.assertTrue(any(journeys.BOB_WORD in text for text in chosen), chosen)
             with self.subTest("where am I names the box, not the list"):
                 self.assertTrue(any("User(s) ID" in text for text in where), where)
                 self.assertFalse(any("list item" in text for text in where), where)
@@ -233,9 +233,10 @@ class JourneyHasNoDeadEnd(SpeechTest):
             journeys.encrypt_letter_to_bob(desk)
             heard = words_heard([text for _, said in desk.steps for text in said])
             missing = find_in_order(heard, [
-                "Encrypt a File", "File Name", "User(s) ID", "Bob", "ASCII Output check box checked",
-                "Tarn: Encrypt letter.txt for <bob@example.org>",
-                "Overwrite (y/N)?", "Transport armor file: ",
+                "Encrypt a File", "File Name", "User(s) ID", journeys.BOB_WORD,
+                "ASCII Output check box checked",
+                "Tarn: Encrypt letter.txt for " + journeys.BOB_WORD, "Overwrite (y/N)?",
+                "Transport armor file: ",
                 CONSOLE_END, "Tarn v1.2"])
             self.assertIsNone(missing, heard)
             self.assertTrue(os.path.exists(desk.path("letter.txt.asc")))
