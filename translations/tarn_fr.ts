@@ -265,11 +265,11 @@
     </message>
     <message>
         <source>Re&amp;move Signature</source>
-        <translation>Retirer une si&amp;gnature</translation>
+        <translation>Retirer une signat&amp;ure</translation>
     </message>
     <message>
         <source>Edit &amp;User Trust Parameters</source>
-        <translation>Modifier la &amp;confiance</translation>
+        <translation>Modifier la co&amp;nfiance</translation>
     </message>
     <message>
         <source>&amp;Close</source>
@@ -542,7 +542,7 @@
     </message>
     <message>
         <source>&amp;Browse ...</source>
-        <translation>Parc&amp;ourir ...</translation>
+        <translation>Par&amp;courir ...</translation>
     </message>
     <message>
         <source>&amp;OK</source>
