@@ -17,6 +17,7 @@
 
 #include "messages/messages.h"
 #include "support/languages.h"
+#include "support/processes.h"
 #include "support/window_flow.h"
 #include "ui/desktop_requests.h"
 #include "ui/window_table.h"
@@ -193,6 +194,19 @@ TEST_P(LanguagesTest, MessagesAreInTheLanguage) {
 INSTANTIATE_TEST_SUITE_P(Catalogues, LanguagesTest, ::testing::ValuesIn(testing::Languages()),
                          [](const auto& param) { return param.param; });
 
+// What tarn-sdel says without a file, in each language.
+const std::map<std::string, std::string> kSdelUsage = {
+    {"", "Usage: tarn-sdel FILE   (tarn-sdel --help for details)"},
+    {"de", "Aufruf: tarn-sdel DATEI   (Einzelheiten: tarn-sdel --help)"},
+    {"fr", "Usage : tarn-sdel FICHIER   (détails : tarn-sdel --help)"},
+    {"es", "Uso: tarn-sdel ARCHIVO   (detalles: tarn-sdel --help)"},
+    {"it", "Uso: tarn-sdel FILE   (dettagli: tarn-sdel --help)"},
+    {"pt_BR", "Uso: tarn-sdel ARQUIVO   (detalhes: tarn-sdel --help)"},
+    {"ru", "Использование: tarn-sdel ФАЙЛ   (подробнее: tarn-sdel --help)"},
+    {"ja", "使い方: tarn-sdel ファイル   (詳しくは tarn-sdel --help)"},
+    {"zh_CN", "用法：tarn-sdel 文件   （详见 tarn-sdel --help）"},
+};
+
 // The environment's language as every gettext program on the machine takes it: the messages
 // locale (LC_ALL, LC_MESSAGES, LANG) when the machine has it, else C, which is English even
 // with LANGUAGE set; LANGUAGE's list first elsewhere. scripts/ensure-locales makes the locales.
@@ -242,6 +256,15 @@ TEST(LanguageChosen, IsTheOneTheEnvironmentAsksForAsGettextReadsIt) {
         std::setlocale(LC_ALL, "");
         const QString loaded = ui::LoadTranslations(*QCoreApplication::instance());
         EXPECT_EQ(loaded, QString::fromLatin1(c.loaded));
+        // The console beside it speaks the same language: gettext chooses for tarn-sdel.
+        std::map<std::string, std::string> environment;
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) {
+            const char* value = std::getenv(name);
+            environment[name] = value != nullptr ? value : "";
+        }
+        const auto usage =
+            testing::RunProgram({TARN_SDEL_PATH}, std::filesystem::current_path(), environment);
+        EXPECT_EQ(usage.output, kSdelUsage.at(c.loaded) + "\n");
         EXPECT_EQ(
             QCoreApplication::translate("MainWindow", "&Settings") == QStringLiteral("&Settings"),
             loaded.isEmpty());
