@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QToolButton>
 #include <QStyleOptionButton>
+#include <QToolButton>
 #include <climits>
 #include <cstdlib>
 

@@ -39,13 +39,12 @@ class InLanguage {
   public:
     explicit InLanguage(const std::string& language) {
         if (language != "en") {
-            loaded_ = ui::LoadTranslations(*QCoreApplication::instance(), {language},
-                                           CatalogueFolder());
+            loaded_ =
+                ui::LoadTranslations(*QCoreApplication::instance(), {language}, CatalogueFolder());
         }
     }
     ~InLanguage() {
-        for (QTranslator* translator :
-             QCoreApplication::instance()->findChildren<QTranslator*>()) {
+        for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>()) {
             QCoreApplication::removeTranslator(translator);
             delete translator;
         }
