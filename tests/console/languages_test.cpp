@@ -93,6 +93,43 @@ TEST(TarnSdelSpeaks, TheLanguageOfTheRefusalAndTheWipe) {
         << wiped.output;
 }
 
+// Today's English, byte for byte, wherever the environment asks for English or for none.
+TEST(ConsoleProgramsSpeak, TodaysEnglishInEveryEnglishAndCLocale) {
+    TempDir dir;
+    WriteFile(dir / "TEST.BAT", "@echo off\r\necho\r\ngoto end\r\n/no/such/program\r\n");
+    WriteFile(dir / "letter.txt", "twelve bytes");
+    const Environment cases[] = {
+        {{"LANG", "C"}},
+        {{"LANG", "POSIX"}},
+        {{"LC_ALL", "C.UTF-8"}},
+        {{"LANG", "en_US.UTF-8"}},
+        {{"LANG", "en_GB.UTF-8"}, {"LANGUAGE", "en_GB:en"}},
+        {{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "en_US.UTF-8"}},
+        {{"LC_ALL", "C"}, {"LANGUAGE", "ja"}},
+    };
+    for (const Environment& environment : cases) {
+        std::string trace;
+        for (const auto& [name, value] : environment) {
+            trace += name + "=" + value + " ";
+        }
+        SCOPED_TRACE(trace);
+        const auto console = testing::RunProgram({TARN_CONSOLE_PATH, "TEST.BAT"}, dir.path(),
+                                                 environment, std::chrono::seconds(20));
+        EXPECT_EQ(console.output.substr(console.output.find('\n') + 1),
+                  "ECHO is off.\n"
+                  "tarn-console: TEST.BAT line 3 skipped: the command \"goto\" is not supported "
+                  "here.\n"
+                  "tarn-console: cannot start \"/no/such/program\": not found.\n");
+        const auto sdel = testing::RunProgram(Answering("j\n", {TARN_SDEL_PATH, "letter.txt"}),
+                                              dir.path(), environment);
+        EXPECT_EQ(sdel.output.substr(sdel.output.find('\n') + 1),
+                  "Size: 12 bytes\nIt cannot be brought back. Wipe it (y/N)? Not wiped: you did "
+                  "not answer \"y\"; the file is as it was.\n.\nClick on the 'X' button or press "
+                  "ALT+F4 to close this window.\n");
+        EXPECT_TRUE(fs::exists(dir / "letter.txt"));
+    }
+}
+
 TEST(TarnConsoleSpeaks, TheUsersLanguage) {
     TempDir dir;
     WriteFile(dir / "TEST.BAT", "@echo off\r\necho\r\ngoto end\r\n/no/such/program\r\n");
