@@ -28,6 +28,11 @@ const char* Translated(const char* english) {
     return ::dgettext(kDomain, english);
 }
 
+std::string TranslatedText(std::string_view english) {
+    const std::string text(english);
+    return Translated(text.c_str());
+}
+
 std::string TranslatedForm(const char* form, std::initializer_list<std::string_view> parts) {
     return FilledForm(Translated(form), parts);
 }

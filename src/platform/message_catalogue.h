@@ -19,6 +19,10 @@ void UseMessageCatalogue();
 // locale, or where the catalogue lacks it.
 const char* Translated(const char* english);
 
+// The same for a text marked where it was written (Translatable) and handed on as a view; a text
+// the catalogue lacks, such as one translated already, comes back as it is.
+std::string TranslatedText(std::string_view english);
+
 // The form in the user's language with its %1, %2 ... filled in (FilledForm); the parts (names,
 // paths, numbers) keep their bytes.
 std::string TranslatedForm(const char* form, std::initializer_list<std::string_view> parts);

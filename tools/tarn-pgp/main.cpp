@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/exit_meanings.h"
 #include "tarn-pgp/operation_table.h"
 #include "tarn-pgp/terminal/console.h"
 #include "tarn-pgp/terminal/interrupts.h"
 
 int main(int argc, char** argv) {
+    tarn::UseMessageCatalogue();
     // PGP made its files readable by the user alone.
     ::umask(077);
     tarn::pgp::CatchInterrupts();

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/terminal/program_runner.h"
 #include "tarn-pgp/terminal/questions.h"
@@ -119,12 +120,12 @@ class Delivery {
         if (eyesOnly && !AskYesNo(console_, texts::kEyesOnly, true)) {
             return ExitCode::Ok;
         }
-        console_.Say(texts::kPlaintextFollows);
+        console_.Say(TranslatedText(texts::kPlaintextFollows));
         RunPager(ShownCopy(text_.file, folder_));
         if (eyesOnly || !AskYesNo(console_, texts::kSavePermanently)) {
             return ExitCode::Ok;  // the private folder wipes the text
         }
-        std::string prompt(texts::kSaveAs);
+        std::string prompt = TranslatedText(texts::kSaveAs);
         if (!storedName.empty()) {
             prompt += "[" + storedName + "]: ";
         }
