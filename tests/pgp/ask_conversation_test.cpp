@@ -187,7 +187,7 @@ TEST_F(UncertifiedRecipient, AnythingButYesWritesNothingAndEndsWithPgpsCode) {
     }
 }
 
-// The question and the last line in the user's language, as gpg speaks beside them, and the yes
+// The question and the last lines in the user's language, as gpg speaks beside them, and the yes
 // of that language along with "y"; today's English, and only "y", in English and C locales.
 TEST_F(UncertifiedRecipient, AsksInTheUsersLanguageAndTakesItsYes) {
     const struct {
@@ -196,7 +196,7 @@ TEST_F(UncertifiedRecipient, AsksInTheUsersLanguageAndTakesItsYes) {
         const char* language;
         const char* question;
         const char* answer;
-        const char* refusal;  // the last line when the answer is not yes
+        const char* refusal;  // the last lines when the answer is not yes
     } cases[] = {
         {"German, j", "de_DE.UTF-8", "",
          "Sind Sie sicher, dass Sie diesen öffentlichen Schlüssel verwenden möchten (j/N)? ", "j\r",
@@ -206,17 +206,18 @@ TEST_F(UncertifiedRecipient, AsksInTheUsersLanguageAndTakesItsYes) {
          nullptr},
         {"German, n", "de_DE.UTF-8", "",
          "Sind Sie sicher, dass Sie diesen öffentlichen Schlüssel verwenden möchten (j/N)? ", "n\r",
+         "pgp: es wurde nichts verschlüsselt.\r\n"
          "pgp: Exit-Code 21 (Fehler bei der Verschlüsselung mit öffentlichem Schlüssel)."},
         {"French by LANGUAGE, o", "en_GB.UTF-8", "fr",
          "Voulez-vous vraiment utiliser cette clef publique (o/N) ? ", "O\r", nullptr},
         {"Japanese, n", "ja_JP.UTF-8", "", "本当にこの公開鍵を使いますか? (y/N) ", "n\r",
-         "pgp: 終了コード 21 (公開鍵暗号化エラー)。"},
+         "pgp: 何も暗号化されていません。\r\npgp: 終了コード 21 (公開鍵暗号化エラー)。"},
         {"English, j is no", "en_US.UTF-8", "",
          "Are you sure you want to use this public key (y/N)? ", "j\r",
-         "pgp: exit code 21 (public-key encryption error)."},
+         "pgp: nothing was encrypted.\r\npgp: exit code 21 (public-key encryption error)."},
         {"C with LANGUAGE, j is no", "C", "de",
          "Are you sure you want to use this public key (y/N)? ", "j\r",
-         "pgp: exit code 21 (public-key encryption error)."},
+         "pgp: nothing was encrypted.\r\npgp: exit code 21 (public-key encryption error)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

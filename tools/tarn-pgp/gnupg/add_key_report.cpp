@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/gnupg/unchecked_signatures.h"
 
 namespace tarn::pgp {
@@ -94,13 +95,14 @@ std::vector<std::string> AddKeyReport(std::string_view status, const std::vector
                             KeyName(key));
         }
     }
-    lines.push_back("Keyfile contains:");
+    lines.push_back(Translatable("Keyfile contains:"));
     lines.push_back("   " + std::to_string(added) + " new key(s)");
     if (known > 0) {
         lines.push_back("   " + std::to_string(known) + " key(s) already in the key ring");
     }
     if (added > 0) {
-        lines.push_back("pgp: to certify a new key use 'Sign a Key' in Key Management.");
+        lines.push_back(
+            Translatable("pgp: to certify a new key use 'Sign a Key' in Key Management."));
     }
     return lines;
 }

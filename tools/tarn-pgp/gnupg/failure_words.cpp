@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/unchecked_signatures.h"
 
@@ -14,8 +15,8 @@ bool HasNoSecretKey(const Gpg& gpg) {
     return ParseKeyListing(gpg.Read({"--with-colons", "--list-secret-keys"}).output).empty();
 }
 
-constexpr const char* kMakeOne =
-    "pgp: you have no secret key at all; Generate New Key in Key Management makes one.";
+constexpr const char* kMakeOne = Translatable(
+    "pgp: you have no secret key at all; Generate New Key in Key Management makes one.");
 
 // libgpg-error's codes (the low 16 bits of a status line's number) and sources (bits 24-30).
 struct PromptError {

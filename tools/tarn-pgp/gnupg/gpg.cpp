@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/exit_codes.h"
 #include "tarn-pgp/output/output_names.h"
 
@@ -112,7 +113,7 @@ GpgFile::~GpgFile() {
 void RequireSuccess(const RunResult& run, ExitCode failure, const char* complaint) {
     StopIfInterrupted(run);
     if (!run.started) {
-        throw PgpFailure(failure, "pgp: cannot start gpg.");
+        throw PgpFailure(failure, Translatable("pgp: cannot start gpg."));
     }
     if (run.exitCode != 0) {
         throw PgpFailure(failure, complaint);

@@ -1,5 +1,6 @@
 #include "tarn-pgp/gnupg/key_usability.h"
 
+#include "messages/translatable.h"
 #include "tarn-pgp/gnupg/recipients.h"
 
 namespace tarn::pgp {
@@ -38,7 +39,8 @@ void ExplainUnusableRecipients(Console& console, const Gpg& gpg,
         } else if (listed.started && ReadColonKeys(listed.output).empty()) {
             // Only the ring is searched, never the network (see Gpg).
             console.Say("Cannot find the public key matching userid '" + userId + "'");
-            console.Say("pgp: add the recipient's key with Add Key in Key Management first.");
+            console.Say(
+                Translatable("pgp: add the recipient's key with Add Key in Key Management first."));
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 
 namespace tarn::pgp {
@@ -108,11 +109,14 @@ std::vector<std::string> UncheckedSignatureLines(const UncheckedSignature& signa
                                                  const std::string& ringName) {
     switch (signature.reason) {
         case kNoPublicKey:
-            return {"Key matching expected Key ID " + signature.keyId + " not found in file '" +
-                        ringName + "'.",
-                    "WARNING: Can't find the right public key-- can't check signature integrity.",
+            return {
+                "Key matching expected Key ID " + signature.keyId + " not found in file '" +
+                    ringName + "'.",
+                Translatable(
+                    "WARNING: Can't find the right public key-- can't check signature integrity."),
+                Translatable(
                     "pgp: to check it, add the signer's key with Add Key in Key Management, then "
-                    "read the file again."};
+                    "read the file again.")};
         case kUnknownPublicKeyAlgorithm:
             return {"pgp: the signature by key ID " + signature.keyId +
                     " was not checked: GnuPG cannot handle its public-key algorithm " +

@@ -1,5 +1,6 @@
 #include "tarn-pgp/operations/key_listing.h"
 
+#include "messages/translatable.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/operations/key_ring.h"
 #include "tarn-pgp/pgp2/pgp2.h"
@@ -42,7 +43,7 @@ ExitCode CheckSignatures(Invocation& invocation) {
         }
     }
     if (HasBadSignature(run.output)) {
-        invocation.console.Say("pgp: to remove bad signatures use -krs.");
+        invocation.console.Say(Translatable("pgp: to remove bad signatures use -krs."));
     }
     return ExitOfRun(run, ExitCode::KeyRingCheck);
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/output/private_folder.h"
 #include "tarn-pgp/terminal/questions.h"
@@ -45,7 +46,7 @@ ExitCode DeliverMadeFile(Console& console, const PgpCommand& command, const std:
         PlaceOutput(console, out, MadeName(command, input), ExistingName::Output,
                     command.wipe ? Durability::Always : Durability::BeforeReplacing);
     if (!placed) {
-        throw PgpFailure(ExitCode::UnknownFileError, "pgp: no output was written.");
+        throw PgpFailure(ExitCode::UnknownFileError, Translatable("pgp: no output was written."));
     }
     console.Say(MadeWords(command) + FullName(*placed));
     if (!original) {

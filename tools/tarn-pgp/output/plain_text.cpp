@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "messages/translatable.h"
 #include "platform/message_catalogue.h"
 #include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/terminal/program_runner.h"
@@ -42,7 +43,8 @@ fs::path ShownCopy(const fs::path& text, const PrivateFolder& folder) {
     out << shown.Take(carriageReturn ? "\r" : "") << shown.Finish();
     out.close();
     if (!out) {
-        throw PgpFailure(ExitCode::UnknownFileError, "pgp: the text cannot be shown.");
+        throw PgpFailure(ExitCode::UnknownFileError,
+                         Translatable("pgp: the text cannot be shown."));
     }
     return view;
 }
@@ -99,7 +101,8 @@ class Delivery {
         }
         const auto placed = PlaceOutput(console_, text_.file, wanted);
         if (!placed) {
-            throw PgpFailure(ExitCode::UnknownFileError, "pgp: the plain text was not saved.");
+            throw PgpFailure(ExitCode::UnknownFileError,
+                             Translatable("pgp: the plain text was not saved."));
         }
         console_.Say("Plaintext filename: " + FullName(*placed));
         if (text_.signature) {
@@ -120,7 +123,7 @@ class Delivery {
         if (eyesOnly && !AskYesNo(console_, texts::kEyesOnly, true)) {
             return ExitCode::Ok;
         }
-        console_.Say(TranslatedText(texts::kPlaintextFollows));
+        console_.Say(texts::kPlaintextFollows);
         RunPager(ShownCopy(text_.file, folder_));
         if (eyesOnly || !AskYesNo(console_, texts::kSavePermanently)) {
             return ExitCode::Ok;  // the private folder wipes the text

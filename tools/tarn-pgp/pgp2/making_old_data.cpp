@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/gnupg/recipients.h"
 #include "tarn-pgp/gnupg/rings.h"
 #include "tarn-pgp/output/made_file.h"
@@ -29,9 +30,9 @@ const OldKey* OnlyOldKey(Console& console, const std::vector<OldKey>& keys, cons
         for (const OldKey* key : matching) {
             console.Say("  key ID " + LongKeyId(key->keyId) + "  \"" + ShownUserId(*key) + "\"");
         }
-        throw PgpFailure(failure,
-                         "pgp: name the key by its user ID or its whole key ID (0x and 16 "
-                         "digits); nothing was made.");
+        throw PgpFailure(
+            failure, Translatable("pgp: name the key by its user ID or its whole key ID (0x and 16 "
+                                  "digits); nothing was made."));
     }
     if (matching.empty()) {
         return nullptr;
@@ -149,7 +150,7 @@ std::optional<ExitCode> MakeOldData(Invocation& invocation) {
     }
     for (const OldKey* key : asked) {
         if (!AskToMakeOldData(invocation.console, *key, toOldKeys)) {
-            invocation.console.Say("pgp: nothing was made.");
+            invocation.console.Say(Translatable("pgp: nothing was made."));
             return failure;
         }
     }
@@ -180,7 +181,8 @@ std::optional<ExitCode> MakeOldData(Invocation& invocation) {
         const RunResult run = gpg1.Write(argv);
         StopIfInterrupted(run);
         if (!run.ok()) {
-            throw PgpFailure(failure, "pgp: gpg1 did not succeed; no output was written.");
+            throw PgpFailure(failure,
+                             Translatable("pgp: gpg1 did not succeed; no output was written."));
         }
     };
     return DeliverMadeFile(invocation.console, command, input, make, [&](const fs::path& made) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "invocation/ascii_case.h"
+#include "messages/translatable.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/message_kinds.h"
 #include "tarn-pgp/gnupg/rings.h"
@@ -71,13 +72,13 @@ ExitCode AddOldKeys(Invocation& invocation, const fs::path& keyFile, OldRings ri
         MakeRing(rings.secretRing);
     }
     const Gpg1 gpg1(rings, invocation.command.quiet, ExitCode::KeyRingAdd);
-    invocation.console.Say("Looking for new keys...");
+    invocation.console.Say(Translatable("Looking for new keys..."));
     const RunResult run = gpg1.WriteWithStatus({"--import", "--", fs::absolute(keyFile).string()});
     StopIfInterrupted(run);
     const auto result = StatusLines(run.status, Status::ImportRes);
     const int added = result.empty() ? 0 : NumberField(result.front(), 2);
     const int secretAdded = result.empty() ? 0 : NumberField(result.front(), 10);
-    invocation.console.Say("Keyfile contains:");
+    invocation.console.Say(Translatable("Keyfile contains:"));
     invocation.console.Say("   " + std::to_string(added) + " new key(s) added to key ring '" +
                            rings.publicRing.string() + "'");
     if (secretAdded > 0) {
@@ -86,7 +87,7 @@ ExitCode AddOldKeys(Invocation& invocation, const fs::path& keyFile, OldRings ri
                                rings.secretRing.string() + "'");
     }
     if (!run.started) {
-        throw PgpFailure(ExitCode::KeyRingAdd, "pgp: cannot start gpg1.");
+        throw PgpFailure(ExitCode::KeyRingAdd, Translatable("pgp: cannot start gpg1."));
     }
     return added + secretAdded > 0 || run.ok() ? ExitCode::Ok : ExitCode::KeyRingAdd;
 }
@@ -96,7 +97,7 @@ ExitCode AddOldKeys(Invocation& invocation, const fs::path& keyFile, OldRings ri
 ExitCode OfferOldKeyFile(Invocation& invocation, const std::string& input,
                          const std::vector<OldKey>& keys) {
     Console& console = invocation.console;
-    console.Say("File contains key(s).  Contents follow...");
+    console.Say(Translatable("File contains key(s).  Contents follow..."));
     console.Say("Type Bits/KeyID    Date       User ID");
     for (const OldKey& key : keys) {
         console.Say(KeyLine(key));
@@ -174,7 +175,7 @@ std::size_t ListOldRing(Invocation& invocation, const OldRings& rings, const std
     const RunResult run = gpg1.Read(words);
     StopIfInterrupted(run);
     if (!run.ok()) {
-        throw PgpFailure(failure, "pgp: gpg1 did not succeed.");
+        throw PgpFailure(failure, Translatable("pgp: gpg1 did not succeed."));
     }
     return matched;
 }

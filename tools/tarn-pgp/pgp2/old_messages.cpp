@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/signatures.h"
 #include "tarn-pgp/output/output_names.h"
@@ -49,9 +50,9 @@ class OldMessage {
         if (inPackets && command.separate && !command.more) {
             signature = SplitOffSignatures();
         } else if (command.leaveSignature || command.separate) {
-            invocation_.console.Say(
+            invocation_.console.Say(Translatable(
                 "pgp: gpg1 cannot keep the signature of this PGP 2.x message apart from its "
-                "text; the message is decrypted and its signature checked instead.");
+                "text; the message is decrypted and its signature checked instead."));
         }
         const RunResult run =
             gpg1_.ReadWithStatus({"--decrypt", "--output", Out().string(), "--", FileWord(input_)});
@@ -86,7 +87,8 @@ class OldMessage {
     }
 
     ExitCode LeaveSignature() {
-        invocation_.console.Say("This file has a signature, which will be left in place.");
+        invocation_.console.Say(
+            Translatable("This file has a signature, which will be left in place."));
         SignedPackets(Out());
         return DeliverPlainText(invocation_.console, invocation_.command, input_, folder_, {Out()});
     }
@@ -95,8 +97,8 @@ class OldMessage {
     std::optional<fs::path> SplitOffSignatures() {
         if (FindProgram("gpgsplit").empty()) {
             invocation_.console.Say(
-                "pgp: cannot store the signature separately (gpgsplit missing); it is "
-                "checked instead.");
+                Translatable("pgp: cannot store the signature separately (gpgsplit missing); it is "
+                             "checked instead."));
             return std::nullopt;
         }
         return pgp::SplitOffSignatures(SignedPackets(folder_.File("inner")), folder_);
@@ -120,7 +122,7 @@ class OldMessage {
         if (HasStatus(status, Status::NoSeckey)) {
             return "You do not have the secret key needed to decrypt this file.";
         }
-        return "pgp: gpg1 did not succeed; no output was written.";
+        return Translatable("pgp: gpg1 did not succeed; no output was written.");
     }
 
     Invocation& invocation_;

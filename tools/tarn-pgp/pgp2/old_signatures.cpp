@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 
 namespace tarn::pgp {
@@ -52,7 +53,7 @@ bool ReportSignatures(Console& console, const OldRings& rings, const std::string
         console.Say(weak + ", as PGP 2.x made them; neither is safe against forgery today.");
     }
     for (const auto& fields : StatusLines(status, Status::BadSig)) {
-        console.Say("WARNING: Bad signature, doesn't match file contents!");
+        console.Say(Translatable("WARNING: Bad signature, doesn't match file contents!"));
         console.Say("Bad signature from user \"" + SignerOf(fields) + "\".");
         allGood = false;
     }
@@ -60,16 +61,17 @@ bool ReportSignatures(Console& console, const OldRings& rings, const std::string
         const auto keyId = ParseLongKeyId(fields.empty() ? "" : fields[0]);
         console.Say("Key matching expected Key ID " + (keyId ? ShortKeyId(*keyId) : "?") +
                     " not found in file '" + rings.publicRing.string() + "'.");
-        console.Say("WARNING: Can't find the right public key-- can't check signature integrity.");
+        console.Say(Translatable(
+            "WARNING: Can't find the right public key-- can't check signature integrity."));
         allGood = false;
     }
     return allGood;
 }
 
 void SayNoIntegrity(Console& console) {
-    console.Say(
+    console.Say(Translatable(
         "pgp: this PGP 2.x message had no integrity protection: a change made to it would not "
-        "have been noticed.");
+        "have been noticed."));
 }
 
 }  // namespace tarn::pgp

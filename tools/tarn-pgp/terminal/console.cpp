@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/terminal/interrupts.h"
 #include "tarn-pgp/terminal/shown_text.h"
 
@@ -25,7 +26,7 @@ void WriteAll(int fd, std::string_view text) {
 }
 
 void TerminalConsole::Say(std::string_view line) {
-    WriteAll(STDERR_FILENO, ShownLine(line) + '\n');
+    WriteAll(STDERR_FILENO, ShownLine(TranslatedText(line)) + '\n');
 }
 
 void TerminalConsole::Show(std::string_view text) {
@@ -33,7 +34,7 @@ void TerminalConsole::Show(std::string_view text) {
 }
 
 void TerminalConsole::Prompt(std::string_view text) {
-    WriteAll(STDERR_FILENO, ShownLine(text));
+    WriteAll(STDERR_FILENO, ShownLine(TranslatedText(text)));
 }
 
 std::optional<std::string> TerminalConsole::ReadLine() {

@@ -8,7 +8,7 @@ namespace tarn::pgp {
 namespace {
 
 std::optional<std::string> Answer(Console& console, std::string_view question) {
-    console.Prompt(TranslatedText(question));
+    console.Prompt(question);
     auto line = console.ReadLine();
     if (WasInterrupted()) {
         console.Say("");
@@ -53,7 +53,7 @@ std::string AskLine(Console& console, std::string_view question) {
 }
 
 bool AskToWipeWhatOnlyOthersCanRead(Console& console) {
-    console.Say(TranslatedText(texts::kOnlyOthersCanRead));
+    console.Say(texts::kOnlyOthersCanRead);
     return AskYesNo(console, texts::kWipeAnyway);
 }
 

@@ -22,7 +22,7 @@ std::string AskLine(Console& console, std::string_view question);
 bool AskToWipeWhatOnlyOthersCanRead(Console& console);
 
 // PGP's texts, where our program asks what gpg does not; each is shown in the user's language
-// (the forms come translated, the constants are translated where they are asked or said).
+// (the forms come translated, the console translates the constants).
 namespace texts {
 std::string OutputExists(std::string_view name);
 std::string SignatureExists(std::string_view name);
