@@ -196,20 +196,22 @@ TEST_F(UncertifiedRecipient, AsksInTheUsersLanguageAndTakesItsYes) {
         const char* language;
         const char* question;
         const char* answer;
-        const char* refusal;  // the last lines when the answer is not yes
+        const char* refusal;    // the last lines when the answer is not yes
+        const char* made = "";  // the line before the file's name when it is yes
     } cases[] = {
         {"German, j", "de_DE.UTF-8", "",
          "Sind Sie sicher, dass Sie diesen öffentlichen Schlüssel verwenden möchten (j/N)? ", "j\r",
-         nullptr},
+         nullptr, "Verschlüsselte Datei: "},
         {"German, y as scripts answer", "de_DE.UTF-8", "",
          "Sind Sie sicher, dass Sie diesen öffentlichen Schlüssel verwenden möchten (j/N)? ", "y\r",
-         nullptr},
+         nullptr, "Verschlüsselte Datei: "},
         {"German, n", "de_DE.UTF-8", "",
          "Sind Sie sicher, dass Sie diesen öffentlichen Schlüssel verwenden möchten (j/N)? ", "n\r",
          "pgp: es wurde nichts verschlüsselt.\r\n"
          "pgp: Exit-Code 21 (Fehler bei der Verschlüsselung mit öffentlichem Schlüssel)."},
         {"French by LANGUAGE, o", "en_GB.UTF-8", "fr",
-         "Voulez-vous vraiment utiliser cette clef publique (o/N) ? ", "O\r", nullptr},
+         "Voulez-vous vraiment utiliser cette clef publique (o/N) ? ", "O\r", nullptr,
+         "Fichier chiffré : "},
         {"Japanese, n", "ja_JP.UTF-8", "", "本当にこの公開鍵を使いますか? (y/N) ", "n\r",
          "pgp: 何も暗号化されていません。\r\npgp: 終了コード 21 (公開鍵暗号化エラー)。"},
         {"English, j is no", "en_US.UTF-8", "",
@@ -237,6 +239,11 @@ TEST_F(UncertifiedRecipient, AsksInTheUsersLanguageAndTakesItsYes) {
         EXPECT_EQ(InWork("letter.txt.pgp"), c.refusal == nullptr) << session->Transcript();
         if (c.refusal == nullptr) {
             EXPECT_EQ(*ended, 0) << session->Transcript();
+            EXPECT_NE(session->Transcript().find(std::string(c.made) +
+                                                 fs::canonical(Work() / "letter.txt.pgp").string() +
+                                                 "\r\n"),
+                      std::string::npos)
+                << session->Transcript();
         } else {
             EXPECT_NE(session->Transcript().find(std::string(c.refusal) + "\r\n"),
                       std::string::npos)

@@ -104,7 +104,7 @@ class Delivery {
             throw PgpFailure(ExitCode::UnknownFileError,
                              Translatable("pgp: the plain text was not saved."));
         }
-        console_.Say("Plaintext filename: " + FullName(*placed));
+        console_.Say(TranslatedForm("Plaintext filename: %1", {FullName(*placed)}));
         if (text_.signature) {
             PlaceSignature(*text_.signature, plainName + ".sig");
         }
@@ -115,7 +115,8 @@ class Delivery {
     void PlaceSignature(const fs::path& signature, const std::string& wanted) {
         const auto placed = PlaceOutput(console_, signature, wanted, ExistingName::Signature);
         if (placed) {
-            console_.Say("Writing signature certificate to '" + FullName(*placed) + "'");
+            console_.Say(
+                TranslatedForm("Writing signature certificate to '%1'", {FullName(*placed)}));
         }
     }
 
@@ -140,7 +141,7 @@ class Delivery {
             return ExitCode::Ok;
         }
         if (const auto placed = PlaceOutput(console_, text_.file, BesideInput(input_, name))) {
-            console_.Say("Plaintext filename: " + FullName(*placed));
+            console_.Say(TranslatedForm("Plaintext filename: %1", {FullName(*placed)}));
         }
         return ExitCode::Ok;
     }

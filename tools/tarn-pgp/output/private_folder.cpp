@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/durable.h"
+#include "platform/message_catalogue.h"
 #include "platform/wipe.h"
 #include "tarn-pgp/exit_codes.h"
 #include "tarn-pgp/output/output_names.h"
@@ -328,7 +329,7 @@ bool OriginalForWipe::Wipe(Console& console, const fs::path& output) {
         console.Say(result.message);
         return false;
     }
-    console.Say("File " + ShownName(original_) + " wiped and deleted.");
+    console.Say(TranslatedForm("File %1 wiped and deleted.", {ShownName(original_)}));
     return true;
 }
 
