@@ -7,6 +7,7 @@
 #include <set>
 
 #include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/unchecked_signatures.h"
 
 namespace tarn::pgp {
@@ -183,8 +184,8 @@ int SayRevocations(Console& console, const Gpg& gpg, std::string_view status,
             continue;
         }
         const std::string userId = key.userIds.empty() ? std::string() : key.userIds.front();
-        console.Say("Key revocation certificate from \"" + userId + "\".");
-        console.Say("pgp: key " + KeyName(key) + " is now revoked.");
+        console.Say(TranslatedForm("Key revocation certificate from \"%1\".", {userId}));
+        console.Say(TranslatedForm("pgp: key %1 is now revoked.", {KeyName(key)}));
         ++revoked;
     }
     return revoked;

@@ -1,6 +1,7 @@
 #include "tarn-pgp/gnupg/key_usability.h"
 
 #include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/recipients.h"
 
 namespace tarn::pgp {
@@ -38,7 +39,8 @@ void ExplainUnusableRecipients(Console& console, const Gpg& gpg,
             console.Say("pgp: the key for '" + userId + "' cannot be used: " + *why + ".");
         } else if (listed.started && ReadColonKeys(listed.output).empty()) {
             // Only the ring is searched, never the network (see Gpg).
-            console.Say("Cannot find the public key matching userid '" + userId + "'");
+            console.Say(
+                TranslatedForm("Cannot find the public key matching userid '%1'", {userId}));
             console.Say(
                 Translatable("pgp: add the recipient's key with Add Key in Key Management first."));
         }

@@ -65,7 +65,7 @@ void RunPager(const fs::path& shown) {
     StopIfInterrupted(run);
     if (!run.started) {
         throw PgpFailure(ExitCode::UnknownFileError,
-                         "pgp: cannot start the pager '" + argv.front() + "'.");
+                         TranslatedForm("pgp: cannot start the pager '%1'.", {argv.front()}));
     }
 }
 
@@ -89,8 +89,9 @@ class Delivery {
         if (command_.more) {
             const std::string plainTail = fs::path(plainName).filename().string();
             if (hidden) {
-                console_.Say("pgp: the stored file name '" + storedTail + "' begins with '.'; '" +
-                             plainTail + "' is offered instead.");
+                console_.Say(TranslatedForm(
+                    "pgp: the stored file name '%1' begins with '.'; '%2' is offered instead.",
+                    {storedTail, plainTail}));
             }
             return Show(false, hidden ? plainTail : storedTail);
         }

@@ -218,8 +218,9 @@ void WipeLeftFolders(Console& console, const fs::path& parent) {
         }
         WipeFolder(entry.path());
         ::close(lock);
-        console.Say("pgp: wiped '" + ShownName(entry.path()) +
-                    "', left behind by an earlier run that was stopped.");
+        console.Say(
+            TranslatedForm("pgp: wiped '%1', left behind by an earlier run that was stopped.",
+                           {ShownName(entry.path())}));
     }
 }
 
@@ -245,16 +246,18 @@ std::optional<fs::path> PlaceOutput(Console& console, const fs::path& finished, 
     bool synced = false;
     const auto syncFile = [&] {
         if (!synced && !SyncToDisk(finished)) {
-            throw PgpFailure(ExitCode::UnknownFileError,
-                             "pgp: the output could not be put on the disk: " + ErrnoText());
+            throw PgpFailure(
+                ExitCode::UnknownFileError,
+                TranslatedForm("pgp: the output could not be put on the disk: %1", {ErrnoText()}));
         }
         synced = true;
     };
     const auto syncFolder = [&](const fs::path& placed) {
         if (!SyncFolderOf(placed)) {
-            throw PgpFailure(ExitCode::UnknownFileError,
-                             "pgp: the folder of '" + placed.string() +
-                                 "' could not be put on the disk: " + ErrnoText());
+            throw PgpFailure(
+                ExitCode::UnknownFileError,
+                TranslatedForm("pgp: the folder of '%1' could not be put on the disk: %2",
+                               {placed.string(), ErrnoText()}));
         }
         return placed;
     };
@@ -309,8 +312,9 @@ void OriginalForWipe::DropLink() {
 bool OriginalForWipe::Wipe(Console& console, const fs::path& output) {
     if (!linked_ && SameFile(original_, output)) {
         // No second name could be made and the output took the original's name.
-        console.Say("pgp: '" + ShownName(original_) +
-                    "' was replaced by the output; its old content could not be wiped.");
+        console.Say(TranslatedForm(
+            "pgp: '%1' was replaced by the output; its old content could not be wiped.",
+            {ShownName(original_)}));
         return false;
     }
     // While the original still has its name, the second name goes first: the wipe routine
