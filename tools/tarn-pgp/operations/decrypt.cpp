@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/add_key_report.h"
 #include "tarn-pgp/gnupg/failure_words.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
@@ -253,7 +254,8 @@ ExitCode DecryptFile(Invocation& invocation) {
     if (input != given) {
         // Said before any question, so that an overwrite question is never read as being
         // about another file.
-        invocation.console.Say("pgp: '" + given + "' does not exist; reading '" + input + "'.");
+        invocation.console.Say(
+            TranslatedForm("pgp: '%1' does not exist; reading '%2'.", {given, input}));
     }
     RequireInputFile(input);
     const FileSort sort = SortFile(ReadHead(input), fs::file_size(input));

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/operations/key_ring.h"
 #include "tarn-pgp/output/private_folder.h"
@@ -49,7 +50,8 @@ void EditOwnKey(Invocation& invocation, const ListedKey& key,
         RequireSuccess(invocation.gpg.Run({"--import-ownertrust", trust.string()}),
                        ExitCode::KeyRingEdit);
     }
-    console.Say("Current user ID: " + (key.userIds.empty() ? std::string() : key.userIds[0]));
+    console.Say(TranslatedForm("Current user ID: %1",
+                               {key.userIds.empty() ? std::string() : key.userIds[0]}));
     if (AskYesNo(console, texts::kAddUserId)) {
         const std::string userId = AskLine(console, texts::kEnterNewUserId);
         if (!userId.empty()) {
@@ -143,8 +145,8 @@ ExitCode RemoveKey(Invocation& invocation) {
 ExitCode RemoveSignatures(Invocation& invocation) {
     const auto [userId, ring, key] =
         ChooseKey(invocation, "remove signatures from", ExitCode::KeySignatureRemove);
-    invocation.console.Say("Removing signatures from userid '" + userId + "' in key ring '" +
-                           ring.shownName + "'");
+    invocation.console.Say(TranslatedForm("Removing signatures from userid '%1' in key ring '%2'",
+                                          {userId, ring.shownName}));
     invocation.console.Say(
         Translatable("pgp: answer 'n' for self-signatures, or the user ID becomes invalid."));
     return ExitOfRun(

@@ -1,5 +1,6 @@
 #include "tarn-pgp/operations/key_extracting.h"
 
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/message_kinds.h"
 #include "tarn-pgp/operations/key_ring.h"
@@ -26,8 +27,8 @@ ExitCode ExtractKey(Invocation& invocation) {
     if (!whole) {
         const ListedKey key = FirstMatchingKey(invocation.gpg, ringOptions, userId, ring.shownName,
                                                ExitCode::KeyRingExtract);
-        invocation.console.Say("Extracting from key ring: '" + ring.shownName + "', userid \"" +
-                               userId + "\".");
+        invocation.console.Say(TranslatedForm("Extracting from key ring: '%1', userid \"%2\".",
+                                              {ring.shownName, userId}));
         selection.push_back(key.fingerprint);
     }
     const std::string wanted = ExtractedKeyName(

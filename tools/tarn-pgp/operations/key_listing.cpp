@@ -1,6 +1,7 @@
 #include "tarn-pgp/operations/key_listing.h"
 
 #include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/operations/key_ring.h"
 #include "tarn-pgp/pgp2/pgp2.h"
@@ -75,9 +76,11 @@ ExitCode ViewKeys(Invocation& invocation) {
             return listed;
         }
     }
-    invocation.console.Say(std::to_string(keys.size()) + " matching key(s) found.");
+    invocation.console.Say(
+        TranslatedForm("%1 matching key(s) found.", {std::to_string(keys.size())}));
     if (keys.empty() && !named && ring.version3Keys == 0) {
-        invocation.console.Say("pgp: the key ring '" + RingFullName(ring) + "' is empty.");
+        invocation.console.Say(
+            TranslatedForm("pgp: the key ring '%1' is empty.", {RingFullName(ring)}));
     }
     if (keys.empty() && ring.version3Keys > 0) {
         return ExitCode::KeyRingView;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/recipients.h"
 #include "tarn-pgp/gnupg/rings.h"
 #include "tarn-pgp/output/made_file.h"
@@ -26,7 +27,7 @@ const OldKey* OnlyOldKey(Console& console, const std::vector<OldKey>& keys, cons
                          ExitCode failure) {
     const std::vector<const OldKey*> matching = AllMatching(keys, name);
     if (matching.size() > 1) {
-        console.Say("pgp: \"" + name + "\" matches more than one PGP 2.x key:");
+        console.Say(TranslatedForm("pgp: \"%1\" matches more than one PGP 2.x key:", {name}));
         for (const OldKey* key : matching) {
             console.Say("  key ID " + LongKeyId(key->keyId) + "  \"" + ShownUserId(*key) + "\"");
         }

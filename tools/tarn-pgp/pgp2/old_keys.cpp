@@ -7,6 +7,7 @@
 
 #include "invocation/ascii_case.h"
 #include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/message_kinds.h"
 #include "tarn-pgp/gnupg/rings.h"
@@ -158,8 +159,9 @@ std::size_t ListOldRing(Invocation& invocation, const OldRings& rings, const std
                         bool secret, ExitCode failure) {
     const std::vector<OldKey>& keys = secret ? rings.secretKeys : rings.publicKeys;
     const std::size_t matched = CountMatches(keys, userId);
-    invocation.console.Say("Key ring: '" + (secret ? rings.secretRing : rings.publicRing).string() +
-                           "' (PGP 2.x, read by gpg1)");
+    invocation.console.Say(
+        TranslatedForm("Key ring: '%1' (PGP 2.x, read by gpg1)",
+                       {(secret ? rings.secretRing : rings.publicRing).string()}));
     if (matched == 0) {
         return 0;
     }
@@ -221,7 +223,7 @@ std::optional<ExitCode> ListOrCheck(Invocation& invocation) {
     // PGP's own ring first, then GnuPG's, in one count.
     std::size_t matched = ListOldRing(invocation, rings, words.userId, false, failure);
     const auto keys = MatchingKeys(invocation.gpg, {}, words.userId);
-    invocation.console.Say("Key ring: '" + OwnRingName() + "' (GnuPG)");
+    invocation.console.Say(TranslatedForm("Key ring: '%1' (GnuPG)", {OwnRingName()}));
     if (!keys.empty()) {
         std::vector<std::string> gpgWords = {checking                 ? "--check-signatures"
                                              : command.listSignatures ? "--list-sigs"
@@ -275,8 +277,8 @@ std::optional<ExitCode> ExtractOldKey(Invocation& invocation) {
         rings.secretRing = rings.publicRing;
     }
     if (!NamesAll(userId)) {
-        invocation.console.Say("Extracting from key ring: '" + rings.publicRing.string() +
-                               "', userid \"" + userId + "\".");
+        invocation.console.Say(TranslatedForm("Extracting from key ring: '%1', userid \"%2\".",
+                                              {rings.publicRing.string(), userId}));
     }
     const std::string wanted = ExtractedKeyName(
         ArgumentOrAnswer(invocation, 1, texts::kExtractInto, ExitCode::KeyRingExtract),

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/signatures.h"
 #include "tarn-pgp/output/output_names.h"
@@ -243,8 +244,9 @@ ExitCode WithOldSignerRetry(Invocation& invocation, const std::string& input, co
         if (*failure.what() != '\0') {
             invocation.console.Say(failure.what());
         }
-        invocation.console.Say("pgp: the signer's key is in the PGP 2.x key ring '" +
-                               rings.publicRing.string() + "'; gpg1 checks the message.");
+        invocation.console.Say(TranslatedForm(
+            "pgp: the signer's key is in the PGP 2.x key ring '%1'; gpg1 checks the message.",
+            {rings.publicRing.string()}));
         return OldMessage(invocation, input, sort, rings, false).Decrypt();
     }
 }
