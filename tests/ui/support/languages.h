@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,17 @@ inline std::vector<std::string> EnglishAndLanguages() {
     const std::vector<std::string> languages = Languages();
     all.insert(all.end(), languages.begin(), languages.end());
     return all;
+}
+
+// The locale a user of the language runs in (scripts/ensure-locales makes them); C.UTF-8 for
+// English.
+inline std::string LocaleOf(const std::string& language) {
+    static const std::map<std::string, std::string> kTerritories = {
+        {"de", "de_DE"}, {"fr", "fr_FR"}, {"es", "es_ES"}, {"it", "it_IT"},
+        {"ru", "ru_RU"}, {"ja", "ja_JP"}, {"en", "C"},
+    };
+    const auto found = kTerritories.find(language);
+    return (found != kTerritories.end() ? found->second : language) + ".UTF-8";
 }
 
 // Where the build puts the windows' catalogues.
