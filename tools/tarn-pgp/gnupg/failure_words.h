@@ -15,7 +15,8 @@ namespace tarn::pgp {
 enum class PromptEnd { Cancelled, TimedOut, NoPassPhrase };
 std::optional<PromptEnd> HowPromptEnded(std::string_view status);
 
-// The plain line for it; `undone` completes "nothing was ...".
+// The plain line for it in the user's language; `undone`, a text marked with Translatable,
+// completes "nothing was ...".
 std::string PromptEndLine(PromptEnd end, std::string_view undone);
 
 // After a run that failed: when the pass-phrase dialog ended it, ends the operation with PGP's

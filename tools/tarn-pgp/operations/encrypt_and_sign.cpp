@@ -61,7 +61,8 @@ void ExplainFailure(Invocation& invocation, const RunResult& run, ExitCode failu
             return !fields.empty() && fields.front().starts_with("sign");
         });
     StopIfPromptEnded(run.status, signingStopped ? ExitCode::Signature : failure,
-                      invocation.command.operation == Operation::Sign ? "signed" : "encrypted");
+                      invocation.command.operation == Operation::Sign ? Translatable("signed")
+                                                                      : Translatable("encrypted"));
     if (signing) {
         ExplainFailedSigning(invocation.console, invocation.gpg);
     }
