@@ -2,6 +2,7 @@
 
 #include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
+#include "tarn-pgp/gnupg/key_choice.h"
 #include "tarn-pgp/gnupg/message_kinds.h"
 #include "tarn-pgp/operations/key_ring.h"
 #include "tarn-pgp/output/made_file.h"
@@ -23,25 +24,31 @@ ExitCode ExtractKey(Invocation& invocation) {
                                   ExitCode::KeyRingExtract);
     const std::vector<std::string> ringOptions = RingOptions(ring);
     const bool whole = userId.empty() || userId == "*";
+    const bool secret = ring.kind == KeyRing::Kind::Secret;
     std::vector<std::string> selection;
-    if (!whole) {
-        const ListedKey key = FirstMatchingKey(invocation.gpg, ringOptions, userId, ring.shownName,
-                                               ExitCode::KeyRingExtract);
+    if (whole) {
+        invocation.console.Say(
+            TranslatedForm("Extracting all keys from key ring: '%1'.", {ring.shownName}));
+    } else {
         invocation.console.Say(TranslatedForm("Extracting from key ring: '%1', userid \"%2\".",
                                               {ring.shownName, userId}));
-        selection.push_back(key.fingerprint);
+        const ChosenKey chosen =
+            ChooseRingKey(invocation.console, invocation.gpg, ringOptions, userId, ring.shownName,
+                          secret ? KeyListing::Secret : KeyListing::Public,
+                          {ExitCode::KeyRingExtract, "extracted"});
+        selection.push_back(chosen.key.fingerprint);
     }
-    const std::string wanted = ExtractedKeyName(
-        ArgumentOrAnswer(invocation, 1, texts::kExtractInto, ExitCode::KeyRingExtract),
-        command.armor);
+    const std::string wanted =
+        ExtractedKeyName(KeyFileArgumentOrAnswer(
+                             invocation, 1, whole ? texts::kExtractAllInto : texts::kExtractInto),
+                         command.armor);
     const auto make = [&](const fs::path& out) {
         std::vector<std::string> words = ringOptions;
         if (command.armor) {
             words.push_back("--armor");
         }
         words.insert(words.end(),
-                     {"--output", out.string(),
-                      ring.kind == KeyRing::Kind::Secret ? "--export-secret-keys" : "--export"});
+                     {"--output", out.string(), secret ? "--export-secret-keys" : "--export"});
         words.insert(words.end(), selection.begin(), selection.end());
         RequireSuccess(invocation.gpg.Run(words), ExitCode::KeyRingExtract);
         if (!Exists(out) || fs::file_size(out) == 0) {
@@ -65,7 +72,8 @@ ExitCode ExtractKey(Invocation& invocation) {
             ExitCode::KeyRingExtract);
         return true;
     };
-    return DeliverKeyFile(invocation.console, wanted, make, addTo);
+    return DeliverKeyFile(invocation.console, wanted, make, addTo,
+                          secret ? KeyFileReaders::UserAlone : KeyFileReaders::Others);
 }
 
 }  // namespace tarn::pgp
