@@ -27,6 +27,11 @@ namespace {
 // gpg's exit code for an error it went on past; whether the text came out is in its status.
 constexpr int kGpgError = 2;
 
+// PGP's words for a file that holds no message, signature or key it can read.
+std::string NotAPgpFile(const std::string& file) {
+    return "Error: '" + file + "' is not a ciphertext, signature, or key file.";
+}
+
 // A clear-signed text keeps its signature as an armoured block after the text.
 std::optional<fs::path> ClearSignature(const fs::path& file, const PrivateFolder& folder) {
     std::ifstream in(file, std::ios::binary);
@@ -70,7 +75,7 @@ class MessageDecryption {
         : invocation_(invocation),
           input_(std::move(input)),
           sort_(sort),
-          folder_(FolderOf(input_)),
+          folder_(invocation.console, FolderOf(input_)),
           failure_(sort.kind == FileKind::Encrypted ? ExitCode::Decryption
                                                     : ExitCode::SignatureCheck) {}
 
@@ -147,9 +152,14 @@ class MessageDecryption {
     }
 
     void Decrypt(const fs::path& message, bool encrypted) {
-        RequireDecrypted(invocation_.gpg.RunDecryption({"--decrypt", "--output", Out().string(),
-                                                        "--", GpgFile(message.string()).word()}),
-                         encrypted);
+        GpgProgress progress(encrypted ? "Decrypting" : "Checking");
+        const RunResult run = invocation_.gpg.RunDecryption(
+            {"--decrypt", "--output", Out().string(), "--", GpgFile(message.string()).word()},
+            &progress);
+        if (run.started && !run.interrupted && FoundNoWholeMessage(run)) {
+            throw PgpFailure(ExitCode::InvalidFile, NotAPgpFile(input_));
+        }
+        RequireDecrypted(run, encrypted);
     }
 
     bool Encrypted() const { return sort_.kind == FileKind::Encrypted; }
@@ -157,10 +167,11 @@ class MessageDecryption {
     // The signed message inside: unwrapped from the encryption, or the file's own packets.
     fs::path SignedMessageInside(const fs::path& into) {
         if (sort_.kind == FileKind::Encrypted) {
-            RequireDecrypted(
-                invocation_.gpg.RunDecryption({"--decrypt", "--unwrap", "--output", into.string(),
-                                               "--", GpgFile(input_).word()}),
-                true);
+            GpgProgress progress("Decrypting");
+            const RunResult run = invocation_.gpg.RunDecryption(
+                {"--decrypt", "--unwrap", "--output", into.string(), "--", GpgFile(input_).word()},
+                &progress);
+            RequireDecrypted(run, true);
             return into;
         }
         return PacketsOf(invocation_.gpg, input_, sort_.armored && sort_.kind == FileKind::Signed,
@@ -191,8 +202,10 @@ class MessageDecryption {
             return signature;
         }
         const fs::path inner = SignedMessageInside(folder_.File("inner"));
-        auto signature = SplitOffSignatures(inner, folder_);
+        // gpg reads the message whole first: gpgsplit writes without end what it uncompresses
+        // from a compressed packet that is cut short.
         Decrypt(inner, false);
+        auto signature = SplitOffSignatures(inner, Out(), folder_);
         if (!signature) {
             invocation_.console.Say(
                 FindProgram("gpgsplit").empty()
@@ -268,8 +281,7 @@ ExitCode DecryptFile(Invocation& invocation) {
         case FileKind::DetachedSignature:
             return CheckSeparateSignature(invocation, input);
         case FileKind::Unknown:
-            throw PgpFailure(ExitCode::InvalidFile,
-                             "Error: '" + input + "' is not a ciphertext, signature, or key file.");
+            throw PgpFailure(ExitCode::InvalidFile, NotAPgpFile(input));
         default:
             return WithOldSignerRetry(invocation, input, sort, [&] {
                 return MessageDecryption(invocation, input, sort).Run();
