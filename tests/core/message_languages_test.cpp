@@ -35,6 +35,11 @@ TEST(FilledForm, PutsEachPartWhereItsNumberStands) {
         {"a % without a number stays", "100% of %1", {"it"}, "100% of it"},
         {"a number without its part stays", "%1 %3", {"a", "b"}, "a %3"},
         {"%0 is no part", "%0 %1", {"a"}, "%0 a"},
+        {"the ninth part, the last there can be",
+         "%9%8%1",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9"},
+         "981"},
+        {"%1 followed by a digit is part 1", "%10", {"a"}, "a0"},
         {"a % at the end", "%1 %", {"a"}, "a %"},
         {"no parts", "Settings were saved", {}, "Settings were saved"},
     };
