@@ -130,6 +130,22 @@ TEST(ConsoleProgramsSpeak, TodaysEnglishInEveryEnglishAndCLocale) {
     }
 }
 
+// An installed helper lives in libexec/tarn/, two folders below share/, and finds its catalogue
+// there as it does beside bin/ in a build.
+TEST(TarnSdelSpeaks, InstalledInLibexecWithItsCatalogueInShare) {
+    TempDir prefix;
+    const fs::path program = fs::path(TARN_SDEL_PATH);
+    const fs::path catalogue = fs::path("share") / "locale" / "de" / "LC_MESSAGES" / "tarn.mo";
+    fs::create_directories(prefix / "libexec" / "tarn");
+    fs::create_directories((prefix / catalogue).parent_path());
+    fs::copy_file(program, prefix / "libexec" / "tarn" / "tarn-sdel");
+    fs::copy_file(program.parent_path().parent_path() / catalogue, prefix / catalogue);
+    const auto run = testing::RunProgram({(prefix / "libexec" / "tarn" / "tarn-sdel").string()},
+                                         prefix.path(), In("de_DE.UTF-8"));
+    EXPECT_EQ(run.output, "Aufruf: tarn-sdel DATEI   (Einzelheiten: tarn-sdel --help)\n");
+    EXPECT_EQ(run.exitCode, 2);
+}
+
 TEST(TarnConsoleSpeaks, TheUsersLanguage) {
     TempDir dir;
     WriteFile(dir / "TEST.BAT", "@echo off\r\necho\r\ngoto end\r\n/no/such/program\r\n");
