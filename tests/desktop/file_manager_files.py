@@ -180,7 +180,9 @@ def nautilus(share):
         if item.get_property("label") == "Sign with Tarn":
             item.activate()
     deadline = time.monotonic() + 20
-    while not os.path.exists(record) and time.monotonic() < deadline:
+    # The shell makes the file before it writes to it.
+    while not (os.path.exists(record) and os.path.getsize(record) > 0) and \
+            time.monotonic() < deadline:
         time.sleep(0.1)
     started = open(record).read() if os.path.exists(record) else None
     check(started == "[--sign][" + name + "]", "Nautilus: Sign with Tarn started " + str(started))
