@@ -172,10 +172,11 @@ TEST(LoadSettings, YPositionToleratesBlanksAndRoundsHalfToEven) {
     const struct {
         const char* line;
         std::int16_t top;
-    } cases[] = {{"YPosition =   2040  ", 2040},  {"YPosition = 10.5", 10},
-                 {"YPosition = 11.5", 12},        {"YPosition = -32768", -32768},
-                 {"YPosition = 32767", 32767},    {"YPosition = 32766.5", 32766},
-                 {"YPosition = -32768.5", -32768}};
+    } cases[] = {{"YPosition =   2040  ", 2040},   {"YPosition = 10.5", 10},
+                 {"YPosition = 11.5", 12},         {"YPosition = -32768", -32768},
+                 {"YPosition = 32767", 32767},     {"YPosition = 32766.5", 32766},
+                 {"YPosition = -32768.5", -32768}, {"YPosition = +20", 20},
+                 {"YPosition =  +7.5", 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         TempDir dir;
@@ -292,6 +293,7 @@ TEST(MainLeft, ConvertsToANumberOrNothing) {
     EXPECT_EQ(MainLeftValue("  "), 0.0);
     EXPECT_EQ(MainLeftValue(" 1590 "), 1590.0);
     EXPECT_EQ(MainLeftValue("12.5"), 12.5);
+    EXPECT_EQ(MainLeftValue(" +15 "), 15.0);
     EXPECT_EQ(MainLeftValue("left"), std::nullopt);
     for (const char* notFinite : {"inf", "-inf", "+inf", "nan", "-nan", "INFINITY"}) {
         EXPECT_EQ(MainLeftValue(notFinite), std::nullopt) << notFinite;
