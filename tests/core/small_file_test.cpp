@@ -69,6 +69,9 @@ class HeldToModes {
     std::array<__user_cap_data_struct, 2> saved_{};
 };
 
+// The largest file read, as tarn-console's message names it: 64 KiB.
+constexpr std::size_t kLargestRead = 65536;
+
 // A file of the reader's lines padded with line ends to size bytes.
 void PaddedFile(const fs::path& path, const std::string& lines, std::size_t size) {
     WriteFile(path, lines + std::string(size - lines.size(), '\n'));
@@ -82,12 +85,12 @@ TEST(SmallFileReaders, TakeUpToTheLimitAndRefuseLargerOrSpecialFiles) {
     } cases[] = {
         {"exactly at the limit",
          [](const fs::path& path, const std::string& lines) {
-             PaddedFile(path, lines, kSmallFileLimit);
+             PaddedFile(path, lines, kLargestRead);
          },
          true},
         {"one byte over the limit",
          [](const fs::path& path, const std::string& lines) {
-             PaddedFile(path, lines, kSmallFileLimit + 1);
+             PaddedFile(path, lines, kLargestRead + 1);
          },
          false},
         {"a sparse file of 4 GiB",

@@ -344,6 +344,11 @@ TEST_P(DurableSave, GetsOverHarmlessTroubleAndFailsOnTheRest) {
              return std::vector<std::string>{"/bin/sh", "-c", R"(exec "$0" "$@" <&-)"};
          },
          false, 0, true},
+        {"the folder's open is interrupted once",
+         [](const Aim& aim) {
+             return Strace({"-P", aim.folder, "-e", "inject=openat:error=EINTR:when=1"});
+         },
+         false, 0, true},
         {"the folder cannot be opened to be synced",
          [](const Aim& aim) {
              return Strace({"-P", aim.folder, "-e", "inject=openat:error=EACCES"});
