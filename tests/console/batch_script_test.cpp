@@ -65,6 +65,52 @@ TEST(ReadBatchScript, ReadsTheSubsetAndMarksTheRest) {
     }
 }
 
+// The first platform's interpreter carried these out itself; the host skips each with a report
+// rather than look for a program of that name.
+TEST(ReadBatchScript, SkipsTheInterpretersOwnCommands) {
+    const struct {
+        const char* line;
+        const char* command;  // as the report names it
+    } cases[] = {
+        {"SET PGPPATH=C:\\PGP", "set"},
+        {"if exist a.txt goto end", "if"},
+        {"goto end", "goto"},
+        {"FOR %%f IN (*.txt) DO pgp %%f", "for"},
+        {"call other", "call"},
+        {"shift", "shift"},
+        {"Pause", "pause"},
+        {"cls", "cls"},
+        {"cd..", "cd"},
+        {"chdir \\keys", "chdir"},
+        {"exit", "exit"},
+        {"prompt $p$g", "prompt"},
+        {"path C:\\PGP", "path"},
+        {"choice /c:yn", "choice"},
+        {"start pgp", "start"},
+        {"copy a.txt b.txt", "copy"},
+        {"del a.txt", "del"},
+        {"erase a.txt", "erase"},
+        {"ren a.txt b.txt", "ren"},
+        {"rename a.txt b.txt", "rename"},
+        {"md keys", "md"},
+        {"rd\tkeys", "rd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto lines = ReadBatchScript(std::string(c.line) + "\r\n");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].kind, Kind::Unsupported);
+        EXPECT_EQ(lines[0].text,
+                  std::string("the command \"") + c.command + "\" is not supported here");
+        EXPECT_EQ(lines[0].words, std::vector<std::string>{});
+    }
+    // A program whose name only begins like one of them runs.
+    const auto program = ReadBatchScript("settle x\r\ncdrom\r\n");
+    ASSERT_EQ(program.size(), 2u);
+    EXPECT_EQ(program[0].words, (std::vector<std::string>{"settle", "x"}));
+    EXPECT_EQ(program[1].words, std::vector<std::string>{"cdrom"});
+}
+
 TEST(ExpandCommand, AWholeArgumentStaysOneWordAndEmptyWordsGo) {
     const std::string hostile = "a \"b\" $(touch x) ;&| %1 \\";
     const BatchArguments arguments("SRUN.BAT",

@@ -180,6 +180,7 @@ class ScriptFixture : public ::testing::Test {
 TEST_F(ScriptFixture, EchoesAndReportsLineByLine) {
     const std::string folder = dir.path().string();
     Script(
+        "echo\r\n"
         "echo first %1 %%1 %0\r\n"
         "@echo off\r\n"
         "echo .\r\n"
@@ -198,11 +199,14 @@ TEST_F(ScriptFixture, EchoesAndReportsLineByLine) {
     const std::string prompt = dir.path().string() + ">";
     EXPECT_EQ(AfterFirstLine(run.output),
               prompt +
+                  "echo\n"
+                  "ECHO is on.\n" +
+                  prompt +
                   "echo first one %1 TEST.BAT\n"
                   "first one %1 TEST.BAT\n"
                   ".\n"
                   "ECHO is off.\n"
-                  "tarn-console: TEST.BAT line 5 skipped: the command \"goto\" is not "
+                  "tarn-console: TEST.BAT line 6 skipped: the command \"goto\" is not "
                   "supported here.\n" +
                   prompt + folder +
                   "/rec \"two words\"\n"
@@ -211,7 +215,7 @@ TEST_F(ScriptFixture, EchoesAndReportsLineByLine) {
                   "tarn-console: cannot start \"" +
                   folder +
                   "/missing\": not found.\n"
-                  "tarn-console: TEST.BAT line 12 skipped: running another batch script "
+                  "tarn-console: TEST.BAT line 13 skipped: running another batch script "
                   "from a script is not supported here.\n"
                   "tarn-console: cannot start \"" +
                   folder +
@@ -221,13 +225,91 @@ TEST_F(ScriptFixture, EchoesAndReportsLineByLine) {
     EXPECT_EQ(Records(), (std::vector<Recorded>{{dir.path().string(), "", {"two words"}}}));
 }
 
-TEST_F(ScriptFixture, AnInterruptEndsTheProgramNotTheWindow) {
-    // Ctrl+C reaches the whole foreground group: the program and the host.
-    Script("@echo off\r\n/bin/sh -c \"kill -INT 0; sleep 5\"\r\necho still here\r\n");
+TEST_F(ScriptFixture, ASignalEndsTheProgramNotTheWindow) {
+    // A starter that ignores SIGPIPE leaves it ignored in the host; the program gets it back.
+    const std::vector<std::string> ignoringPipes = {"/bin/sh", "-c",
+                                                    R"(trap '' PIPE; exec "$0" "$@")"};
+    const struct {
+        const char* name;
+        const char* program;
+        std::vector<std::string> starter;  // the words before the host's
+        std::string report;
+    } cases[] = {
+        // Ctrl+C and Ctrl+\ reach the whole foreground group: the program and the host.
+        {"an interrupt", R"(/bin/sh -c "kill -INT 0; sleep 5")", {}, "2 (Interrupt)"},
+        {"a quit", R"(/bin/sh -c "ulimit -c 0; kill -QUIT 0; sleep 5")", {}, "3 (Quit)"},
+        {"a broken pipe", R"(/bin/sh -c "kill -PIPE $$; sleep 5")", ignoringPipes,
+         "13 (Broken pipe)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script(std::string("@echo off\r\n") + c.program + "\r\necho still here\r\n");
+        std::vector<std::string> argv = c.starter;
+        argv.insert(argv.end(), {kConsole, "TEST.BAT"});
+        const auto run =
+            testing::RunProgram(argv, dir.path(), {{"TARN_RECORD", (records / "record").string()}});
+        EXPECT_EQ(AfterFirstLine(run.output),
+                  "tarn-console: \"/bin/sh\" was killed by signal " + c.report + ".\nstill here\n");
+        EXPECT_EQ(run.exitCode, 1);
+    }
+}
+
+// What the host says when a program cannot start, for each reason it can tell.
+TEST_F(ScriptFixture, SaysWhyAProgramCannotStart) {
+    TempDir bin;
+    fs::create_directory(bin / "pgp");
+    WriteFile(bin / "plain", "#!/bin/sh\n");
+    fs::create_directory(dir / "KEYS.COM");
+    WriteFile(dir / "NOTES.COM", "no program of any kind\n");
+    fs::permissions(dir / "NOTES.COM", fs::perms::owner_all);
+    const std::string folder = dir.path().string();
+    const struct {
+        const char* name;
+        std::string script;
+        std::vector<std::string> words;
+        std::string output;
+    } cases[] = {
+        {"a folder given first",
+         "",
+         {"KEYS.COM"},
+         "tarn-console: cannot start \"KEYS.COM\": it is a directory.\n"},
+        {"a file that is no program",
+         "",
+         {"NOTES.COM"},
+         "tarn-console: cannot start \"NOTES.COM\": not a program this system can run.\n"},
+        {"a folder by its full path",
+         "@echo off\r\n" + folder + "/KEYS.COM\r\n",
+         {"TEST.BAT"},
+         "tarn-console: cannot start \"" + folder + "/KEYS.COM\": it is a directory.\n"},
+        {"a path through a file",
+         "@echo off\r\n" + folder + "/NOTES.COM/pgp\r\n",
+         {"TEST.BAT"},
+         "tarn-console: cannot start \"" + folder + "/NOTES.COM/pgp\": Not a directory.\n"},
+        {"only a folder of that name on PATH",
+         "@echo off\r\npgp\r\n",
+         {"TEST.BAT"},
+         "tarn-console: cannot start \"pgp\": only a directory of that name is on PATH.\n"},
+        {"a file on PATH that may not be run",
+         "@echo off\r\nplain\r\n",
+         {"TEST.BAT"},
+         "tarn-console: cannot start \"plain\": not executable.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script(c.script);
+        const auto run = Run(c.words, {{"PATH", bin.path().string()}});
+        EXPECT_EQ(AfterFirstLine(run.output), c.output);
+        EXPECT_EQ(run.exitCode, 1);
+    }
+}
+
+// A line whose words are all arguments not given runs nothing; the script goes on.
+TEST_F(ScriptFixture, ALineOfMissingArgumentsRunsNothing) {
+    Script("%1 %2\r\necho after\r\n");
     const auto run = Run({"TEST.BAT"});
-    EXPECT_EQ(AfterFirstLine(run.output),
-              "tarn-console: \"/bin/sh\" was killed by signal 2 (Interrupt).\nstill here\n");
-    EXPECT_EQ(run.exitCode, 1);
+    const std::string prompt = dir.path().string() + ">";
+    EXPECT_EQ(AfterFirstLine(run.output), prompt + "\n" + prompt + "echo after\nafter\n");
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 TEST_F(ScriptFixture, BareNamesInAScriptComeFromPathOnly) {
@@ -348,6 +430,9 @@ TEST_F(ScriptFixture, ScriptsTooLargeOrNotRegularAreNotRead) {
         {"a link to /dev/zero", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); },
          notRegular},
         {"a folder", [](const fs::path& path) { fs::create_directory(path); }, notRegular},
+        {"a link to a file whose reading fails",
+         [](const fs::path& path) { fs::create_symlink("/proc/self/mem", path); },
+         "tarn-console: cannot read the script \"TEST.BAT\": it cannot be opened.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
