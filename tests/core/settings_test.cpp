@@ -71,6 +71,14 @@ TEST(SaveSettings, WritesTheTwentyFiveLinesWithCrLf) {
     EXPECT_EQ(NamesStartingWith(dir.path(), "tarn.ini.new"), std::vector<std::string>{});
 }
 
+TEST(SaveSettings, ATickedBoxIsWrittenTrueAndAnUntickedOneFals) {
+    AppSettings settings;
+    settings.wipe = FlagText(true);
+    settings.ascii = FlagText(false);
+    const std::string text = SettingsFileText(settings);
+    EXPECT_NE(text.find("\r\nWipe = True\r\nAscii = Fals\r\n"), std::string::npos) << text;
+}
+
 TEST(SaveSettings, EmptyFlagsAreWrittenAsTheirKeyAlone) {
     const std::string text = SettingsFileText(AppSettings{});
     EXPECT_NE(text.find("\r\nXPosition = \r\nYPosition = 0\r\n"), std::string::npos);
@@ -156,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LaterLineOverrides", "View = True\r\nView = Fals\r\n", &AppSettings::view,
                  "Fals"},
         LineCase{"CommaEndsAnItem", "View = Fals, Break = True\r\n", &AppSettings::brk, "True"},
+        LineCase{"ItemRightAfterAComma", "View = Fals,Break = True\r\n", &AppSettings::brk, "True"},
         LineCase{"CommaCutsTheValue", "View = True,x\r\n", &AppSettings::view, "True"},
         LineCase{"XPositionKeepsTheRest", "XPosition =  12.5 \r\n", &AppSettings::mainLeft,
                  " 12.5 "}),
