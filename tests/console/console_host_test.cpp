@@ -227,8 +227,7 @@ TEST_F(ScriptFixture, EchoesAndReportsLineByLine) {
 
 TEST_F(ScriptFixture, ASignalEndsTheProgramNotTheWindow) {
     // A starter that ignores SIGPIPE leaves it ignored in the host; the program gets it back.
-    const std::vector<std::string> ignoringPipes = {"/bin/sh", "-c",
-                                                    R"(trap '' PIPE; exec "$0" "$@")"};
+    const std::vector<std::string> ignoringPipes = {"/usr/bin/env", "--ignore-signal=PIPE"};
     const struct {
         const char* name;
         const char* program;
@@ -250,6 +249,22 @@ TEST_F(ScriptFixture, ASignalEndsTheProgramNotTheWindow) {
             testing::RunProgram(argv, dir.path(), {{"TARN_RECORD", (records / "record").string()}});
         EXPECT_EQ(AfterFirstLine(run.output),
                   "tarn-console: \"/bin/sh\" was killed by signal " + c.report + ".\nstill here\n");
+        EXPECT_EQ(run.exitCode, 1);
+    }
+}
+
+// However the host was started, it learns how each program ended and says so.
+TEST_F(ScriptFixture, AStarterIgnoringChildSignalsChangesNothing) {
+    Script("@echo off\r\n/bin/sh -c \"exit 3\"\r\n/bin/true\r\necho done\r\n");
+    for (const std::vector<std::string>& starter :
+         {std::vector<std::string>{},
+          std::vector<std::string>{"/usr/bin/env", "--ignore-signal=CHLD"}}) {
+        SCOPED_TRACE(starter.empty() ? "started as it is" : "started ignoring SIGCHLD");
+        std::vector<std::string> argv = starter;
+        argv.insert(argv.end(), {kConsole, "TEST.BAT"});
+        const auto run = testing::RunProgram(argv, dir.path());
+        EXPECT_EQ(AfterFirstLine(run.output),
+                  "tarn-console: \"/bin/sh\" ended with status 3.\ndone\n");
         EXPECT_EQ(run.exitCode, 1);
     }
 }

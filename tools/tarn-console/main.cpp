@@ -1,4 +1,5 @@
 // tarn-console: the host that runs a command line in its console window.
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -21,6 +22,14 @@ void SetGpgTty() {
     }
 }
 
+// A starter that ignores SIGCHLD would have the kernel reap the programs before the host could
+// learn how they ended; the programs would inherit it too.
+void TakeBackChildSignals() {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    ::sigaction(SIGCHLD, &standard, nullptr);
+}
+
 // Keeps the window open until its terminal closes: end of input, or a hang-up, whose default
 // action ends the host without a word.
 void WaitForTerminalToClose() {
@@ -41,6 +50,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     SetGpgTty();
+    TakeBackChildSignals();
     const std::vector<std::string> words(argv + 1, argv + argc);
     tarn::ConsoleHost host(std::cout, std::cerr);
     host.ShowCommandLine(words);
