@@ -269,6 +269,27 @@ TEST_F(ScriptFixture, AStarterIgnoringChildSignalsChangesNothing) {
     }
 }
 
+// GnuPG asks for a pass phrase on the terminal GPG_TTY names: on a terminal the host names its
+// own, whatever the variable held before; elsewhere it leaves the variable as it was.
+TEST_F(ScriptFixture, TellsGpgWhichTerminalItRunsOn) {
+    Executable("rec", kRecorder);
+    Script("@echo off\r\n" + (dir / "rec").string() + "\r\n");
+    const std::map<std::string, std::string> env = {{"GPG_TTY", "/dev/pts/stale"},
+                                                    {"TARN_RECORD", (records / "record").string()}};
+    // script(1) runs the host on a terminal of its own.
+    const auto onTerminal = testing::RunProgram(
+        {"/usr/bin/script", "-q", "-e", "-c", "'" + kConsole + "' TEST.BAT", "/dev/null"},
+        dir.path(), env);
+    const auto elsewhere = RunConsole({"TEST.BAT"}, dir.path(), records / "record", env);
+    EXPECT_EQ(onTerminal.exitCode, 0) << onTerminal.output;
+    EXPECT_EQ(elsewhere.exitCode, 0) << elsewhere.output;
+    const std::vector<Recorded> runs = Records();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_TRUE(runs[0].gpgTty.starts_with("/dev/pts/")) << runs[0].gpgTty;
+    EXPECT_NE(runs[0].gpgTty, "/dev/pts/stale");
+    EXPECT_EQ(runs[1].gpgTty, "/dev/pts/stale");
+}
+
 // What the host says when a program cannot start, for each reason it can tell.
 TEST_F(ScriptFixture, SaysWhyAProgramCannotStart) {
     TempDir bin;
