@@ -111,6 +111,35 @@ TEST(ReadBatchScript, SkipsTheInterpretersOwnCommands) {
     EXPECT_EQ(program[1].words, std::vector<std::string>{"cdrom"});
 }
 
+// "<", ">", "|" and "&" outside quotes would ask for a redirection, a pipe or a second command,
+// which the host does not carry out; inside quotes they are part of a word. Quotes count as the
+// word rules read them: one after an odd run of backslashes is a literal quote.
+TEST(ReadBatchScript, RefusesOperatorsOutsideQuotes) {
+    const struct {
+        const char* line;
+        bool refused;
+    } cases[] = {
+        {"pgp a<b", true},
+        {"pgp a>b", true},
+        {"pgp a|b", true},
+        {"pgp a&b", true},
+        {"\"R&D pgp\" -kv", false},
+        {"pgp \"a > b\"", false},
+        {"pgp \"a > b\" & del x", true},
+        {R"(pgp a\\"b & c")", false},
+        {R"(pgp a\"b & c)", true},
+        {R"(pgp a\\\"b & c")", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto lines = ReadBatchScript(c.line);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].kind, c.refused ? Kind::Unsupported : Kind::Command);
+        EXPECT_EQ(lines[0].text,
+                  c.refused ? "redirections, pipes and \"&\" are not supported here" : "");
+    }
+}
+
 TEST(ExpandCommand, AWholeArgumentStaysOneWordAndEmptyWordsGo) {
     const std::string hostile = "a \"b\" $(touch x) ;&| %1 \\";
     const BatchArguments arguments("SRUN.BAT",
@@ -122,6 +151,7 @@ TEST(ExpandCommand, AWholeArgumentStaysOneWordAndEmptyWordsGo) {
         {{"pgp", "%1", "%2", "%3"}, {"pgp", hostile, "two"}},
         {{"%0", "%9", "%10"}, {"SRUN.BAT", "nine", hostile + "0"}},
         {{"pre%3post", "100%%", "%%1", "50%", "%x"}, {"pretwopost", "100%", "%1", "50%", "%x"}},
+        {{"%", "%%", "a1", "%a"}, {"%", "%", "a1", "%a"}},
         {{"", "%2", "x"}, {"x"}},
     };
     for (const auto& c : cases) {
@@ -131,7 +161,7 @@ TEST(ExpandCommand, AWholeArgumentStaysOneWordAndEmptyWordsGo) {
 }
 
 TEST(IsBatchScriptName, EndsInBatInAnyCase) {
-    for (const char* name : {"SRUN.BAT", "srun.bat", "/own/Srun.Bat"}) {
+    for (const char* name : {"SRUN.BAT", "srun.bat", "/own/Srun.Bat", "A.BAT"}) {
         EXPECT_TRUE(IsBatchScriptName(name)) << name;
     }
     for (const char* name : {"SDEL.COM", ".bat", "SRUN.BAT.txt", "bat"}) {

@@ -1,8 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "files/text_file.h"
 #include "invocation/escaped_text.h"
@@ -19,6 +23,7 @@ namespace tarn {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFile;
 using testing::ReadRecords;
 using testing::Recorded;
 using testing::TempDir;
@@ -251,6 +256,50 @@ TEST_F(ScriptFixture, ASignalEndsTheProgramNotTheWindow) {
                   "tarn-console: \"/bin/sh\" was killed by signal " + c.report + ".\nstill here\n");
         EXPECT_EQ(run.exitCode, 1);
     }
+}
+
+// What the script echoes, what its programs print and what the host reports come out in the
+// order they happen, though the host's own output is buffered.
+TEST_F(ScriptFixture, OutputComesInTheOrderItHappens) {
+    Script(
+        "@echo off\r\necho first\r\n/bin/echo second\r\necho third\r\n/bin/false\r\necho "
+        "fourth\r\n");
+    EXPECT_EQ(AfterFirstLine(Run({"TEST.BAT"}).output),
+              "first\nsecond\nthird\ntarn-console: \"/bin/false\" ended with status 1.\nfourth\n");
+}
+
+// Blank lines, remarks and labels do nothing, and leave echo as it was.
+TEST_F(ScriptFixture, BlankLinesRemarksAndLabelsChangeNothing) {
+    Script("echo a\r\n\r\nrem a note\r\n:label\r\n  \r\necho b\r\n");
+    const std::string prompt = dir.path().string() + ">";
+    EXPECT_EQ(AfterFirstLine(Run({"TEST.BAT"}).output),
+              prompt + "echo a\na\n" + prompt + "echo b\nb\n");
+}
+
+// The window stays open after the command, whatever is typed in it, until its terminal closes.
+TEST_F(ScriptFixture, WaitsForItsTerminalToClose) {
+    Script("@echo off\r\necho done\r\n");
+    const fs::path input = dir / "terminal";
+    ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+    // Held open for writing until the test closes it, as a terminal's input is.
+    const int terminal = ::open(input.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    const fs::path log = records / "log";
+    const pid_t shell = testing::StartProgram(
+        {"/bin/sh", "-c", R"("$0" "$@" < terminal; echo "host ended with $?")", kConsole,
+         "TEST.BAT"},
+        dir.path(), {}, log);
+    ASSERT_GT(shell, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ReadFile(log).find("done\n") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(::write(terminal, "typed\n", 6), 6);
+    EXPECT_EQ(testing::WaitBounded(shell, std::chrono::milliseconds(500)), std::nullopt);
+    ::close(terminal);
+    EXPECT_EQ(testing::WaitBounded(shell, std::chrono::seconds(20)), 0);
+    EXPECT_EQ(AfterFirstLine(ReadFile(log)), "done\nhost ended with 0\n");
 }
 
 // However the host was started, it learns how each program ended and says so.
