@@ -295,6 +295,7 @@ TEST_F(ScriptFixture, WaitsForItsTerminalToClose) {
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    ASSERT_EQ(AfterFirstLine(ReadFile(log)), "done\n") << "all of it shown while the window waits";
     ASSERT_EQ(::write(terminal, "typed\n", 6), 6);
     EXPECT_EQ(testing::WaitBounded(shell, std::chrono::milliseconds(500)), std::nullopt);
     ::close(terminal);
