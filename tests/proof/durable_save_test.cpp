@@ -279,6 +279,21 @@ TEST_P(DurableSave, FollowsAChainOfLinksAsFarAsTheKernelDoes) {
     }
 }
 
+// A save given no folder replaces the file of that name in the current folder, and syncs that
+// folder.
+TEST_P(DurableSave, ABareNameIsSavedInTheCurrentFolder) {
+    const SavedFile& file = *GetParam();
+    TempDir dir;
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    const std::optional<Message> failure = file.save(false, "");
+    fs::current_path(before);
+    EXPECT_EQ(failure, std::nullopt);
+    EXPECT_EQ(ReadFile(dir / file.fileName), file.text(false));
+    EXPECT_EQ(NamesStartingWith(dir.path(), std::string(file.fileName) + ".new"),
+              std::vector<std::string>{});
+}
+
 // Where a fault is aimed: the save's folder and file, and the calls a clean save makes, counted
 // as strace counts them for its injections: the open that creates the save's own file among
 // all opens, and the stat that reads the old file's mode among the stats of that file.
