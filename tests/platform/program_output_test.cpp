@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <optional>
 #include <string>
@@ -33,6 +37,23 @@ TEST(ProgramOutput, GivesAllTheProgramWroteOnlyWithinTheLimitAndWithoutItsCompla
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ReadProgramOutput(c.argv, c.limit), c.output);
     }
+}
+
+// A program started without standard input hands out descriptor 0 to the next file it opens: the
+// reading end of the pipe is then 0, and is closed like any other.
+TEST(ProgramOutput, LeavesNoDescriptorOpenWhenStandardInputWasClosed) {
+    const int saved = ::dup(STDIN_FILENO);
+    ASSERT_GE(saved, 0);
+    ::close(STDIN_FILENO);
+    const std::optional<std::string> output = ReadProgramOutput({"sh", "-c", "echo out"}, 100);
+    errno = 0;
+    const int flags = ::fcntl(STDIN_FILENO, F_GETFD);
+    const int error = errno;
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    EXPECT_EQ(output, "out\n");
+    EXPECT_EQ(flags, -1);
+    EXPECT_EQ(error, EBADF);
 }
 
 }  // namespace

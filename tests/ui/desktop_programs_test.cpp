@@ -62,6 +62,32 @@ TEST_F(DesktopProgramsTest, EditorsAreTakenInOrderOfPreferenceAndNanoNeedsATermi
               (std::vector<std::string>{office, "--writer"}));
 }
 
+// Installed from the least wanted up, each program found is taken over every one before it.
+TEST_F(DesktopProgramsTest, EveryEditorAndViewerIsFoundAndTheMoreWantedOneIsTaken) {
+    const struct {
+        DesktopProgram program;
+        std::vector<const char*> leastWantedFirst;
+    } cases[] = {
+        {DesktopProgram::TextEditor,
+         {"geany", "leafpad", "featherpad", "pluma", "xed", "kwrite", "kate", "gnome-text-editor",
+          "gedit", "mousepad"}},
+        {DesktopProgram::TarnHelp,
+         {"chromium", "firefox", "firefox-esr", "x-www-browser", "xdg-open"}},
+    };
+    const std::string page = Page("tarn.html");
+    for (const auto& c : cases) {
+        for (const char* name : c.leastWantedFirst) {
+            SCOPED_TRACE(name);
+            const std::string installed = Install(name);
+            std::vector<std::string> expected = {installed};
+            if (c.program == DesktopProgram::TarnHelp) {
+                expected.push_back(page);
+            }
+            EXPECT_EQ(Command(c.program), expected);
+        }
+    }
+}
+
 TEST_F(DesktopProgramsTest, HelpPagesOpenInTheViewerWhenBothExist) {
     const std::string page = Page("tarn.html");
     EXPECT_TRUE(Command(DesktopProgram::TarnHelp).empty());
