@@ -31,6 +31,12 @@ TEST(ProgramOutput, GivesAllTheProgramWroteOnlyWithinTheLimitAndWithoutItsCompla
          200000,
          large},
         {"over the limit", {"sh", "-c", "head -c 200000 /dev/zero"}, 199999, std::nullopt},
+        // Reading stops at the limit, though a helper of the program would write for ever.
+        {"over the limit, a helper writing on",
+         {"sh", "-c",
+          "(while sleep 0.1; do echo x || exit; done) & head -c 200000 /dev/zero; wait"},
+         100000,
+         std::nullopt},
         {"no such program", {"tarn-no-such-program"}, 100, std::nullopt},
     };
     for (const auto& c : cases) {
