@@ -187,6 +187,25 @@ TEST(LocalSocket, NeverTalksToAnotherUsersSocket) {
     EXPECT_EQ(reach.output, "refused\n");
 }
 
+// Only a socket is connected to; anything else of the user's own at the name is told apart
+// from a socket nobody listens on.
+TEST(LocalSocket, SomethingElseAtTheNameIsNotOurs) {
+    const struct {
+        const char* what;
+        void (*make)(const fs::path&);
+    } cases[] = {
+        {"a file", [](const fs::path& name) { testing::WriteFile(name, "tarn"); }},
+        {"a pipe", [](const fs::path& name) { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); }},
+        {"a folder", [](const fs::path& name) { fs::create_directory(name); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        c.make(dir / "tarn-name");
+        EXPECT_EQ(ConnectLocal(dir / "tarn-name", 1000).reach, Reach::NotOurs);
+    }
+}
+
 // Another user plants something at the name a later start connects to: in /tmp when
 // fs.protected_symlinks is 0, or in any folder others may write to without the sticky bit,
 // where that setting never applies. The later start speaks to none of it, however it leads to
