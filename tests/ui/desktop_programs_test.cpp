@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <future>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -135,6 +138,40 @@ TEST_F(DesktopProgramsTest, TheOpenersExitStatusSaysWhetherThePageShowed) {
         auto result = ended.get_future();
         ASSERT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready);
         EXPECT_EQ(result.get(), std::make_pair(DesktopProgram::TarnHelp, c.status));
+    }
+}
+
+// Only the opener's end is told: an editor that ends with a failure status said so itself.
+TEST_F(DesktopProgramsTest, OnlyTheOpenersEndIsTold) {
+    Page("tarn.html");
+    // The editor fails at once; the opener ends later, once the editor has.
+    Install("mousepad");
+    testing::WriteFile(root / "bin" / "mousepad",
+                       "#!/bin/sh\n: > '" + (root / "edited").string() + "'\nexit 3\n");
+    Install("xdg-open");
+    testing::WriteFile(root / "bin" / "xdg-open",
+                       "#!/bin/sh\nwhile [ ! -e '" + (root / "edited").string() +
+                           "' ]; do sleep 0.05; done\nsleep 0.5\nexit 0\n");
+    std::mutex mutex;
+    std::vector<std::pair<DesktopProgram, int>> told;
+    std::promise<void> openerEnded;
+    SystemDesktopStarter starter(
+        [&](DesktopProgram program, int status) {
+            const std::lock_guard lock(mutex);
+            told.emplace_back(program, status);
+            if (program == DesktopProgram::TarnHelp) {
+                openerEnded.set_value();
+            }
+        },
+        [this] { return Lookup(); });
+    ASSERT_TRUE(starter.Start(DesktopProgram::TextEditor));
+    ASSERT_TRUE(starter.Start(DesktopProgram::TarnHelp));
+    ASSERT_EQ(openerEnded.get_future().wait_for(std::chrono::seconds(30)),
+              std::future_status::ready);
+    {
+        const std::lock_guard lock(mutex);
+        EXPECT_EQ(told,
+                  (std::vector<std::pair<DesktopProgram, int>>{{DesktopProgram::TarnHelp, 0}}));
     }
 }
 
