@@ -135,82 +135,97 @@ TEST(WipeOrder, AFailedStepIsToldWithWhatIsLeft) {
         const char* what;
         std::vector<std::string> injected;
         int exitCode;
-        std::string told;  // after the file's name; HIDDEN stands for the random name
+        std::string told;  // FILE stands for the file's name, HIDDEN for the random one
         Left left;
     } cases[] = {
+        {"the look for the data",
+         {"lseek:error=EIO:when=1"},
+         1,
+         "Not wiped: FILE cannot be examined for the parts that hold data: Input/output error.",
+         Left::AsItWas},
+        {"the look for a hole",
+         {"lseek:error=ENXIO:when=2"},
+         1,
+         "Not wiped: FILE cannot be examined for the parts that hold data: No such device or "
+         "address.",
+         Left::AsItWas},
         {"the first write",
          {"pwrite64:error=EIO:when=1"},
          1,
-         " failed while overwriting it with random bytes: Input/output error.",
+         "Wipe of FILE failed while overwriting it with random bytes: Input/output error.",
          Left::AsItWas},
         {"a write of zeros",
          {"pwrite64:error=ENOSPC:when=2"},
          1,
-         " failed while overwriting it with zeros: No space left on device.",
+         "Wipe of FILE failed while overwriting it with zeros: No space left on device.",
          Left::Overwritten},
         {"the random bytes' sync",
          {"fsync:error=EIO:when=1"},
          1,
-         " failed while overwriting it with random bytes: Input/output error.",
+         "Wipe of FILE failed while overwriting it with random bytes: Input/output error.",
          Left::Overwritten},
         {"the zeros' sync",
          {"fsync:error=EIO:when=2"},
          1,
-         " failed while overwriting it with zeros: Input/output error.",
+         "Wipe of FILE failed while overwriting it with zeros: Input/output error.",
          Left::Overwritten},
         {"the rename",
          {"renameat2:error=EIO"},
          1,
-         " failed while renaming it: Input/output error.",
+         "Wipe of FILE failed while renaming it: Input/output error.",
          Left::Overwritten},
         {"seven random names taken",
          {"renameat2:error=EEXIST:when=1..7"},
          0,
-         ": 25 bytes overwritten, then renamed and removed.",
+         "Wiped FILE: 25 bytes overwritten, then renamed and removed.",
          Left::Nothing},
         {"every random name taken",
          {"renameat2:error=EEXIST"},
          1,
-         " failed while renaming it: File exists.",
+         "Wipe of FILE failed while renaming it: File exists.",
          Left::Overwritten},
         {"no no-replace rename",
          {"renameat2:error=EINVAL"},
          0,
-         ": 25 bytes overwritten, then renamed and removed.",
+         "Wiped FILE: 25 bytes overwritten, then renamed and removed.",
          Left::Nothing},
         {"no rename at all",
          {"renameat2:error=EINVAL", "renameat:error=EACCES"},
          1,
-         " failed while renaming it: Permission denied.",
+         "Wipe of FILE failed while renaming it: Permission denied.",
          Left::Overwritten},
         {"the new name's sync",
          {"fsync:error=EIO:when=3"},
          1,
-         " failed while putting its new name on the disk: Input/output error; its overwritten "
+         "Wipe of FILE failed while putting its new name on the disk: Input/output error; its "
+         "overwritten "
          "content is left as \"HIDDEN\" in the same folder.",
          Left::Hidden},
         {"the truncate",
          {"ftruncate:error=EIO"},
          1,
-         " failed while truncating it: Input/output error; its overwritten content is left as "
+         "Wipe of FILE failed while truncating it: Input/output error; its overwritten content is "
+         "left as "
          "\"HIDDEN\" in the same folder.",
          Left::Hidden},
         {"the truncate's sync",
          {"fsync:error=EIO:when=4"},
          1,
-         " failed while truncating it: Input/output error; its overwritten content is left as "
+         "Wipe of FILE failed while truncating it: Input/output error; its overwritten content is "
+         "left as "
          "\"HIDDEN\" in the same folder.",
          Left::Hidden},
         {"the removal",
          {"unlinkat:error=EIO"},
          1,
-         " failed while removing it: Input/output error; its overwritten content is left as "
+         "Wipe of FILE failed while removing it: Input/output error; its overwritten content is "
+         "left as "
          "\"HIDDEN\" in the same folder.",
          Left::Hidden},
         {"the removal's sync",
          {"fsync:error=EIO:when=5"},
          1,
-         " failed while putting its removal on the disk: Input/output error.",
+         "Wipe of FILE failed while putting its removal on the disk: Input/output error.",
          Left::Nothing},
     };
     static const std::regex hidden(R"(\.tarn-wipe-[0-9a-f]{16})");
@@ -232,8 +247,8 @@ TEST(WipeOrder, AFailedStepIsToldWithWhatIsLeft) {
             GTEST_SKIP() << "strace cannot trace here: " << run.output;
         }
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
-        const std::string told = (c.exitCode == 0 ? "Wiped \"" : "Wipe of \"") +
-                                 (folder / "letter.txt").string() + "\"" + c.told + "\n";
+        std::string told = c.told + "\n";
+        told.replace(told.find("FILE"), 4, "\"" + (folder / "letter.txt").string() + "\"");
         EXPECT_NE(std::regex_replace(run.output, hidden, "HIDDEN").find(told), std::string::npos)
             << run.output;
         std::vector<std::string> names;
