@@ -130,6 +130,8 @@ TEST(ConsoleStarter, StartsEachDebianTerminalInItsOwnFormAndXtermForItsWrappers)
         {"lxterm", "xterm", "C.UTF-8", {"-class", "UXTerm", "-u8", "-T", "SRUN.BAT -kc", "-e"}},
         {"uxterm", "xterm", "C.UTF-8", {"-class", "UXTerm", "-u8", "-T", "SRUN.BAT -kc", "-e"}},
         {"lxterm", "xterm", "C", xterm},
+        // A locale the system lacks is plain ASCII, as `locale charmap` says then.
+        {"lxterm", "xterm", "xx_XX.NOSUCH", xterm},
         {"uxterm", "xterm", "C", {"wrapper", "-T", "SRUN.BAT -kc", "-e"}},
         {"gnome-terminal.wrapper",
          "gnome-terminal",

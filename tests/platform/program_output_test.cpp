@@ -42,6 +42,9 @@ TEST(ProgramOutput, GivesAllTheProgramWroteOnlyWithinTheLimitAndWithoutItsCompla
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ReadProgramOutput(c.argv, c.limit), c.output);
+        // Whatever an earlier call left in errno.
+        errno = EINTR;
+        EXPECT_EQ(ReadProgramOutput(c.argv, c.limit), c.output);
     }
 }
 
