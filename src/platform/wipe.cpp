@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/durable.h"
 #include "platform/owned_fd.h"
 
 namespace tarn {
@@ -306,73 +305,85 @@ WipeResult WipeFile(const std::filesystem::path& file) {
     if (const auto why = RefusalFor(before)) {
         return Refused(file, *why);
     }
-
     // Work relative to the folder, held open, so the name cannot be redirected midway.
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    const std::string name = file.filename().string();
     const OwnedFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat folderStat {};
-    if (!dir || ::fstat(dir.get(), &folderStat) != 0) {
+    if (!dir) {
         return Refused(file, "is in a folder that cannot be opened: " + ErrnoText());
     }
-    const OwnedFd fd(::openat(dir.get(), name.c_str(),
-                              O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    return WipeFileAt(dir.get(), file.filename().string(), file);
+}
+
+WipeResult WipeFileAt(int folder, const std::string& name, const std::filesystem::path& shown) {
+    struct stat before {};
+    if (::fstatat(folder, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? Refused(shown, "does not exist")
+                               : Refused(shown, "cannot be examined: " + ErrnoText());
+    }
+    if (const auto why = RefusalFor(before)) {
+        return Refused(shown, *why);
+    }
+    struct stat folderStat {};
+    if (::fstat(folder, &folderStat) != 0) {
+        return Refused(shown, "is in a folder that cannot be opened: " + ErrnoText());
+    }
+    const OwnedFd fd(
+        ::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd) {
-        return errno == ELOOP ? Refused(file, "is a symbolic link (its target is left alone)")
-                              : Refused(file, "cannot be opened for writing: " + ErrnoText());
+        return errno == ELOOP ? Refused(shown, "is a symbolic link (its target is left alone)")
+                              : Refused(shown, "cannot be opened for writing: " + ErrnoText());
     }
     struct stat opened {};
     if (::fstat(fd.get(), &opened) != 0) {
-        return Refused(file, "cannot be examined: " + ErrnoText());
+        return Refused(shown, "cannot be examined: " + ErrnoText());
     }
     if (const auto why = RefusalFor(opened)) {
-        return Refused(file, *why);
+        return Refused(shown, *why);
     }
     if (!SameFile(before, opened)) {
-        return Refused(file, "was replaced while it was being opened");
+        return Refused(shown, "was replaced while it was being opened");
     }
-    if (const auto why = RemovalRefusal(dir.get(), folderStat, opened)) {
-        return Refused(file, *why);
+    if (const auto why = RemovalRefusal(folder, folderStat, opened)) {
+        return Refused(shown, *why);
     }
     const auto ranges = DataRangesOf(fd.get(), opened.st_size);
     if (!ranges) {
-        return Refused(file, "cannot be examined for the parts that hold data: " + ErrnoText());
+        return Refused(shown, "cannot be examined for the parts that hold data: " + ErrnoText());
     }
     if (const auto why = SizeRefusal(*ranges)) {
-        return Refused(file, *why);
+        return Refused(shown, *why);
     }
 
     if (const auto failed = OverwriteRanges(fd.get(), *ranges)) {
-        return Failed(file, *failed);
+        return Failed(shown, *failed);
     }
     struct stat current {};
-    if (::fstatat(dir.get(), name.c_str(), &current, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (::fstatat(folder, name.c_str(), &current, AT_SYMLINK_NOFOLLOW) != 0 ||
         !SameFile(current, opened)) {
-        return {false, "Wipe of " + Quoted(file) +
+        return {false, "Wipe of " + Quoted(shown) +
                            " stopped after overwriting: the name now belongs to another file."};
     }
-    const auto hidden = RenameToRandom(dir.get(), name);
+    const auto hidden = RenameToRandom(folder, name);
     if (!hidden) {
-        return Failed(file, "renaming it: " + ErrnoText());
+        return Failed(shown, "renaming it: " + ErrnoText());
     }
-    const std::filesystem::path hiddenPath = folder / *hidden;
-    if (!SyncFolderOf(hiddenPath)) {
-        return FailedAfterRename(file, "putting its new name on the disk", *hidden);
+    if (::fsync(folder) != 0) {
+        return FailedAfterRename(shown, "putting its new name on the disk", *hidden);
     }
     if (::ftruncate(fd.get(), 0) != 0 || ::fsync(fd.get()) != 0) {
-        return FailedAfterRename(file, "truncating it", *hidden);
+        return FailedAfterRename(shown, "truncating it", *hidden);
     }
-    if (::unlinkat(dir.get(), hidden->c_str(), 0) != 0) {
-        return FailedAfterRename(file, "removing it", *hidden);
+    if (::unlinkat(folder, hidden->c_str(), 0) != 0) {
+        return FailedAfterRename(shown, "removing it", *hidden);
     }
-    if (!SyncFolderOf(hiddenPath)) {
-        return Failed(file, "putting its removal on the disk: " + ErrnoText());
+    if (::fsync(folder) != 0) {
+        return Failed(shown, "putting its removal on the disk: " + ErrnoText());
     }
     std::int64_t overwritten = 0;
     for (const ByteRange& range : *ranges) {
         overwritten += range.length;
     }
-    return {true, "Wiped " + Quoted(file) + ": " + std::to_string(overwritten) +
+    return {true, "Wiped " + Quoted(shown) + ": " + std::to_string(overwritten) +
                       " bytes overwritten, then renamed and removed."};
 }
 

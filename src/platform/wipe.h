@@ -22,6 +22,11 @@ struct WipeResult {
 // wipe that fails partway says so and is never reported as done.
 WipeResult WipeFile(const std::filesystem::path& file);
 
+// The same for the file `name` in the folder held open as `folder`, named `shown` in messages:
+// every step is taken relative to the descriptor, so that a rename of the folder or a link put
+// at its name changes nothing the wipe touches.
+WipeResult WipeFileAt(int folder, const std::string& name, const std::filesystem::path& shown);
+
 // A stretch of a file that holds data.
 struct ByteRange {
     std::int64_t offset = 0;

@@ -135,6 +135,12 @@ void ExplainFailedDecryption(Console& console, const Gpg& gpg, const RunResult& 
     }
 }
 
+bool FoundNoWholeMessage(const RunResult& run) {
+    const bool text = HasStatus(run.status, Status::Plaintext);
+    return (run.ok() && (!text || HasStatus(run.status, Status::NoData))) ||
+           (!text && HasStatus(run.status, Status::NewSig));
+}
+
 void ExplainFailedSigning(Console& console, const Gpg& gpg) {
     if (HasNoSecretKey(gpg)) {
         console.Say(kMakeOne);

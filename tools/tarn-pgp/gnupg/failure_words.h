@@ -31,6 +31,12 @@ void ExplainFailedDecryption(Console& console, const Gpg& gpg, const RunResult& 
 // the run failed for another reason.
 std::optional<std::string> UnknownCipherLine(std::string_view status, std::string_view errors);
 
+// Whether a run that was to take the text out of a message found none, or not all of it: gpg
+// checked signatures with no text to check them against (a lone signature, whose text gpg would
+// have asked for), or succeeded with no text or after saying that what was to follow did not
+// (a message cut off). Such a file is no message, whatever its first packet says.
+bool FoundNoWholeMessage(const RunResult& run);
+
 // After signing failed: tells a user who has no secret key at all how to make one.
 void ExplainFailedSigning(Console& console, const Gpg& gpg);
 

@@ -13,9 +13,10 @@ class Gpg {
   public:
     explicit Gpg(bool quiet) : quiet_(quiet) {}
 
-    // gpg with the words; its questions and pass-phrase dialog use the terminal, and what it
-    // writes is shown with control characters escaped, its output also kept in the result for
-    // a listing we look through.
+    // gpg with the words; what it writes is shown with control characters escaped, its output
+    // also kept in the result for a listing we look through. Its pass-phrase dialog uses the
+    // terminal; its questions only where the user is to answer them (editing, signing,
+    // deleting and generating keys), and any other run is in batch mode with no input.
     RunResult Run(const std::vector<std::string>& words) const;
     // The same with gpg's status lines kept.
     RunResult RunWithStatus(const std::vector<std::string>& words) const;

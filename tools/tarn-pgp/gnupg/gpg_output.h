@@ -22,6 +22,19 @@ struct ListedKey {
 // The keys of a `gpg --with-colons --list-keys` (or --list-secret-keys) output, in order.
 std::vector<ListedKey> ParseKeyListing(std::string_view colons);
 
+// A key or subkey of a `--with-colons --list-secret-keys` listing. Its secret part is at hand
+// when it is on this machine or on a card (field 15 the card's serial number); gpg lists a part
+// it has only a stub of ("#": moved away, or exported with --export-secret-subkeys) as well.
+struct SecretKeyPart {
+    std::string keyId;
+    std::string fingerprint;
+    bool primary = false;
+    bool atHand = false;
+};
+
+// The sec and ssb lines of a secret-key listing, in order.
+std::vector<SecretKeyPart> ReadSecretKeyParts(std::string_view colons);
+
 // The name stored in the message, from `[GNUPG:] PLAINTEXT`, percent-unescaped.
 std::optional<std::string> PlaintextName(std::string_view status);
 

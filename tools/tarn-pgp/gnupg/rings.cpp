@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -130,18 +131,17 @@ std::vector<ListedKey> MatchingKeys(const Gpg& gpg, const std::vector<std::strin
     return ParseKeyListing(gpg.Read(words).output);
 }
 
-ListedKey FirstMatchingKey(const Gpg& gpg, const std::vector<std::string>& ringOptions,
-                           const std::string& userId, const std::string& ringName,
-                           ExitCode failure) {
-    const auto keys = MatchingKeys(gpg, ringOptions, userId);
-    if (keys.empty() || keys.front().fingerprint.empty()) {
-        throw PgpFailure(failure, "Key not found in key ring '" + ringName + "'.");
-    }
-    return keys.front();
-}
-
 bool HasSecretKey(const Gpg& gpg, const std::string& fingerprint) {
     return gpg.Read({"--list-secret-keys", "--", fingerprint}).ok();
+}
+
+bool HasPrimarySecretKey(const Gpg& gpg, const std::string& fingerprint) {
+    const auto parts = ReadSecretKeyParts(
+        gpg.Read({"--with-colons", "--list-secret-keys", "--", fingerprint}).output);
+    return std::any_of(parts.begin(), parts.end(), [&](const SecretKeyPart& part) {
+        return part.primary && part.atHand &&
+               LowerAscii(part.fingerprint) == LowerAscii(fingerprint);
+    });
 }
 
 }  // namespace tarn::pgp

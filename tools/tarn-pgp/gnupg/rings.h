@@ -55,12 +55,11 @@ int WarnAboutVersion3Keys(Console& console, const Gpg& gpg, const std::filesyste
 std::vector<ListedKey> MatchingKeys(const Gpg& gpg, const std::vector<std::string>& ringOptions,
                                     const std::string& userId, bool secret = false);
 
-// The first key the user ID matches, as PGP acted on one key; PGP's message when none does.
-ListedKey FirstMatchingKey(const Gpg& gpg, const std::vector<std::string>& ringOptions,
-                           const std::string& userId, const std::string& ringName,
-                           ExitCode failure);
-
 // True when the user holds the secret part of the key.
 bool HasSecretKey(const Gpg& gpg, const std::string& fingerprint);
+
+// True when the secret part of the key's primary key is at hand (on this machine or a card):
+// a key the user can act on as its owner, which a stub of it is not.
+bool HasPrimarySecretKey(const Gpg& gpg, const std::string& fingerprint);
 
 }  // namespace tarn::pgp

@@ -1,6 +1,7 @@
 #include "tarn-pgp/gnupg/signatures.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <vector>
 
@@ -129,8 +130,16 @@ bool HoldsSignature(const Gpg& gpg, const fs::path& packets) {
            listing.find("\n:onepass_sig packet:") != std::string::npos;
 }
 
-std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage,
+std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage, const fs::path& text,
                                            const PrivateFolder& folder) {
+    // gpgsplit writes without end what it uncompresses from a compressed packet that is cut
+    // short. A whole one holds the text and the signatures, which barely compress.
+    const auto sizeOf = [](const fs::path& file) {
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(file, ec);
+        return ec ? std::uintmax_t{} : size;
+    };
+    const std::uint64_t limit = sizeOf(text) + 2 * sizeOf(signedMessage) + (1 << 20);
     std::vector<fs::path> pending = {signedMessage};
     std::vector<fs::path> signatures;
     for (int round = 0; !pending.empty() && round < 16; ++round) {
@@ -141,13 +150,15 @@ std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage,
                 given, folder.File("c" + std::to_string(round) + "-" + std::to_string(index++)));
             // It reports the left-over bytes of every compressed part.
             RunOptions options;
+            options.input = Input::Nothing;
             options.errors = Stream::Silenced;
+            options.fileSizeLimit = limit;
             const RunResult run =
                 RunProgram({"gpgsplit", "--uncompress", "--prefix", folder.File(prefix).string(),
                             FileWord(part.string())},
                            options);
             StopIfInterrupted(run);
-            if (!run.started) {
+            if (!run.ok()) {
                 return std::nullopt;
             }
         }

@@ -20,9 +20,11 @@ std::filesystem::path PacketsOf(const Gpg& gpg, const std::string& message, bool
 // holds) carries a signature, from gpg's packet listing; false when gpg cannot list it.
 bool HoldsSignature(const Gpg& gpg, const std::filesystem::path& packets);
 
-// The signature packets of a signed message, found by splitting it with gpgsplit until no
-// compressed packet is left; nothing when gpgsplit cannot run or finds no signature.
+// The signature packets of a signed message that gpg has read whole, taking out `text`,
+// found by splitting it with gpgsplit until no compressed packet is left; nothing when
+// gpgsplit cannot run, fails or finds no signature.
 std::optional<std::filesystem::path> SplitOffSignatures(const std::filesystem::path& signedMessage,
+                                                        const std::filesystem::path& text,
                                                         const PrivateFolder& folder);
 
 // The text a separate signature is about: its plain name when that exists, else the one the

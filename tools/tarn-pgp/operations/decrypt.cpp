@@ -25,6 +25,11 @@ namespace {
 // gpg's exit code for an error it went on past; whether the text came out is in its status.
 constexpr int kGpgError = 2;
 
+// PGP's words for a file that holds no message, signature or key it can read.
+std::string NotAPgpFile(const std::string& file) {
+    return "Error: '" + file + "' is not a ciphertext, signature, or key file.";
+}
+
 // A clear-signed text keeps its signature as an armoured block after the text.
 std::optional<fs::path> ClearSignature(const fs::path& file, const PrivateFolder& folder) {
     std::ifstream in(file, std::ios::binary);
@@ -68,7 +73,7 @@ class MessageDecryption {
         : invocation_(invocation),
           input_(std::move(input)),
           sort_(sort),
-          folder_(FolderOf(input_)),
+          folder_(invocation.console, FolderOf(input_)),
           failure_(sort.kind == FileKind::Encrypted ? ExitCode::Decryption
                                                     : ExitCode::SignatureCheck) {}
 
@@ -144,9 +149,12 @@ class MessageDecryption {
     }
 
     void Decrypt(const fs::path& message, bool encrypted) {
-        RequireDecrypted(invocation_.gpg.RunDecryption({"--decrypt", "--output", Out().string(),
-                                                        "--", GpgFile(message.string()).word()}),
-                         encrypted);
+        const RunResult run = invocation_.gpg.RunDecryption(
+            {"--decrypt", "--output", Out().string(), "--", GpgFile(message.string()).word()});
+        if (run.started && !run.interrupted && FoundNoWholeMessage(run)) {
+            throw PgpFailure(ExitCode::InvalidFile, NotAPgpFile(input_));
+        }
+        RequireDecrypted(run, encrypted);
     }
 
     bool Encrypted() const { return sort_.kind == FileKind::Encrypted; }
@@ -188,8 +196,10 @@ class MessageDecryption {
             return signature;
         }
         const fs::path inner = SignedMessageInside(folder_.File("inner"));
-        auto signature = SplitOffSignatures(inner, folder_);
+        // gpg reads the message whole first: gpgsplit writes without end what it uncompresses
+        // from a compressed packet that is cut short.
         Decrypt(inner, false);
+        auto signature = SplitOffSignatures(inner, Out(), folder_);
         if (!signature) {
             invocation_.console.Say(
                 FindProgram("gpgsplit").empty()
@@ -262,8 +272,7 @@ ExitCode DecryptFile(Invocation& invocation) {
         case FileKind::DetachedSignature:
             return CheckSeparateSignature(invocation, input);
         case FileKind::Unknown:
-            throw PgpFailure(ExitCode::InvalidFile,
-                             "Error: '" + input + "' is not a ciphertext, signature, or key file.");
+            throw PgpFailure(ExitCode::InvalidFile, NotAPgpFile(input));
         default:
             return WithOldSignerRetry(invocation, input, sort, [&] {
                 return MessageDecryption(invocation, input, sort).Run();

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "tarn-pgp/gnupg/gpg_output.h"
+#include "tarn-pgp/gnupg/key_choice.h"
 #include "tarn-pgp/operations/key_ring.h"
 #include "tarn-pgp/output/private_folder.h"
 #include "tarn-pgp/terminal/questions.h"
@@ -21,34 +22,37 @@ std::string RequireUserId(Invocation& invocation, const char* purpose) {
     return ArgumentOrAnswer(invocation, 0, texts::kEnterUserId, ExitCode::BadArguments);
 }
 
-// The key that -krs and -ks act on: the first in the ring to match the user ID.
-struct ChosenKey {
+// The key that -krs and -ks act on, in the ring named.
+struct RingKey {
     std::string userId;
     KeyRing ring;
-    ListedKey key;
+    ColonKey key;
 };
 
-ChosenKey ChooseKey(Invocation& invocation, const char* purpose, ExitCode failure) {
-    ChosenKey chosen;
+RingKey ChooseKeyIn(Invocation& invocation, const char* purpose, const NoKeyChosen& stop) {
+    RingKey chosen;
     chosen.userId = RequireUserId(invocation, purpose);
-    chosen.ring = OpenRing(invocation, invocation.Argument(1), RingRule::TryPgpExtension, failure);
-    chosen.key = FirstMatchingKey(invocation.gpg, RingOptions(chosen.ring), chosen.userId,
-                                  chosen.ring.shownName, failure);
+    chosen.ring =
+        OpenRing(invocation, invocation.Argument(1), RingRule::TryPgpExtension, stop.failure);
+    chosen.key = ChooseRingKey(invocation.console, invocation.gpg, RingOptions(chosen.ring),
+                               chosen.userId, chosen.ring.shownName, KeyListing::Public, stop)
+                     .key;
     return chosen;
 }
 
-void EditOwnKey(Invocation& invocation, const ListedKey& key,
+void EditOwnKey(Invocation& invocation, const ColonKey& key,
                 const std::vector<std::string>& options) {
     Console& console = invocation.console;
     const std::string& fpr = key.fingerprint;
     if (key.ownertrust != 'u' && AskYesNo(console, texts::kUltimateIntroducer)) {
-        PrivateFolder folder(".");
+        PrivateFolder folder(console, ".");
         const fs::path trust = folder.File("ownertrust");
         std::ofstream(trust) << fpr << ":6:\n";
         RequireSuccess(invocation.gpg.Run({"--import-ownertrust", trust.string()}),
                        ExitCode::KeyRingEdit);
     }
-    console.Say("Current user ID: " + (key.userIds.empty() ? std::string() : key.userIds[0]));
+    console.Say("Current user ID: " +
+                (key.userIds.empty() ? std::string() : key.userIds.front().text));
     if (AskYesNo(console, texts::kAddUserId)) {
         const std::string userId = AskLine(console, texts::kEnterNewUserId);
         if (!userId.empty()) {
@@ -88,13 +92,15 @@ ExitCode EditKey(Invocation& invocation) {
             "keyring.");
         ring = ResolveRing("", RingRule::TryPgpExtension, ExitCode::KeyRingEdit);
     }
-    const ListedKey key = FirstMatchingKey(invocation.gpg, RingOptions(ring), userId,
-                                           ring.shownName, ExitCode::KeyRingEdit);
+    const ColonKey key =
+        ChooseRingKey(invocation.console, invocation.gpg, RingOptions(ring), userId, ring.shownName,
+                      KeyListing::Public, {ExitCode::KeyRingEdit, "changed"})
+            .key;
     if (key.validity == 'r') {
         throw PgpFailure(ExitCode::KeyRingEdit, "This key has been revoked by its owner.");
     }
     const std::vector<std::string> options = RingOptionsWithOwn(ring);
-    if (!HasSecretKey(invocation.gpg, key.fingerprint)) {
+    if (!HasPrimarySecretKey(invocation.gpg, key.fingerprint)) {
         invocation.console.Say("No secret key available.  Editing public key trust parameter.");
         return ExitOfRun(
             invocation.gpg.Run(Joined(options, {"--edit-key", key.fingerprint, "trust", "quit"})),
@@ -111,8 +117,10 @@ ExitCode RemoveKey(Invocation& invocation) {
     if (ring.kind == KeyRing::Kind::Secret) {
         ring = ResolveRing("", RingRule::TryPgpExtension, ExitCode::KeyRingRemove);
     }
-    const ListedKey key = FirstMatchingKey(invocation.gpg, RingOptions(ring), userId,
-                                           ring.shownName, ExitCode::KeyRingRemove);
+    const ColonKey key =
+        ChooseRingKey(invocation.console, invocation.gpg, RingOptions(ring), userId, ring.shownName,
+                      KeyListing::Public, {ExitCode::KeyRingRemove, "removed"})
+            .key;
     Console& console = invocation.console;
     console.Say("Removing from key ring: '" + ring.shownName + "', userid \"" + userId + "\".");
     if (ring.IsFile()) {
@@ -138,8 +146,8 @@ ExitCode RemoveKey(Invocation& invocation) {
 }
 
 ExitCode RemoveSignatures(Invocation& invocation) {
-    const auto [userId, ring, key] =
-        ChooseKey(invocation, "remove signatures from", ExitCode::KeySignatureRemove);
+    const auto [userId, ring, key] = ChooseKeyIn(invocation, "remove signatures from",
+                                                 {ExitCode::KeySignatureRemove, "removed"});
     invocation.console.Say("Removing signatures from userid '" + userId + "' in key ring '" +
                            ring.shownName + "'");
     invocation.console.Say("pgp: answer 'n' for self-signatures, or the user ID becomes invalid.");
@@ -150,10 +158,12 @@ ExitCode RemoveSignatures(Invocation& invocation) {
 }
 
 ExitCode SignKey(Invocation& invocation) {
-    const auto [userId, ring, key] = ChooseKey(invocation, "sign", ExitCode::KeySignature);
+    const NoKeyChosen stop{ExitCode::KeySignature, "signed"};
+    const auto [userId, ring, key] = ChooseKeyIn(invocation, "sign", stop);
     std::vector<std::string> words = RingOptionsWithOwn(ring);
     if (invocation.command.signer) {
-        words.insert(words.end(), {"--local-user", *invocation.command.signer});
+        words.insert(words.end(), {"--local-user", OwnKeyWord(invocation.console, invocation.gpg,
+                                                              *invocation.command.signer, stop)});
     }
     // An exportable signature, as PGP's were.
     words.insert(words.end(), {"--sign-key", key.fingerprint});

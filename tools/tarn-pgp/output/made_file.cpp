@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "tarn-pgp/output/file_modes.h"
 #include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/output/private_folder.h"
 #include "tarn-pgp/terminal/questions.h"
@@ -33,9 +34,10 @@ ExitCode DeliverMadeFile(Console& console, const PgpCommand& command, const std:
     if (!parent.empty()) {
         WipeLeftFolders(console, parent);  // the current folder's were wiped at the start
     }
-    PrivateFolder folder(parent.empty() ? fs::path(".") : parent);
+    PrivateFolder folder(console, parent.empty() ? fs::path(".") : parent);
     const fs::path out = folder.File("out");
     make(out);
+    OpenToOthers(out);
     std::optional<OriginalForWipe> original;
     if (command.wipe) {
         original.emplace(input, folder);
@@ -60,12 +62,15 @@ ExitCode DeliverMadeFile(Console& console, const PgpCommand& command, const std:
 }
 
 ExitCode DeliverKeyFile(Console& console, const std::string& wanted, const MakeInto& make,
-                        const AddToKeyFile& addTo) {
-    PrivateFolder folder(".");
+                        const AddToKeyFile& addTo, KeyFileReaders readers) {
+    PrivateFolder folder(console, ".");
     const fs::path out = folder.File("out");
     make(out);
     fs::path written = wanted;
     if (!addTo || !addTo(out, wanted)) {
+        if (readers == KeyFileReaders::Others) {
+            OpenToOthers(out);
+        }
         const auto placed = PlaceOutput(console, out, wanted);
         if (!placed) {
             throw PgpFailure(ExitCode::KeyRingExtract, "");

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -114,10 +115,13 @@ class Spawner {
             sigaddset(&defaults_, signal);
         }
         sigaddset(&defaults_, SIGPIPE);
+        sigaddset(&defaults_, SIGXFSZ);
     }
 
     void Redirect(int from, int to) { redirects_.push_back({from, to}); }
     void Silence(int fd) { silenced_.push_back(fd); }
+    void GiveNoInput() { noInput_ = true; }
+    void LimitFileSize(std::uint64_t bytes) { fileSizeLimit_ = bytes; }
 
     pid_t Spawn(const std::vector<std::string>& argv) {
         const std::string program = FindProgram(argv.front());
@@ -129,7 +133,8 @@ class Spawner {
             pointers.push_back(const_cast<char*>(word.c_str()));
         }
         pointers.push_back(nullptr);
-        const int nothing = silenced_.empty() ? -1 : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const int nothing =
+            silenced_.empty() && !noInput_ ? -1 : ::open("/dev/null", O_RDWR | O_CLOEXEC);
         // Tells the parent why exec failed; closed by a good exec.
         int report[2] = {-1, -1};
         if (::pipe2(report, O_CLOEXEC) != 0) {
@@ -178,6 +183,15 @@ class Spawner {
         }
     }
 
+    // /dev/null as `fd` of the program. It took that very number when ours was closed, and
+    // dup2 then leaves it to be closed by exec.
+    static bool GiveNothing(int nothing, int fd) {
+        if (nothing < 0) {
+            return false;
+        }
+        return nothing == fd ? ::fcntl(fd, F_SETFD, 0) == 0 : ::dup2(nothing, fd) >= 0;
+    }
+
     [[noreturn]] void RunChild(const std::string& program, char* const* argv, pid_t parent,
                                int nothing, int report) const {
         // Ended with this process: a SIGKILL to it leaves no gpg writing on. The parent may
@@ -199,7 +213,16 @@ class Spawner {
             }
         }
         for (const int fd : silenced_) {
-            if (nothing < 0 || ::dup2(nothing, fd) < 0) {
+            if (!GiveNothing(nothing, fd)) {
+                ::_exit(127);
+            }
+        }
+        if (noInput_ && !GiveNothing(nothing, STDIN_FILENO)) {
+            ::_exit(127);
+        }
+        if (fileSizeLimit_ > 0) {
+            const rlimit limit{fileSizeLimit_, fileSizeLimit_};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
                 ::_exit(127);
             }
         }
@@ -212,6 +235,8 @@ class Spawner {
     sigset_t defaults_;
     std::vector<std::pair<int, int>> redirects_;
     std::vector<int> silenced_;
+    bool noInput_ = false;
+    rlim_t fileSizeLimit_ = 0;
 };
 
 void ReadInto(Capture& capture) {
@@ -338,6 +363,10 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
                               options.errors == Stream::Escaped ? &result.errors : nullptr) &&
                         (!options.captureStatus ||
                          route(Stream::Captured, kStatusDescriptor, status, &result.status));
+    if (options.input == Input::Nothing) {
+        spawner.GiveNoInput();
+    }
+    spawner.LimitFileSize(options.fileSizeLimit);
     const TerminalModes modes;
     const pid_t pid = routed ? spawner.Spawn(argv) : -1;
     for (Capture* capture : captures) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,25 @@ enum class Stream {
     Silenced,  // thrown away
 };
 
+// Where a started program's standard input comes from.
+enum class Input {
+    Terminal,  // ours, as it is
+    Nothing,   // /dev/null: a program that would read an answer or data there reads its end
+};
+
 // The descriptor a started program writes the lines that RunOptions::captureStatus keeps.
 inline constexpr int kStatusDescriptor = 3;
 
 struct RunOptions {
+    Input input = Input::Terminal;
     Stream output = Stream::Shared;
     Stream errors = Stream::Shared;
     bool captureStatus = false;  // kStatusDescriptor into RunResult::status
     // Escaped standard error: lines beginning with this are not shown (kept in `errors`).
     std::string hiddenLines;
+    // The most bytes any file the program writes may hold (a write past it ends the program);
+    // 0 for none of ours.
+    std::uint64_t fileSizeLimit = 0;
 };
 
 struct RunResult {
