@@ -50,6 +50,12 @@ TEST_F(DesktopProgramsTest, NothingInstalledGivesNothingToStart) {
     }
 }
 
+TEST_F(DesktopProgramsTest, ATerminalAloneIsNoEditor) {
+    Install("xterm");
+    EXPECT_TRUE(Command(DesktopProgram::TextEditor).empty());
+    EXPECT_TRUE(Command(DesktopProgram::WordProcessor).empty());
+}
+
 TEST_F(DesktopProgramsTest, EditorsAreTakenInOrderOfPreferenceAndNanoNeedsATerminal) {
     const std::string nano = Install("nano");
     EXPECT_TRUE(Command(DesktopProgram::TextEditor).empty());
