@@ -122,9 +122,23 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size, off_t offset)
 
 enum class Fill { Random, Zeros };
 
+// Bytes written so far over all the passes, told to the caller's progress.
+struct PassCount {
+    const WipeProgress& progress;
+    std::uint64_t total = 0;
+    std::uint64_t written = 0;
+
+    void Add(std::size_t bytes) {
+        written += bytes;
+        if (progress) {
+            progress(written, total);
+        }
+    }
+};
+
 // One pass over the ranges, flushed to the disk through the descriptor: the file may be
 // write-only for this process, and its name may by now belong to another file.
-bool OverwritePass(int fd, const std::vector<ByteRange>& ranges, Fill fill) {
+bool OverwritePass(int fd, const std::vector<ByteRange>& ranges, Fill fill, PassCount& count) {
     constexpr std::int64_t kChunk = 1 << 16;
     std::vector<unsigned char> buffer(kChunk, 0);
     for (const ByteRange& range : ranges) {
@@ -137,6 +151,7 @@ bool OverwritePass(int fd, const std::vector<ByteRange>& ranges, Fill fill) {
                 return false;
             }
             done += static_cast<std::int64_t>(length);
+            count.Add(length);
         }
     }
     return ::fsync(fd) == 0;
@@ -284,19 +299,24 @@ std::optional<std::vector<ByteRange>> DataRangesOf(int fd, std::int64_t size) {
     return ranges;
 }
 
-std::optional<std::string> OverwriteRanges(int fd, const std::vector<ByteRange>& ranges) {
+std::optional<std::string> OverwriteRanges(int fd, const std::vector<ByteRange>& ranges,
+                                           const WipeProgress& progress) {
     // A write past RLIMIT_FSIZE would otherwise end the process halfway through.
     const IgnoredSignal quiet(SIGXFSZ);
-    if (!OverwritePass(fd, ranges, Fill::Random)) {
+    PassCount count{progress};
+    for (const ByteRange& range : ranges) {
+        count.total += 2 * static_cast<std::uint64_t>(range.length);
+    }
+    if (!OverwritePass(fd, ranges, Fill::Random, count)) {
         return "overwriting it with random bytes: " + ErrnoText();
     }
-    if (!OverwritePass(fd, ranges, Fill::Zeros)) {
+    if (!OverwritePass(fd, ranges, Fill::Zeros, count)) {
         return "overwriting it with zeros: " + ErrnoText();
     }
     return std::nullopt;
 }
 
-WipeResult WipeFile(const std::filesystem::path& file) {
+WipeResult WipeFile(const std::filesystem::path& file, const WipeProgress& progress) {
     struct stat before {};
     if (::lstat(file.c_str(), &before) != 0) {
         return errno == ENOENT ? Refused(file, "does not exist")
@@ -311,10 +331,11 @@ WipeResult WipeFile(const std::filesystem::path& file) {
     if (!dir) {
         return Refused(file, "is in a folder that cannot be opened: " + ErrnoText());
     }
-    return WipeFileAt(dir.get(), file.filename().string(), file);
+    return WipeFileAt(dir.get(), file.filename().string(), file, progress);
 }
 
-WipeResult WipeFileAt(int folder, const std::string& name, const std::filesystem::path& shown) {
+WipeResult WipeFileAt(int folder, const std::string& name, const std::filesystem::path& shown,
+                      const WipeProgress& progress) {
     struct stat before {};
     if (::fstatat(folder, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0) {
         return errno == ENOENT ? Refused(shown, "does not exist")
@@ -354,7 +375,7 @@ WipeResult WipeFileAt(int folder, const std::string& name, const std::filesystem
         return Refused(shown, *why);
     }
 
-    if (const auto failed = OverwriteRanges(fd.get(), *ranges)) {
+    if (const auto failed = OverwriteRanges(fd.get(), *ranges, progress)) {
         return Failed(shown, *failed);
     }
     struct stat current {};

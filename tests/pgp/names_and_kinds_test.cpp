@@ -90,6 +90,35 @@ TEST(OutputNames, StoredNameKeepsOnlyItsLastPart) {
     EXPECT_EQ(StoredNameTail("a/"), "");
 }
 
+TEST(KeysInListing, CountsTheKeysOfGpgsOwnListing) {
+    const struct {
+        const char* name;
+        const char* listing;
+        std::size_t keys;
+    } cases[] = {
+        {"nothing", "", 0},
+        {"two public keys with a ring's name, subkeys and signatures",
+         "/home/u/.gnupg/pubring.kbx\n---------------------------\n"
+         "pub   rsa4096 2011-07-05 [SC] [expired: 2023-05-09]\n"
+         "      20691DFCC2C98C47952984EE00018C22381A7594\n"
+         "uid           [ expired] Alice <alice@example.org>\n"
+         "sig 3        00018C22381A7594 2011-07-05  Alice <alice@example.org>\n"
+         "sub   rsa4096 2011-07-05 [E]\n\n"
+         "pub   ed25519 2027-01-04 [SC]\n      DE21A16A5DBA29F9\nuid           [ unknown] "
+         "pub   of Bob\n\n",
+         2},
+        {"secret keys, one only a stub and one on a card",
+         "sec   ed25519 2027-01-04 [SC]\nssb   cv25519 2027-01-04 [E]\n\n"
+         "sec#  rsa3072 2020-01-01 [SC]\nsec>  rsa2048 2019-01-01 [SC]\n",
+         3},
+        {"a ring named like a key line", "/tmp/pub ring\npublic\nsecret\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KeysInListing(c.listing), c.keys);
+    }
+}
+
 TEST(MessageKinds, SortsArmouredFilesByTheirHeader) {
     const std::string encrypted =
         "-----BEGIN PGP MESSAGE-----\n\nhQEMA1234\n-----END PGP MESSAGE-----\n";

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -184,6 +185,29 @@ TEST(ProgramRunnerErrors, HiddenLinesAreKeptButNotShown) {
         EXPECT_EQ(testing::ReadFile(shown), c.shown);
         EXPECT_EQ(run.errors, c.kept);
     }
+}
+
+// A watcher of the status lines (the progress line's source) sees each line whole, however it
+// arrives, the first one included, and without its end.
+TEST(ProgramRunnerStatus, TheWatcherSeesEachStatusLineWhole) {
+    struct Lines : StatusWatcher {
+        void Line(std::string_view line) override { seen.emplace_back(line); }
+        void BeforeRelay() override {}
+        std::vector<std::string> seen;
+    } lines;
+    RunOptions options;
+    options.output = Stream::Captured;
+    options.captureStatus = true;
+    options.watcher = &lines;
+    const RunResult run =
+        RunProgram({"sh", "-c",
+                    "printf '[GNUPG:] PROGRESS a 1\\n[GNUPG:] PRO' >&3; sleep 0.1;"
+                    "printf 'GRESS b 2\\n[GNUPG:] END' >&3"},
+                   options);
+    EXPECT_TRUE(run.ok());
+    EXPECT_EQ(run.status, "[GNUPG:] PROGRESS a 1\n[GNUPG:] PROGRESS b 2\n[GNUPG:] END");
+    EXPECT_EQ(lines.seen,
+              (std::vector<std::string>{"[GNUPG:] PROGRESS a 1", "[GNUPG:] PROGRESS b 2"}));
 }
 
 }  // namespace

@@ -100,13 +100,19 @@ RunResult Gpg::Run(const std::vector<std::string>& words) const {
     return RunProgram(Argv(words, quiet_), Shown(AskingOf(words)));
 }
 
-RunResult Gpg::RunWithStatus(const std::vector<std::string>& words) const {
-    const StatusRun run = KeepingStatus(words, Shown(AskingOf(words)));
+RunResult Gpg::RunListing(const std::vector<std::string>& words) const {
+    RunOptions options = Shown(AskingOf(words));
+    options.hiddenLines = "gpg: error reading key: ";
+    return RunProgram(Argv(words, quiet_), options);
+}
+
+RunResult Gpg::RunWithStatus(const std::vector<std::string>& words, GpgProgress* progress) const {
+    const StatusRun run = KeepingStatus(words, Shown(AskingOf(words)), progress);
     return RunProgram(Argv(run.words, quiet_), run.options);
 }
 
-RunResult Gpg::RunDecryption(const std::vector<std::string>& words) const {
-    const StatusRun run = KeepingStatus(words, Shown(AskingOf(words)));
+RunResult Gpg::RunDecryption(const std::vector<std::string>& words, GpgProgress* progress) const {
+    const StatusRun run = KeepingStatus(words, Shown(AskingOf(words)), progress);
     return RunProgram(Argv(run.words, false), run.options);
 }
 
@@ -119,8 +125,14 @@ RunResult Gpg::ReadWithStatus(const std::vector<std::string>& words) const {
     return RunProgram(ReadArgv(run.words), run.options);
 }
 
-StatusRun KeepingStatus(const std::vector<std::string>& words, RunOptions options) {
+StatusRun KeepingStatus(const std::vector<std::string>& words, RunOptions options,
+                        GpgProgress* progress) {
     StatusRun run{{"--status-fd", std::to_string(kStatusDescriptor)}, std::move(options)};
+    if (progress) {
+        const std::vector<std::string> reporting = progress->Words();
+        run.words.insert(run.words.end(), reporting.begin(), reporting.end());
+        run.options.watcher = progress;
+    }
     run.words.insert(run.words.end(), words.begin(), words.end());
     run.options.captureStatus = true;
     return run;

@@ -85,6 +85,18 @@ std::vector<SecretKeyPart> ReadSecretKeyParts(std::string_view colons) {
     return parts;
 }
 
+std::size_t KeysInListing(std::string_view listing) {
+    std::size_t keys = 0;
+    for (const std::string_view line : Lines(listing)) {
+        // "sec#" and "sec>": a key whose secret part is missing or on a card.
+        if (line.size() > 3 && (line.starts_with("pub") || line.starts_with("sec")) &&
+            std::string_view(" #>").find(line[3]) != std::string_view::npos) {
+            ++keys;
+        }
+    }
+    return keys;
+}
+
 std::vector<std::vector<std::string>> StatusLines(std::string_view status, Status keyword) {
     std::vector<std::vector<std::string>> found;
     const std::string prefix = "[GNUPG:] " + std::string(Keyword(keyword));

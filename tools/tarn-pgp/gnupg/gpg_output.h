@@ -35,6 +35,11 @@ struct SecretKeyPart {
 // The sec and ssb lines of a secret-key listing, in order.
 std::vector<SecretKeyPart> ReadSecretKeyParts(std::string_view colons);
 
+// How many keys gpg's own listing (--list-keys, --list-sigs, --list-secret-keys) shows: its
+// lines that begin with "pub" or "sec". gpg escapes the control characters of user IDs, so no
+// user ID begins a line of its own.
+std::size_t KeysInListing(std::string_view listing);
+
 // The name stored in the message, from `[GNUPG:] PLAINTEXT`, percent-unescaped.
 std::optional<std::string> PlaintextName(std::string_view status);
 

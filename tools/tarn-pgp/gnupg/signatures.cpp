@@ -125,7 +125,7 @@ bool HoldsSignature(const Gpg& gpg, const fs::path& packets) {
     // Each packet's line begins with its name; what a packet holds (a stored file name) comes
     // on the lines after it, escaped, so it cannot begin a line of its own.
     const std::string listing =
-        "\n" + gpg.Read({"--list-packets", "--", FileWord(packets.string())}).output;
+        '\n' + gpg.Read({"--list-packets", "--", FileWord(packets.string())}).output;
     return listing.find("\n:signature packet:") != std::string::npos ||
            listing.find("\n:onepass_sig packet:") != std::string::npos;
 }
@@ -143,11 +143,11 @@ std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage, const 
     std::vector<fs::path> pending = {signedMessage};
     std::vector<fs::path> signatures;
     for (int round = 0; !pending.empty() && round < 16; ++round) {
-        const std::string prefix = "r" + std::to_string(round) + "-";
+        const std::string prefix = 'r' + std::to_string(round) + '-';
         int index = 0;
         for (const fs::path& given : pending) {
             const fs::path part = SplittablePart(
-                given, folder.File("c" + std::to_string(round) + "-" + std::to_string(index++)));
+                given, folder.File('c' + std::to_string(round) + '-' + std::to_string(index++)));
             // It reports the left-over bytes of every compressed part.
             RunOptions options;
             options.input = Input::Nothing;

@@ -41,6 +41,8 @@ std::string_view Keyword(Status status) {
             return "NO_SECKEY";
         case Status::Plaintext:
             return "PLAINTEXT";
+        case Status::Progress:
+            return "PROGRESS";
         case Status::ValidSig:
             return "VALIDSIG";
     }

@@ -26,6 +26,7 @@ enum class Status {
     NoData,             // what was to follow did not: no data, a packet cut or out of place
     NoSeckey,           // a key the message is for whose secret key is missing
     Plaintext,          // the literal data's format, date and stored name
+    Progress,           // how many of a file's bytes are done, and of how many
     ValidSig,           // a good signature's fingerprint, algorithms and times
 };
 

@@ -149,8 +149,10 @@ class MessageDecryption {
     }
 
     void Decrypt(const fs::path& message, bool encrypted) {
+        GpgProgress progress(encrypted ? "Decrypting" : "Checking");
         const RunResult run = invocation_.gpg.RunDecryption(
-            {"--decrypt", "--output", Out().string(), "--", GpgFile(message.string()).word()});
+            {"--decrypt", "--output", Out().string(), "--", GpgFile(message.string()).word()},
+            &progress);
         if (run.started && !run.interrupted && FoundNoWholeMessage(run)) {
             throw PgpFailure(ExitCode::InvalidFile, NotAPgpFile(input_));
         }
@@ -162,10 +164,11 @@ class MessageDecryption {
     // The signed message inside: unwrapped from the encryption, or the file's own packets.
     fs::path SignedMessageInside(const fs::path& into) {
         if (sort_.kind == FileKind::Encrypted) {
-            RequireDecrypted(
-                invocation_.gpg.RunDecryption({"--decrypt", "--unwrap", "--output", into.string(),
-                                               "--", GpgFile(input_).word()}),
-                true);
+            GpgProgress progress("Decrypting");
+            const RunResult run = invocation_.gpg.RunDecryption(
+                {"--decrypt", "--unwrap", "--output", into.string(), "--", GpgFile(input_).word()},
+                &progress);
+            RequireDecrypted(run, true);
             return into;
         }
         return PacketsOf(invocation_.gpg, input_, sort_.armored && sort_.kind == FileKind::Signed,

@@ -56,35 +56,37 @@ ExitCode ViewKeys(Invocation& invocation) {
     const KeyRing ring =
         OpenRing(invocation, arguments.ring, RingRule::TryPgpExtension, ExitCode::KeyRingView);
     const bool secret = ring.kind == KeyRing::Kind::Secret;
-    const auto keys = MatchingKeys(invocation.gpg, RingOptions(ring), arguments.userId, secret);
     const bool named = !arguments.userId.empty() && arguments.userId != "*";
-    if (!keys.empty()) {
-        std::vector<std::string> words = RingOptions(ring);
-        words.push_back(secret                   ? "--list-secret-keys"
-                        : command.listSignatures ? "--list-sigs"
-                                                 : "--list-keys");
-        if (command.showFingerprint) {
-            words.push_back("--with-fingerprint");
-        }
-        if (named) {
-            words.insert(words.end(), {"--", arguments.userId});
-        }
-        const ExitCode listed = ExitOfRun(invocation.gpg.Run(words), ExitCode::KeyRingView);
+    std::vector<std::string> words = RingOptions(ring);
+    words.push_back(secret                   ? "--list-secret-keys"
+                    : command.listSignatures ? "--list-sigs"
+                                             : "--list-keys");
+    if (command.showFingerprint) {
+        words.push_back("--with-fingerprint");
+    }
+    if (named) {
+        words.insert(words.end(), {"--", arguments.userId});
+    }
+    // The keys shown are counted: one run of gpg, which on a large ring is most of the time.
+    const RunResult run = invocation.gpg.RunListing(words);
+    const std::size_t keys = KeysInListing(run.output);
+    if (keys > 0) {
+        const ExitCode listed = ExitOfRun(run, ExitCode::KeyRingView);
         if (listed != ExitCode::Ok) {
             return listed;
         }
     }
-    invocation.console.Say(std::to_string(keys.size()) + " matching key(s) found.");
-    if (keys.empty() && !named && ring.version3Keys == 0) {
+    invocation.console.Say(std::to_string(keys) + " matching key(s) found.");
+    if (keys == 0 && !named && ring.version3Keys == 0) {
         invocation.console.Say("pgp: the key ring '" + RingFullName(ring) + "' is empty.");
     }
-    if (keys.empty() && ring.version3Keys > 0) {
+    if (keys == 0 && ring.version3Keys > 0) {
         return ExitCode::KeyRingView;
     }
-    if (named && keys.empty()) {
+    if (named && keys == 0) {
         return ExitCode::ViewNoMatch;
     }
-    if (named && keys.size() > 1) {
+    if (named && keys > 1) {
         return ExitCode::InvalidFile;  // PGP's code when several keys match
     }
     return ExitCode::Ok;

@@ -161,7 +161,10 @@ std::optional<ExitCode> MakeOldData(Invocation& invocation) {
             return failure;
         }
     }
-    std::vector<std::string> words = {"--pgp2"};
+    // Grown from empty: GCC 14 warns (-Warray-bounds) that a vector made of one string is
+    // written past its end when it grows, which it is not.
+    std::vector<std::string> words;
+    words.push_back("--pgp2");
     if (command.armor) {
         words.push_back("--armor");
     }

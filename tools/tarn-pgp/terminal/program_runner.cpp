@@ -38,6 +38,10 @@ struct Capture {
     std::string lineStart;
     bool atLineStart = true;
     bool hiding = false;
+    // Told each whole line kept (watchLines) or before each piece relayed.
+    StatusWatcher* watcher = nullptr;
+    bool watchLines = false;
+    std::size_t watched = 0;
 
     bool Open(int childFd, std::string* text, int relay = -1) {
         target = childFd;
@@ -57,10 +61,21 @@ struct Capture {
     void Take(std::string_view piece) {
         if (into) {
             into->append(piece);
+            for (std::size_t end = 0;
+                 watcher && watchLines && (end = into->find('\n', watched)) != std::string::npos;
+                 watched = end + 1) {
+                watcher->Line(std::string_view(*into).substr(watched, end - watched));
+            }
         }
         if (relayTo >= 0) {
-            WriteAll(relayTo, shown.Take(hidden.empty() ? std::string(piece) : Unhidden(piece)));
+            Relay(shown.Take(hidden.empty() ? std::string(piece) : Unhidden(piece)));
         }
+    }
+    void Relay(const std::string& text) {
+        if (watcher && !text.empty()) {
+            watcher->BeforeRelay();
+        }
+        WriteAll(relayTo, text);
     }
     std::string Unhidden(std::string_view piece) {
         std::string shownPart;
@@ -99,7 +114,7 @@ struct Capture {
             ::close(fds[0]);
             fds[0] = -1;
             if (relayTo >= 0) {
-                WriteAll(relayTo, shown.Take(std::exchange(lineStart, {})) + shown.Finish());
+                Relay(shown.Take(std::exchange(lineStart, {})) + shown.Finish());
             }
         }
     }
@@ -352,6 +367,8 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
                 if (fd == STDERR_FILENO) {
                     capture.hidden = options.hiddenLines;
                 }
+                capture.watcher = options.watcher;
+                capture.watchLines = fd == kStatusDescriptor;
                 captures.push_back(&capture);
                 spawner.Redirect(capture.fds[1], fd);
                 return true;

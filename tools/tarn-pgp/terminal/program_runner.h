@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarn::pgp {
@@ -23,11 +24,22 @@ enum class Input {
 // The descriptor a started program writes the lines that RunOptions::captureStatus keeps.
 inline constexpr int kStatusDescriptor = 3;
 
+// Sees a program's status lines as they come (the line without its end), and is told before
+// any other text of the program is relayed to the terminal, so that a line of its own there (a
+// progress line) can make way for it.
+class StatusWatcher {
+  public:
+    virtual ~StatusWatcher() = default;
+    virtual void Line(std::string_view line) = 0;
+    virtual void BeforeRelay() = 0;
+};
+
 struct RunOptions {
     Input input = Input::Terminal;
     Stream output = Stream::Shared;
     Stream errors = Stream::Shared;
-    bool captureStatus = false;  // kStatusDescriptor into RunResult::status
+    bool captureStatus = false;        // kStatusDescriptor into RunResult::status
+    StatusWatcher* watcher = nullptr;  // with captureStatus
     // Escaped standard error: lines beginning with this are not shown (kept in `errors`).
     std::string hiddenLines;
     // The most bytes any file the program writes may hold (a write past it ends the program);
