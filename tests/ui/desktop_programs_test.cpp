@@ -62,6 +62,11 @@ TEST_F(DesktopProgramsTest, NothingInstalledGivesNothingToStart) {
          {DesktopProgram::TextEditor, DesktopProgram::WordProcessor, DesktopProgram::TarnHelp,
           DesktopProgram::PgpGuide, DesktopProgram::GnuPgManual}) {
         EXPECT_TRUE(Command(program).empty());
+        // Nothing is tried, so nothing fails to start.
+        SystemDesktopStarter starter({}, [this] { return Lookup(); });
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(starter.Start(program));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     }
 }
 
