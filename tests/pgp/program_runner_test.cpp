@@ -118,7 +118,7 @@ TEST(ProgramRunnerErrors, HiddenLinesAreKeptButNotShown) {
         ::close(file);
         RunOptions options;
         options.errors = Stream::Escaped;
-        options.hiddenLines = "gpg: DBG: ";
+        options.hiddenLines = {"gpg: DBG: "};
         const RunResult run = RunProgram({"sh", "-c", c.script}, options);
         ::dup2(saved, STDERR_FILENO);
         ::close(saved);

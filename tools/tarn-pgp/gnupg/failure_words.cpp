@@ -135,6 +135,10 @@ void ExplainFailedDecryption(Console& console, const Gpg& gpg, const RunResult& 
     }
 }
 
+bool MetNewerPacket(std::string_view errors) {
+    return errors.find(kNewerPacketLine) != std::string_view::npos;
+}
+
 void ExplainFailedSigning(Console& console, const Gpg& gpg) {
     if (HasNoSecretKey(gpg)) {
         console.Say(kMakeOne);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "tarn-pgp/exit_codes.h"
+#include "tarn-pgp/gnupg/failure_words.h"
 #include "tarn-pgp/output/output_names.h"
 
 namespace tarn::pgp {
@@ -18,7 +19,11 @@ RunOptions Shown() {
     options.output = Stream::Escaped;
     options.errors = Stream::Escaped;
     // Left in by a libgcrypt that lacks an algorithm (SHA3, SM3); the reason is said plainly.
-    options.hiddenLines = "gpg: DBG: ";
+    // And gpg's advice to change a key being added whose preferences name such an algorithm:
+    // adding a key never changes it.
+    options.hiddenLines = {"gpg: DBG: ", "gpg: it is strongly suggested that you update your",
+                           "gpg: re-distribute this key to avoid potential algorithm mismatch",
+                           "gpg: you can update your preferences with: "};
     return options;
 }
 
@@ -67,7 +72,11 @@ RunResult Gpg::RunWithStatus(const std::vector<std::string>& words) const {
 }
 
 RunResult Gpg::RunDecryption(const std::vector<std::string>& words) const {
-    const StatusRun run = KeepingStatus(words, Shown());
+    RunOptions options = Shown();
+    // What gpg says after meeting a packet of the newer format is not shown: it may call a
+    // good signature bad. The caller says what the file is instead.
+    options.quietFrom = std::string(kNewerPacketLine);
+    const StatusRun run = KeepingStatus(words, options);
     return RunProgram(Argv(run.words, false), run.options);
 }
 

@@ -21,7 +21,8 @@ class Gpg {
     RunResult RunWithStatus(const std::vector<std::string>& words) const;
     // The same never quiet, for decrypting: when quiet, gpg 2.2 leaves out both the key a pass
     // phrase is asked for (which PGP named even when quiet) and the status line that tells a
-    // cancelled pass-phrase dialog.
+    // cancelled pass-phrase dialog. Nothing is shown from gpg's line about a packet of the newer
+    // format on (MetNewerPacket).
     RunResult RunDecryption(const std::vector<std::string>& words) const;
     // gpg for a listing we read: its output captured, its complaints thrown away.
     RunResult Read(const std::vector<std::string>& words) const;

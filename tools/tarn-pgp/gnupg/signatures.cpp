@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
+#include "tarn-pgp/gnupg/message_kinds.h"
 #include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/terminal/program_runner.h"
 #include "tarn-pgp/terminal/questions.h"
@@ -129,16 +131,21 @@ bool HoldsSignature(const Gpg& gpg, const fs::path& packets) {
            listing.find("\n:onepass_sig packet:") != std::string::npos;
 }
 
-std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage,
-                                           const PrivateFolder& folder) {
-    std::vector<fs::path> pending = {signedMessage};
-    std::vector<fs::path> signatures;
+std::optional<std::vector<fs::path>> SplitIntoPackets(const fs::path& message,
+                                                      const PrivateFolder& folder) {
+    // Each split has names of its own, so that a second one in the same folder finds only its
+    // own parts.
+    static int splits = 0;
+    const std::string split = "s" + std::to_string(splits++);
+    std::vector<fs::path> pending = {message};
+    std::vector<fs::path> packets;
     for (int round = 0; !pending.empty() && round < 16; ++round) {
-        const std::string prefix = "r" + std::to_string(round) + "-";
+        const std::string prefix = split + "r" + std::to_string(round) + "-";
         int index = 0;
         for (const fs::path& given : pending) {
             const fs::path part = SplittablePart(
-                given, folder.File("c" + std::to_string(round) + "-" + std::to_string(index++)));
+                given,
+                folder.File(split + "c" + std::to_string(round) + "-" + std::to_string(index++)));
             // It reports the left-over bytes of every compressed part.
             RunOptions options;
             options.errors = Stream::Silenced;
@@ -162,11 +169,23 @@ std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage,
         for (const fs::path& part : made) {
             if (part.extension() == ".uncompressed") {
                 pending.push_back(part);
-            } else if (part.extension() == ".sig") {
-                signatures.push_back(part);
+            } else {
+                packets.push_back(part);
             }
         }
     }
+    return packets;
+}
+
+std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage,
+                                           const PrivateFolder& folder) {
+    const auto packets = SplitIntoPackets(signedMessage, folder);
+    if (!packets) {
+        return std::nullopt;
+    }
+    std::vector<fs::path> signatures;
+    std::copy_if(packets->begin(), packets->end(), std::back_inserter(signatures),
+                 [](const fs::path& part) { return part.extension() == ".sig"; });
     fs::path joined = folder.File("signature");
     std::ofstream out(joined, std::ios::binary);
     for (const fs::path& part : signatures) {
@@ -178,6 +197,40 @@ std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage,
         return std::nullopt;
     }
     return joined;
+}
+
+std::optional<fs::path> ClearSignatureFile(const fs::path& file, const PrivateFolder& folder) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto block = ClearSignedSignature(text);
+    if (!block) {
+        return std::nullopt;
+    }
+    fs::path signature = folder.File("signature");
+    std::ofstream out(signature, std::ios::binary);
+    out << *block;
+    out.close();
+    if (!out) {
+        return std::nullopt;
+    }
+    return signature;
+}
+
+void DropClearSignedFraming(const fs::path& text) {
+    std::error_code ec;
+    const auto size = fs::file_size(text, ec);
+    if (ec || size == 0) {
+        return;
+    }
+    std::ifstream in(text, std::ios::binary);
+    const std::uintmax_t tail = std::min<std::uintmax_t>(size, 2);
+    in.seekg(static_cast<std::streamoff>(size - tail));
+    std::string last(tail, '\0');
+    in.read(last.data(), static_cast<std::streamsize>(tail));
+    in.close();
+    if (last.ends_with('\n')) {
+        fs::resize_file(text, size - (last == "\r\n" ? 2 : 1), ec);
+    }
 }
 
 std::string SignedTextFor(Console& console, const std::string& signature) {

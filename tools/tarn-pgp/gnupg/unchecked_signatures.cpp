@@ -104,15 +104,18 @@ std::optional<std::vector<UncheckedSignature>> TextWithUncheckedSignatures(std::
     return unchecked;
 }
 
+std::vector<std::string> MissingSignerLines(const std::string& keyId, const std::string& ringName) {
+    return {"Key matching expected Key ID " + keyId + " not found in file '" + ringName + "'.",
+            "WARNING: Can't find the right public key-- can't check signature integrity.",
+            "pgp: to check it, add the signer's key with Add Key in Key Management, then read the "
+            "file again."};
+}
+
 std::vector<std::string> UncheckedSignatureLines(const UncheckedSignature& signature,
                                                  const std::string& ringName) {
     switch (signature.reason) {
         case kNoPublicKey:
-            return {"Key matching expected Key ID " + signature.keyId + " not found in file '" +
-                        ringName + "'.",
-                    "WARNING: Can't find the right public key-- can't check signature integrity.",
-                    "pgp: to check it, add the signer's key with Add Key in Key Management, then "
-                    "read the file again."};
+            return MissingSignerLines(signature.keyId, ringName);
         case kUnknownPublicKeyAlgorithm:
             return {"pgp: the signature by key ID " + signature.keyId +
                     " was not checked: GnuPG cannot handle its public-key algorithm " +

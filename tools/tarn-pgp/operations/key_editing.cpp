@@ -5,6 +5,7 @@
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/operations/key_ring.h"
 #include "tarn-pgp/output/private_folder.h"
+#include "tarn-pgp/sq/sq.h"
 #include "tarn-pgp/terminal/questions.h"
 
 namespace tarn::pgp {
@@ -110,6 +111,12 @@ ExitCode RemoveKey(Invocation& invocation) {
                             ExitCode::KeyRingRemove);
     if (ring.kind == KeyRing::Kind::Secret) {
         ring = ResolveRing("", RingRule::TryPgpExtension, ExitCode::KeyRingRemove);
+    }
+    // A key only sq's store holds is removed from there.
+    if (!ring.IsFile() && MatchingKeys(invocation.gpg, {}, userId).empty()) {
+        if (const auto newer = RemoveNewerKey(invocation, userId)) {
+            return *newer;
+        }
     }
     const ListedKey key = FirstMatchingKey(invocation.gpg, RingOptions(ring), userId,
                                            ring.shownName, ExitCode::KeyRingRemove);

@@ -6,6 +6,7 @@
 #include "tarn-pgp/output/made_file.h"
 #include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/pgp2/pgp2.h"
+#include "tarn-pgp/sq/sq.h"
 #include "tarn-pgp/terminal/questions.h"
 
 namespace tarn::pgp {
@@ -23,6 +24,15 @@ ExitCode ExtractKey(Invocation& invocation) {
     const std::vector<std::string> ringOptions = RingOptions(ring);
     const bool whole = userId.empty() || userId == "*";
     std::vector<std::string> selection;
+    // A key only sq's store holds is extracted by sq.
+    if (!whole && !ring.IsFile() &&
+        MatchingKeys(invocation.gpg, ringOptions, userId, ring.kind == KeyRing::Kind::Secret)
+            .empty()) {
+        if (const auto newer =
+                ExtractNewerKey(invocation, userId, ring.kind == KeyRing::Kind::Secret)) {
+            return *newer;
+        }
+    }
     if (!whole) {
         const ListedKey key = FirstMatchingKey(invocation.gpg, ringOptions, userId, ring.shownName,
                                                ExitCode::KeyRingExtract);

@@ -63,6 +63,9 @@ class OldMessage {
         if (encrypted) {
             SayNoIntegrity(invocation_.console);
         }
+        if (sort_.kind == FileKind::ClearSigned) {
+            DropClearSignedFraming(Out());
+        }
         const auto stored = PlaintextName(run.status);
         return DeliverPlainText(invocation_.console, command, input_, folder_,
                                 {Out(), stored, stored == kConsoleName, signature});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarn::pgp {
@@ -20,8 +21,14 @@ struct RunOptions {
     Stream output = Stream::Shared;
     Stream errors = Stream::Shared;
     bool captureStatus = false;  // kStatusDescriptor into RunResult::status
-    // Escaped standard error: lines beginning with this are not shown (kept in `errors`).
-    std::string hiddenLines;
+    // Escaped standard error: lines beginning with one of these are not shown (kept in
+    // `errors`).
+    std::vector<std::string> hiddenLines;
+    // Escaped standard error: from the first line holding this text on, nothing more is shown
+    // (all is kept in `errors`). Lines are then relayed whole, once they end.
+    std::string quietFrom;
+    // Variables set (or, with an empty value, removed) for the program over ours.
+    std::vector<std::pair<std::string, std::string>> environment;
 };
 
 struct RunResult {
@@ -30,7 +37,7 @@ struct RunResult {
     bool interrupted = false;  // the user pressed Ctrl-C (or a hang-up came) meanwhile
     std::string output;        // standard output, when captured or escaped
     std::string status;
-    std::string errors;  // standard error, when escaped
+    std::string errors;  // standard error, when escaped or captured
 
     bool ok() const { return started && exitCode == 0; }
 };

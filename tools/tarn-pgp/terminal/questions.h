@@ -39,6 +39,11 @@ inline constexpr std::string_view kChangePassPhrase =
     "Do you want to change your pass phrase (y/N)? ";
 inline constexpr std::string_view kRemoveWholeKey =
     "Key has more than one user ID. Do you want to remove the whole key (y/N)? ";
+inline constexpr std::string_view kRemoveKey = "Are you sure you want this key removed (y/N)? ";
+inline constexpr std::string_view kAlsoInSecretRing =
+    "Key or user ID is also present in secret keyring.";
+inline constexpr std::string_view kAlsoSecretKey =
+    "Do you also want to remove it from the secret keyring (y/N)? ";
 inline constexpr std::string_view kExtractInto = "Extract the above key into which file? ";
 inline constexpr std::string_view kSignedMaterial =
     "Please enter filename of material that signature applies to: ";
