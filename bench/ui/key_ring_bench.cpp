@@ -18,7 +18,7 @@
 
 #include "support/median.h"
 #include "ui/app_context.h"
-#include "ui/file_dialogs.h"
+#include "ui/windows/encrypt_window.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "platform/program_folder.h"
 #include "ui/app_context.h"
 #include "ui/desktop_requests.h"
-#include "ui/main_window.h"
 #include "ui/message_sink.h"
 #include "ui/pictures.h"
-#include "ui/windows.h"
+#include "ui/show_window.h"
+#include "ui/windows/main_window.h"
 
 namespace {
 

@@ -8,8 +8,10 @@
 
 namespace tarn {
 
-// DOS paths (backslashes, drive letters) or POSIX paths (slashes). The program uses POSIX;
-// DOS keeps the old examples testable.
+// DOS paths (backslashes, drive letters) or POSIX paths (slashes). The program sets POSIX
+// only; DOS is set by tests alone, and stays so that the first platform's worked examples (`A:`
+// meaning the drive's root, `.\-name`, `C:\DOCS\`) keep checking the one splitting and
+// composing code on Linux: a rule that held for one separator only would show there.
 enum class PathStyle { Dos, Posix };
 
 // A command text (the program and its words), the working directory it starts in, and the

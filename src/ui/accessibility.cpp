@@ -18,6 +18,7 @@
 
 #include "messages/messages.h"
 #include "ui/twips.h"
+#include "ui/window_id.h"
 
 namespace tarn::ui {
 
@@ -47,13 +48,13 @@ constexpr std::array kListNames = {
 
 // Pictures that say something; every other picture or rule only decorates.
 struct PictureName {
-    std::string_view window;
+    WindowId window;
     std::string_view control;
     const char* name;
 };
 constexpr std::array kPictureNames = {
-    PictureName{"Form2", "Picture1", "Open padlock"},
-    PictureName{"Form2", "Picture2", "Closed padlock"},
+    PictureName{WindowId::About, "Picture1", "Open padlock"},
+    PictureName{WindowId::About, "Picture2", "Closed padlock"},
 };
 constexpr std::array<std::string_view, 2> kDecorationPrefixes = {"Picture", "Line"};
 
@@ -308,7 +309,7 @@ void NameListsAndPictures(const QWidget& window, QFrame& frame) {
         }
         bool described = false;
         for (const PictureName& picture : kPictureNames) {
-            if (picture.window == windowName && picture.control == name) {
+            if (ObjectNameOf(picture.window) == windowName && picture.control == name) {
                 control->setAccessibleName(QString::fromLatin1(picture.name));
                 described = true;
             }

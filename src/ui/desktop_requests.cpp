@@ -15,7 +15,8 @@
 #include "messages/messages.h"
 #include "ui/accessibility.h"
 #include "ui/file_chooser.h"
-#include "ui/windows.h"
+#include "ui/show_window.h"
+#include "ui/window_table.h"
 
 namespace tarn::ui {
 
@@ -23,27 +24,6 @@ namespace {
 
 // The controls where Enter keeps the meaning the chooser gives it.
 constexpr std::array kListNames = {"File1", "Dir1", "Drive1"};
-
-// The button Escape presses: Cancel is `Command2` but in the windows below.
-struct EscapeButton {
-    std::string_view window;
-    const char* button;
-};
-constexpr std::array kEscapeButtons = {
-    EscapeButton{"Form1", "Command3"},  // Settings
-    EscapeButton{"Form7", "Command3"},  // the PGP program browser
-    EscapeButton{"Form2", "Command1"},  // About, whose only button closes it
-};
-
-const char* EscapeButtonOf(const QWidget& window) {
-    const std::string name = window.objectName().toStdString();
-    for (const EscapeButton& row : kEscapeButtons) {
-        if (row.window == name) {
-            return row.button;
-        }
-    }
-    return "Command2";
-}
 
 Message ProblemMessage(FileProblem problem, const std::string& file) {
     switch (problem) {
@@ -67,15 +47,7 @@ Message ProblemMessage(FileProblem problem, const std::string& file) {
 // are none of these.
 bool IsProgramWindow(const QWidget& window) {
     const std::string name = window.objectName().toStdString();
-    if (name == "Main") {
-        return true;
-    }
-    for (const WindowKind& kind : WindowTable()) {
-        if (kind.name == name) {
-            return true;
-        }
-    }
-    return false;
+    return name == kMainWindowName || KindNamed(name) != nullptr;
 }
 
 std::vector<std::string> LocalFiles(const QMimeData& data) {
@@ -125,9 +97,7 @@ QWidget* OpenWithFile(AppContext& context, std::optional<FileOperation> operatio
         }
     }
     QWidget* dialog = ShowWindow(context, DialogOf(*operation));
-    if (dialog != nullptr) {
-        ChooseFileIn(*dialog, file);
-    }
+    ChooseFileIn(*dialog, file);
     return dialog;
 }
 
@@ -165,7 +135,7 @@ bool DesktopEvents::Dropped(QWidget& window, QEvent& event) {
         return false;
     }
     const std::vector<std::string> files = LocalFiles(*data);
-    const bool mainWindow = window.objectName() == QStringLiteral("Main");
+    const bool mainWindow = window.objectName() == QLatin1String(kMainWindowName);
     const bool chooses = window.findChild<FileChooser*>(QStringLiteral("FileChooser")) != nullptr;
     if (files.empty() || (!mainWindow && !chooses)) {
         return false;
@@ -197,11 +167,13 @@ bool DesktopEvents::KeyPressed(QWidget& focus, QEvent& event) {
         return false;
     }
     if (key.key() == Qt::Key_Escape) {
-        const char* cancel = EscapeButtonOf(window);
-        if (window.findChild<QPushButton*>(QString::fromLatin1(cancel)) == nullptr) {
+        // The main window has no Cancel; Escape there is the menu's.
+        const WindowKind* kind = KindNamed(window.objectName().toStdString());
+        if (kind == nullptr ||
+            window.findChild<QPushButton*>(QString::fromLatin1(kind->escapeButton)) == nullptr) {
             return false;
         }
-        Press(window, cancel);
+        Press(window, kind->escapeButton);
         return true;
     }
     if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) {

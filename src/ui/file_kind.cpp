@@ -172,20 +172,20 @@ std::optional<FileOperation> FromPackets(std::string_view data) {
 
 }  // namespace
 
-std::string_view DialogOf(FileOperation operation) {
+WindowId DialogOf(FileOperation operation) {
     switch (operation) {
         case FileOperation::Encrypt:
-            return "Signed";
+            return WindowId::Encrypt;
         case FileOperation::Decrypt:
-            return "Form3";
+            return WindowId::Decrypt;
         case FileOperation::Sign:
-            return "Form4";
+            return WindowId::Sign;
         case FileOperation::Wipe:
-            return "Form6";
+            return WindowId::Wipe;
         case FileOperation::AddKey:
             break;
     }
-    return "Pkluc";
+    return WindowId::AddKey;
 }
 
 FileOperation OperationForContents(std::string_view head) {

@@ -5,13 +5,15 @@
 #include <optional>
 #include <string_view>
 
+#include "ui/window_id.h"
+
 namespace tarn::ui {
 
 // The operations that act on one chosen file, each with a dialog of its own.
 enum class FileOperation { Encrypt, Decrypt, Sign, Wipe, AddKey };
 
-// The name of the dialog that carries out the operation.
-std::string_view DialogOf(FileOperation operation);
+// The dialog that carries out the operation.
+WindowId DialogOf(FileOperation operation);
 
 // The operation a file's first bytes call for: an encrypted or signed message or a separate
 // signature is decrypted (which checks a signature), a key block is added to a ring, anything

@@ -2,13 +2,13 @@
 
 namespace tarn::ui {
 
-QWidget* WindowRegistry::Find(std::string_view name) const {
-    const auto it = windows_.find(name);
+QWidget* WindowRegistry::Find(WindowId id) const {
+    const auto it = windows_.find(id);
     return it == windows_.end() ? nullptr : it->second.data();
 }
 
-void WindowRegistry::Add(std::string_view name, QWidget* window) {
-    windows_.insert_or_assign(std::string(name), QPointer<QWidget>(window));
+void WindowRegistry::Add(WindowId id, QWidget* window) {
+    windows_.insert_or_assign(id, QPointer<QWidget>(window));
 }
 
 void BringToFront(QWidget& window) {

@@ -1,40 +1,73 @@
-#include <array>
+#include "ui/window_table.h"
 
-#include "ui/about_window.h"
-#include "ui/browse_window.h"
-#include "ui/file_dialogs.h"
-#include "ui/key_dialogs.h"
-#include "ui/key_panel_window.h"
-#include "ui/settings_window.h"
-#include "ui/windows.h"
+#include <array>
+#include <cstddef>
+
+#include "ui/windows/about_window.h"
+#include "ui/windows/add_key_window.h"
+#include "ui/windows/browse_window.h"
+#include "ui/windows/decrypt_window.h"
+#include "ui/windows/encrypt_window.h"
+#include "ui/windows/key_dialogs.h"
+#include "ui/windows/key_panel_window.h"
+#include "ui/windows/settings_window.h"
+#include "ui/windows/sign_window.h"
+#include "ui/windows/wipe_window.h"
 
 namespace tarn::ui {
 
 namespace {
 
-// Every window the program opens by name.
-const std::array kWindows = {
-    WindowKind{"Form2", &MakeAboutWindow},
-    WindowKind{"Signed", &MakeEncryptWindow},
-    WindowKind{"Form3", &MakeDecryptWindow},
-    WindowKind{"Form4", &MakeSignWindow},
-    WindowKind{"Form6", &MakeWipeWindow},
-    WindowKind{"Pkluc", &MakeAddKeyWindow},
-    WindowKind{"Form5", &MakeKeyPanelWindow},
-    WindowKind{"Okluc", &MakeRemoveKeyWindow},
-    WindowKind{"Zmeno", &MakeEditKeyWindow},
-    WindowKind{"PZvazok", &MakeViewKeysWindow},
-    WindowKind{"OSKluc", &MakeRemoveSignatureWindow},
-    WindowKind{"PodpisK", &MakeSignKeyWindow},
-    WindowKind{"Kkluc", &MakeExtractKeyWindow},
-    WindowKind{"Form1", &MakeSettingsWindow},
-    WindowKind{"Form7", &MakeBrowseWindow},
+constexpr std::array kWindows = {
+    WindowKind{WindowId::About, "Form2", &MakeAboutWindow, "Command1"},  // its one button closes
+    WindowKind{WindowId::Encrypt, "Signed", &MakeEncryptWindow},
+    WindowKind{WindowId::Decrypt, "Form3", &MakeDecryptWindow},
+    WindowKind{WindowId::Sign, "Form4", &MakeSignWindow},
+    WindowKind{WindowId::Wipe, "Form6", &MakeWipeWindow},
+    WindowKind{WindowId::AddKey, "Pkluc", &MakeAddKeyWindow},
+    WindowKind{WindowId::KeyPanel, "Form5", &MakeKeyPanelWindow},
+    WindowKind{WindowId::RemoveKey, "Okluc", &MakeRemoveKeyWindow},
+    WindowKind{WindowId::EditKey, "Zmeno", &MakeEditKeyWindow},
+    WindowKind{WindowId::ViewKeys, "PZvazok", &MakeViewKeysWindow},
+    WindowKind{WindowId::RemoveSignature, "OSKluc", &MakeRemoveSignatureWindow},
+    WindowKind{WindowId::SignKey, "PodpisK", &MakeSignKeyWindow},
+    WindowKind{WindowId::ExtractKey, "Kkluc", &MakeExtractKeyWindow},
+    WindowKind{WindowId::Settings, "Form1", &MakeSettingsWindow, "Command3"},
+    WindowKind{WindowId::Browse, "Form7", &MakeBrowseWindow, "Command3"},
 };
+
+// A row for every id, at the id's place, so KindOf needs no search and no id is left out.
+constexpr bool EveryIdAtItsPlace() {
+    for (std::size_t i = 0; i < kWindows.size(); ++i) {
+        if (kWindows[i].id != static_cast<WindowId>(i)) {
+            return false;
+        }
+    }
+    return kWindows.back().id == kLastWindowId;
+}
+static_assert(EveryIdAtItsPlace(), "kWindows holds each WindowId once, in the enum's order");
 
 }  // namespace
 
 std::span<const WindowKind> WindowTable() {
     return kWindows;
+}
+
+const WindowKind& KindOf(WindowId id) {
+    return kWindows.at(static_cast<std::size_t>(id));
+}
+
+const WindowKind* KindNamed(std::string_view objectName) {
+    for (const WindowKind& kind : kWindows) {
+        if (kind.objectName == objectName) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+const char* ObjectNameOf(WindowId id) {
+    return KindOf(id).objectName;
 }
 
 }  // namespace tarn::ui

@@ -20,13 +20,14 @@
 #include "support/ui_test.h"
 #include "support/window_flow.h"
 #include "ui/desktop_requests.h"
-#include "ui/main_window.h"
+#include "ui/windows/main_window.h"
 
 namespace tarn {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::Find;
+using ui::WindowId;
 
 // The socket a Tarn that was killed leaves behind: bound, never unlinked, nobody listening.
 void LeaveStaleSocket(const std::string& path) {
@@ -83,7 +84,7 @@ class DesktopRequestsTest : public testing::WindowTest {
         EXPECT_EQ(Find<QLineEdit>(dialog, nameBox).text(), QString::fromStdString(file));
         auto& chooser = testing::ListedChooser(dialog);
         EXPECT_EQ(chooser.folder(), fs::path(file).parent_path().string());
-        auto& list = Find<QListView>(dialog, "File1");
+        auto& list = Find<QListView>(dialog, testing::kFileList);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 return list.currentIndex().data().toString() ==
@@ -102,20 +103,20 @@ TEST_F(DesktopRequestsTest, AFileOpensTheDialogItsContentsOrTheOperationCallFor)
     const struct {
         const char* file;
         std::optional<ui::FileOperation> operation;
-        const char* dialog;
+        WindowId dialog;
         const char* nameBox;
     } cases[] = {
-        {"x.pgp", std::nullopt, "Form3", "Text3"},
-        {"keys.asc", std::nullopt, "Pkluc", "Text3"},
-        {"letter.txt", std::nullopt, "Signed", "Text2"},
-        {"letter.txt", ui::FileOperation::Sign, "Form4", "Text3"},
-        {"x.pgp", ui::FileOperation::Wipe, "Form6", "Text3"},
+        {"x.pgp", std::nullopt, WindowId::Decrypt, testing::decrypt::kFileName},
+        {"keys.asc", std::nullopt, WindowId::AddKey, testing::add_key::kFileName},
+        {"letter.txt", std::nullopt, WindowId::Encrypt, testing::encrypt::kFileName},
+        {"letter.txt", ui::FileOperation::Sign, WindowId::Sign, testing::sign::kFileName},
+        {"x.pgp", ui::FileOperation::Wipe, WindowId::Wipe, testing::wipe::kFileName},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.dialog);
+        SCOPED_TRACE(testing::ObjectName(c.dialog));
         QWidget* dialog = ui::OpenWithFile(context, c.operation, File(c.file));
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->objectName(), QString::fromLatin1(c.dialog));
+        EXPECT_EQ(dialog->objectName(), QString::fromLatin1(testing::ObjectName(c.dialog)));
         ExpectChosen(*dialog, c.nameBox, File(c.file));
         delete dialog;
     }
@@ -136,7 +137,7 @@ TEST_F(DesktopRequestsTest, AFileThatCannotBeReadIsReportedAndOpensNothing) {
         EXPECT_EQ(ui::OpenWithFile(context, std::nullopt, c.file), nullptr);
         EXPECT_EQ(messages.shown, std::vector<Message>{messages::Error(c.text.c_str())});
     }
-    EXPECT_EQ(testing::OpenWindow(context, "Signed"), nullptr);
+    EXPECT_EQ(testing::OpenWindow(context, WindowId::Encrypt), nullptr);
 }
 
 // With link -> real/sub, "link/../secret" is real/secret to the kernel, to cat and to PGP.
@@ -151,25 +152,29 @@ TEST_F(DesktopRequestsTest, ANameIsTheFileTheKernelOpensNotItsText) {
     const struct {
         const char* given;
         std::optional<ui::FileOperation> operation;
-        const char* dialog;
+        WindowId dialog;
+        const char* nameBox;
         std::string chosen;
     } cases[] = {
-        {"link/../secret", ui::FileOperation::Wipe, "Form6", (base / "real/secret").string()},
-        {"link/../secret", std::nullopt, "Form3", (base / "real/secret").string()},
-        {"link/./../../link/../secret", ui::FileOperation::Wipe, "Form6",
+        {"link/../secret", ui::FileOperation::Wipe, WindowId::Wipe, testing::wipe::kFileName,
          (base / "real/secret").string()},
+        {"link/../secret", std::nullopt, WindowId::Decrypt, testing::decrypt::kFileName,
+         (base / "real/secret").string()},
+        {"link/./../../link/../secret", ui::FileOperation::Wipe, WindowId::Wipe,
+         testing::wipe::kFileName, (base / "real/secret").string()},
         // A link as the last part stays the link: the wipe utility refuses links.
-        {"to-secret", ui::FileOperation::Wipe, "Form6", (base / "to-secret").string()},
+        {"to-secret", ui::FileOperation::Wipe, WindowId::Wipe, testing::wipe::kFileName,
+         (base / "to-secret").string()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
         QWidget* dialog = ui::OpenWithFile(context, c.operation, (base / c.given).string());
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->objectName(), QString::fromLatin1(c.dialog));
-        ExpectChosen(*dialog, "Text3", c.chosen);
+        EXPECT_EQ(dialog->objectName(), QString::fromLatin1(testing::ObjectName(c.dialog)));
+        ExpectChosen(*dialog, c.nameBox, c.chosen);
         // Dropped on the dialog, the name is resolved the same way.
         Drop(*dialog, {(base / "link/../secret").string()});
-        ExpectChosen(*dialog, "Text3", (base / "real/secret").string());
+        ExpectChosen(*dialog, c.nameBox, (base / "real/secret").string());
         delete dialog;
     }
     EXPECT_TRUE(messages.shown.empty());
@@ -226,12 +231,12 @@ TEST_F(DesktopRequestsTest, APipeADeviceOrASocketIsRefusedWithoutOpeningIt) {
 
 TEST_F(DesktopRequestsTest, DropsOnTheMainWindowOpenByContentsAndOnADialogChoose) {
     Drop(*main, {File("x.pgp")});
-    QWidget& decrypt = testing::Opened(context, "Form3");
-    ExpectChosen(decrypt, "Text3", File("x.pgp"));
+    QWidget& decrypt = testing::Opened(context, WindowId::Decrypt);
+    ExpectChosen(decrypt, testing::decrypt::kFileName, File("x.pgp"));
 
     // Dropped on any control of an open dialog, the file becomes its choice.
-    Drop(Find<QLineEdit>(decrypt, "Text3"), {File("letter.txt")});
-    ExpectChosen(decrypt, "Text3", File("letter.txt"));
+    Drop(Find<QLineEdit>(decrypt, testing::decrypt::kFileName), {File("letter.txt")});
+    ExpectChosen(decrypt, testing::decrypt::kFileName, File("letter.txt"));
     EXPECT_TRUE(messages.shown.empty());
 
     Drop(*main, {File("x.pgp"), File("letter.txt")});
@@ -239,8 +244,9 @@ TEST_F(DesktopRequestsTest, DropsOnTheMainWindowOpenByContentsAndOnADialogChoose
     const Message once =
         messages::Error("Tarn takes one file at a time. Please drop a single file.");
     EXPECT_EQ(messages.shown, (std::vector<Message>{once, once}));
-    EXPECT_EQ(Find<QLineEdit>(decrypt, "Text3").text(), QString::fromStdString(File("letter.txt")));
-    EXPECT_EQ(testing::OpenWindow(context, "Signed"), nullptr);
+    EXPECT_EQ(Find<QLineEdit>(decrypt, testing::decrypt::kFileName).text(),
+              QString::fromStdString(File("letter.txt")));
+    EXPECT_EQ(testing::OpenWindow(context, WindowId::Encrypt), nullptr);
 }
 
 TEST_F(DesktopRequestsTest, EnterPressesOkAndEscapeCancelsButTheListsKeepEnter) {
@@ -248,9 +254,10 @@ TEST_F(DesktopRequestsTest, EnterPressesOkAndEscapeCancelsButTheListsKeepEnter) 
     ASSERT_NE(decrypt, nullptr);
     QPointer<QWidget> open(decrypt);
     testing::ListedChooser(*decrypt);
-    QTest::keyClick(&Find<QWidget>(*decrypt, "Dir1"), Qt::Key_Return);
+    QTest::keyClick(&Find<QWidget>(*decrypt, testing::kFolderList), Qt::Key_Return);
     EXPECT_TRUE(starter.started.empty());
-    QTest::keyClick(&Find<QWidget>(*decrypt, "Check1"), Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(&Find<QWidget>(*decrypt, testing::decrypt::kIntact), Qt::Key_Enter,
+                    Qt::KeypadModifier);
     EXPECT_EQ(starter.started,
               (std::vector<CommandLine>{{Own("SRUN.BAT") + " x.pgp", Folder().string()}}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, testing::kWaitMs));
@@ -258,15 +265,15 @@ TEST_F(DesktopRequestsTest, EnterPressesOkAndEscapeCancelsButTheListsKeepEnter) 
     // In the Encrypt dialog, Enter in the user-ID box; Escape anywhere closes without a start.
     QWidget* encrypt = ui::OpenWithFile(context, std::nullopt, File("letter.txt"));
     ASSERT_NE(encrypt, nullptr);
-    QTest::keyClicks(&Find<QLineEdit>(*encrypt, "Text1"), QStringLiteral("Bob"));
-    QTest::keyClick(&Find<QLineEdit>(*encrypt, "Text1"), Qt::Key_Return);
+    QTest::keyClicks(&Find<QLineEdit>(*encrypt, testing::encrypt::kUserIds), QStringLiteral("Bob"));
+    QTest::keyClick(&Find<QLineEdit>(*encrypt, testing::encrypt::kUserIds), Qt::Key_Return);
     ASSERT_EQ(starter.started.size(), 2u);
     EXPECT_EQ(starter.started.back().text, Own("SRUN.BAT") + " -E letter.txt Bob");
 
     QWidget* sign = ui::OpenWithFile(context, ui::FileOperation::Sign, File("letter.txt"));
     ASSERT_NE(sign, nullptr);
     open = sign;
-    QTest::keyClick(&Find<QLineEdit>(*sign, "Text3"), Qt::Key_Escape);
+    QTest::keyClick(&Find<QLineEdit>(*sign, testing::sign::kFileName), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, testing::kWaitMs));
     EXPECT_EQ(starter.started.size(), 2u);
     EXPECT_TRUE(messages.shown.empty());
@@ -276,7 +283,7 @@ TEST_F(DesktopRequestsTest, EnterOnAFileDoesWhatADoubleClickDoesInThatWindow) {
     QWidget* decrypt = ui::OpenWithFile(context, std::nullopt, File("x.pgp"));
     ASSERT_NE(decrypt, nullptr);
     testing::ListedChooser(*decrypt);
-    QTest::keyClick(&Find<QListView>(*decrypt, "File1"), Qt::Key_Return);
+    QTest::keyClick(&Find<QListView>(*decrypt, testing::kFileList), Qt::Key_Return);
     EXPECT_EQ(starter.started,
               (std::vector<CommandLine>{{Own("SRUN.BAT") + " x.pgp", Folder().string()}}));
 
@@ -284,25 +291,25 @@ TEST_F(DesktopRequestsTest, EnterOnAFileDoesWhatADoubleClickDoesInThatWindow) {
     QWidget* wipe = ui::OpenWithFile(context, ui::FileOperation::Wipe, File("x.pgp"));
     ASSERT_NE(wipe, nullptr);
     testing::ListedChooser(*wipe);
-    auto& list = Find<QListView>(*wipe, "File1");
+    auto& list = Find<QListView>(*wipe, testing::kFileList);
     QTest::keyClick(&list, Qt::Key_Down);
     QTest::keyClick(&list, Qt::Key_Return);
     EXPECT_EQ(starter.started.size(), 1u);
-    EXPECT_EQ(Find<QLineEdit>(*wipe, "Text3").text(),
+    EXPECT_EQ(Find<QLineEdit>(*wipe, testing::wipe::kFileName).text(),
               QString::fromStdString(File(list.currentIndex().data().toString().toStdString())));
     EXPECT_TRUE(wipe->isVisible());
 
     // In Browse, Enter on a program picks it.
     testing::WriteFile(own / "pgp", "#!/bin/sh\n");
     fs::permissions(own / "pgp", fs::perms::owner_all);
-    QWidget& browse = testing::ShowByName(context, "Form7");
+    QWidget& browse = testing::ShowAndWait(context, WindowId::Browse);
     testing::ListedChooser(browse).SetFolder(own.path().string());
     testing::ListedChooser(browse);
-    auto& programs = Find<QListView>(browse, "File1");
+    auto& programs = Find<QListView>(browse, testing::kFileList);
     programs.setCurrentIndex(programs.model()->index(0, 0));
     QTest::keyClick(&programs, Qt::Key_Return);
     EXPECT_EQ(context.pgpPath, Own("pgp"));
-    EXPECT_NE(testing::OpenWindow(context, "Form1"), nullptr);
+    EXPECT_NE(testing::OpenWindow(context, WindowId::Settings), nullptr);
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -313,11 +320,11 @@ TEST_F(DesktopRequestsTest, AFolderNamedInTheNameBoxOpensInsteadOfStarting) {
     auto& chooser = testing::ListedChooser(*sign);
     for (const std::string& typed : {std::string("old letters"), Folder().string()}) {
         SCOPED_TRACE(typed);
-        testing::Type(*sign, "Text3", QString::fromStdString(typed));
-        QTest::keyClick(&Find<QLineEdit>(*sign, "Text3"), Qt::Key_Return);
+        testing::Type(*sign, testing::sign::kFileName, QString::fromStdString(typed));
+        QTest::keyClick(&Find<QLineEdit>(*sign, testing::sign::kFileName), Qt::Key_Return);
         EXPECT_EQ(chooser.folder(),
                   fs::path(typed).is_absolute() ? typed : (Folder() / typed).string());
-        EXPECT_EQ(Find<QLineEdit>(*sign, "Text3").text(), QString());
+        EXPECT_EQ(Find<QLineEdit>(*sign, testing::sign::kFileName).text(), QString());
     }
     EXPECT_TRUE(starter.started.empty());
     EXPECT_TRUE(messages.shown.empty());
@@ -328,35 +335,36 @@ TEST_F(DesktopRequestsTest, TheFocusIsWhereTheUserTypesNext) {
     // A window opened with its file chosen: the first box still to fill, else OK.
     QWidget* encrypt = ui::OpenWithFile(context, std::nullopt, File("letter.txt"));
     ASSERT_NE(encrypt, nullptr);
-    EXPECT_EQ(encrypt->focusWidget(), &Find<QWidget>(*encrypt, "Text1"));
+    EXPECT_EQ(encrypt->focusWidget(), &Find<QWidget>(*encrypt, testing::encrypt::kUserIds));
     QWidget* decrypt = ui::OpenWithFile(context, std::nullopt, File("x.pgp"));
     ASSERT_NE(decrypt, nullptr);
-    EXPECT_EQ(decrypt->focusWidget(), &Find<QWidget>(*decrypt, "Decrypt"));
+    EXPECT_EQ(decrypt->focusWidget(), &Find<QWidget>(*decrypt, testing::kOk));
     encrypt->close();
     testing::Settle();
     context.settings.idea = "True";
     encrypt = ui::OpenWithFile(context, ui::FileOperation::Encrypt, File("letter.txt"));
     ASSERT_NE(encrypt, nullptr);
-    EXPECT_EQ(encrypt->focusWidget(), &Find<QWidget>(*encrypt, "Decrypt"));
+    EXPECT_EQ(encrypt->focusWidget(), &Find<QWidget>(*encrypt, testing::kOk));
 
     // The dialog that hides on Escape starts again in its first box.
-    QWidget* remove = &testing::ShowByName(context, "Okluc");
-    Find<QWidget>(*remove, "Decrypt").setFocus();
-    QTest::keyClick(&Find<QWidget>(*remove, "Decrypt"), Qt::Key_Escape);
+    QWidget* remove = &testing::ShowAndWait(context, WindowId::RemoveKey);
+    Find<QWidget>(*remove, testing::kOk).setFocus();
+    QTest::keyClick(&Find<QWidget>(*remove, testing::kOk), Qt::Key_Escape);
     EXPECT_FALSE(remove->isVisible());
-    testing::OpenWindow(context, "Form5")->close();
-    remove = &testing::ShowByName(context, "Okluc");
-    EXPECT_EQ(remove->focusWidget(), &Find<QWidget>(*remove, "Text1"));
+    testing::OpenWindow(context, WindowId::KeyPanel)->close();
+    remove = &testing::ShowAndWait(context, WindowId::RemoveKey);
+    EXPECT_EQ(remove->focusWidget(), &Find<QWidget>(*remove, testing::key_dialog::kUserId));
 }
 
 TEST_F(DesktopRequestsTest, EscapeClosesEveryKindOfWindow) {
-    for (const char* name : {"Form3", "Form1", "Form7", "Form2", "Okluc", "Form5"}) {
-        SCOPED_TRACE(name);
-        QWidget& window = testing::ShowByName(context, name);
+    for (const WindowId id : {WindowId::Decrypt, WindowId::Settings, WindowId::Browse,
+                              WindowId::About, WindowId::RemoveKey, WindowId::KeyPanel}) {
+        SCOPED_TRACE(testing::ObjectName(id));
+        QWidget& window = testing::ShowAndWait(context, id);
         auto* button = window.findChild<QPushButton*>();
         ASSERT_NE(button, nullptr);
         QTest::keyClick(button, Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return testing::OpenWindow(context, name) == nullptr; },
+        EXPECT_TRUE(QTest::qWaitFor([&] { return testing::OpenWindow(context, id) == nullptr; },
                                     testing::kWaitMs));
     }
     EXPECT_TRUE(starter.started.empty());

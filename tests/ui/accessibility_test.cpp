@@ -17,12 +17,29 @@
 #include "invocation/launcher_script.h"
 #include "messages/messages.h"
 #include "support/window_flow.h"
+#include "ui/window_table.h"
 
 namespace tarn {
 namespace {
 
 using testing::Find;
-using testing::ShowByName;
+using testing::kCancel;
+using testing::kDriveList;
+using testing::kFileList;
+using testing::kFolderList;
+using testing::kOk;
+using testing::ShowAndWait;
+using ui::WindowId;
+namespace about = testing::about;
+namespace add_key = testing::add_key;
+namespace browse = testing::browse;
+namespace decrypt = testing::decrypt;
+namespace encrypt = testing::encrypt;
+namespace key_dialog = testing::key_dialog;
+namespace key_panel = testing::key_panel;
+namespace settings = testing::settings;
+namespace sign = testing::sign;
+namespace wipe = testing::wipe;
 
 // One control as assistive technology presents it.
 struct Presented {
@@ -40,28 +57,30 @@ constexpr auto kButton = QAccessible::Button;
 std::vector<Presented> WithChooser(const char* caption, const char* nameBox,
                                    std::vector<Presented> rest) {
     std::vector<Presented> all = {
-        {caption, kLabel, "File Name:", nameBox},    {nameBox, kText, "File Name"},
-        {"File1", QAccessible::List, "Files"},       {"Dir1", QAccessible::Tree, "Folders"},
-        {"Drive1", QAccessible::ComboBox, "Drives"},
+        {caption, kLabel, "File Name:", nameBox},      {nameBox, kText, "File Name"},
+        {kFileList, QAccessible::List, "Files"},       {kFolderList, QAccessible::Tree, "Folders"},
+        {kDriveList, QAccessible::ComboBox, "Drives"},
     };
     all.insert(all.end(), rest.begin(), rest.end());
     return all;
 }
 
 std::vector<Presented> KeyBoxes(std::vector<const char*> captions, const char* cancel) {
-    static const char* const kBoxes[] = {"Text1", "Text2", "Text3"};
-    static const char* const kCaptions[] = {"Text4", "Text5", "Text6"};
+    static const char* const kBoxes[] = {key_dialog::kUserId, key_dialog::kSecondBox,
+                                         key_dialog::kThirdBox};
+    static const char* const kCaptions[] = {key_dialog::kFirstCaption, key_dialog::kSecondCaption,
+                                            key_dialog::kThirdCaption};
     std::vector<Presented> all;
     for (std::size_t i = 0; i < captions.size(); ++i) {
         all.push_back({kCaptions[i], kLabel, captions[i], kBoxes[i]});
     }
-    all.push_back({"Decrypt", kButton, "OK"});
-    all.push_back({"Command2", kButton, cancel});
+    all.push_back({kOk, kButton, "OK"});
+    all.push_back({kCancel, kButton, cancel});
     return all;
 }
 
 struct WindowCase {
-    const char* window;
+    WindowId window;
     const char* title;
     QAccessible::Role role;
     std::vector<Presented> controls;
@@ -70,85 +89,85 @@ struct WindowCase {
 
 const std::vector<WindowCase>& WindowCases() {
     static const std::vector<WindowCase> cases = {
-        {"Signed", "Encrypt a File ", QAccessible::Dialog,
-         WithChooser("Text3", "Text2",
-                     {{"Check1", kCheck, "ASCII Output"},
-                      {"Check2", kCheck, "Wipe Out the Original"},
-                      {"Check3", kCheck, "Sign the Output"},
-                      {"Check4", kCheck, "Idea (TM) Encryption"},
-                      {"Text4", kLabel, "User(s) ID", "Text1"},
-                      {"Text1", kText, "User(s) ID"},
-                      {"Decrypt", kButton, "OK"},
-                      {"Command2", kButton, "Cancel"}})},
-        {"Form3", "Decrypt a File", QAccessible::Dialog,
-         WithChooser("Text1", "Text3",
-                     {{"Check1", kCheck, "Leave Signature Intact"},
-                      {"Check2", kCheck, "Separate Signature and Store it"},
-                      {"Check3", kCheck, "View on Screen"},
-                      {"Check4", kCheck, "Save to Original File Name"},
-                      {"Decrypt", kButton, "OK"},
-                      {"Command2", kButton, "Cancel"}})},
-        {"Form4", "Sign a File", QAccessible::Dialog,
-         WithChooser("Text1", "Text3",
-                     {{"Check1", kCheck, "Separate Signature from Message"},
-                      {"Decrypt", kButton, "OK"},
-                      {"Command2", kButton, "Cancel"}})},
-        {"Form6", "Wipe Out a File", QAccessible::Dialog,
-         WithChooser("Text1", "Text3",
-                     {{"Decrypt", kButton, "OK"}, {"Command2", kButton, "Cancel"}})},
-        {"Pkluc", "Add a Key to a KeyRing", QAccessible::Dialog,
-         WithChooser("Text2", "Text3",
-                     {{"Text6", kLabel, "(Key Ring) :", "Text1"},
-                      {"Text1", kText, "(Key Ring)"},
-                      {"Decrypt", kButton, "OK"},
-                      {"Command2", kButton, "Cancel"}})},
-        {"Form7", "Path to PGP.EXE", QAccessible::Dialog,
-         WithChooser("Text1", "Text4",
-                     {{"Decrypt", kButton, "OK"}, {"Command3", kButton, "Cancel"}})},
-        {"Form1",
+        {WindowId::Encrypt, "Encrypt a File ", QAccessible::Dialog,
+         WithChooser(encrypt::kFileNameCaption, encrypt::kFileName,
+                     {{encrypt::kAscii, kCheck, "ASCII Output"},
+                      {encrypt::kWipe, kCheck, "Wipe Out the Original"},
+                      {encrypt::kSign, kCheck, "Sign the Output"},
+                      {encrypt::kIdea, kCheck, "Idea (TM) Encryption"},
+                      {encrypt::kUserIdsCaption, kLabel, "User(s) ID", encrypt::kUserIds},
+                      {encrypt::kUserIds, kText, "User(s) ID"},
+                      {kOk, kButton, "OK"},
+                      {kCancel, kButton, "Cancel"}})},
+        {WindowId::Decrypt, "Decrypt a File", QAccessible::Dialog,
+         WithChooser(decrypt::kFileNameCaption, decrypt::kFileName,
+                     {{decrypt::kIntact, kCheck, "Leave Signature Intact"},
+                      {decrypt::kSeparate, kCheck, "Separate Signature and Store it"},
+                      {decrypt::kView, kCheck, "View on Screen"},
+                      {decrypt::kOriginalName, kCheck, "Save to Original File Name"},
+                      {kOk, kButton, "OK"},
+                      {kCancel, kButton, "Cancel"}})},
+        {WindowId::Sign, "Sign a File", QAccessible::Dialog,
+         WithChooser(sign::kFileNameCaption, sign::kFileName,
+                     {{sign::kSeparate, kCheck, "Separate Signature from Message"},
+                      {kOk, kButton, "OK"},
+                      {kCancel, kButton, "Cancel"}})},
+        {WindowId::Wipe, "Wipe Out a File", QAccessible::Dialog,
+         WithChooser(wipe::kFileNameCaption, wipe::kFileName,
+                     {{kOk, kButton, "OK"}, {kCancel, kButton, "Cancel"}})},
+        {WindowId::AddKey, "Add a Key to a KeyRing", QAccessible::Dialog,
+         WithChooser(add_key::kFileNameCaption, add_key::kFileName,
+                     {{add_key::kKeyRingCaption, kLabel, "(Key Ring) :", add_key::kKeyRing},
+                      {add_key::kKeyRing, kText, "(Key Ring)"},
+                      {kOk, kButton, "OK"},
+                      {kCancel, kButton, "Cancel"}})},
+        {WindowId::Browse, "Path to PGP.EXE", QAccessible::Dialog,
+         WithChooser(browse::kFileNameCaption, browse::kFileName,
+                     {{kOk, kButton, "OK"}, {browse::kCancel, kButton, "Cancel"}})},
+        {WindowId::Settings,
          "Settings",
          QAccessible::Dialog,
-         {{"Frame6", QAccessible::Grouping, "Path to PGP.EXE"},
-          {"Text4", kText, "Path to PGP.EXE"},
-          {"Command1", kButton, "Browse ..."},
-          {"Check1", kCheck, "ASCII Output"},
-          {"Check4", kCheck, "Idea (TM) encryption"},
-          {"Check8", kCheck, "Separate Signature and Store it"},
-          {"Check9", kCheck, "Separate Signature"},
-          {"Check10", kCheck, "ASCII Output"},
-          {"Decrypt", kButton, "OK"},
-          {"Command3", kButton, "Cancel"}}},
-        {"Form5",
+         {{settings::kPathFrame, QAccessible::Grouping, "Path to PGP.EXE"},
+          {settings::kPath, kText, "Path to PGP.EXE"},
+          {settings::kBrowse, kButton, "Browse ..."},
+          {settings::kAscii, kCheck, "ASCII Output"},
+          {settings::kIdea, kCheck, "Idea (TM) encryption"},
+          {settings::kSeparateAndStore, kCheck, "Separate Signature and Store it"},
+          {settings::kSeparate, kCheck, "Separate Signature"},
+          {settings::kExtractAscii, kCheck, "ASCII Output"},
+          {kOk, kButton, "OK"},
+          {settings::kCancel, kButton, "Cancel"}}},
+        {WindowId::KeyPanel,
          "Key Management",
          QAccessible::Window,
-         {{"Command1", kButton, "Generate New Key"},
-          {"Command9", kButton, "Add Key"},
-          {"Command7", kButton, "Change UserID or Password"},
-          {"Command4", kButton, "Check Signatures"},
-          {"Command11", kButton, "Edit User Trust Parameters"},
-          {"Command2", kButton, "Close"}},
-         {"Picture1"}},
-        {"Okluc", "Remove a Key from KeyRing", QAccessible::Dialog,
+         {{key_panel::kGenerate, kButton, "Generate New Key"},
+          {key_panel::kAddKey, kButton, "Add Key"},
+          {key_panel::kEditKey, kButton, "Change UserID or Password"},
+          {key_panel::kCheckSignatures, kButton, "Check Signatures"},
+          {key_panel::kEditTrust, kButton, "Edit User Trust Parameters"},
+          {key_panel::kClose, kButton, "Close"}},
+         {key_panel::kPicture}},
+        {WindowId::RemoveKey, "Remove a Key from KeyRing", QAccessible::Dialog,
          KeyBoxes({"User ID :", "(Key Ring) :"}, "Zrusit")},
-        {"Zmeno", "Change Password or User ID", QAccessible::Dialog,
+        {WindowId::EditKey, "Change Password or User ID", QAccessible::Dialog,
          KeyBoxes({"User ID :", "(Key Ring) :"}, "Cancel")},
-        {"PZvazok", "View the Contents of a KeyRing", QAccessible::Dialog,
+        {WindowId::ViewKeys, "View the Contents of a KeyRing", QAccessible::Dialog,
          KeyBoxes({"(User ID) :", "(Key Ring) :"}, "Cancel")},
-        {"OSKluc", "Remove User's Signature on a KeyRing", QAccessible::Dialog,
+        {WindowId::RemoveSignature, "Remove User's Signature on a KeyRing", QAccessible::Dialog,
          KeyBoxes({"User ID :", "(Key Ring) :"}, "Cancel")},
-        {"PodpisK", "Sign Someone's Public Key", QAccessible::Dialog,
+        {WindowId::SignKey, "Sign Someone's Public Key", QAccessible::Dialog,
          KeyBoxes({"His/Her User ID :", "(Your User ID) :", "(Key Ring) :"}, "Cancel")},
-        {"Kkluc", "Extract a Key to a File", QAccessible::Dialog,
+        {WindowId::ExtractKey, "Extract a Key to a File", QAccessible::Dialog,
          KeyBoxes({"User ID :", "(Key File) :", "(Key Ring) :"}, "Cancel")},
         // A dialog, so that a screen reader reads its text as it opens.
-        {"Form2",
+        {WindowId::About,
          "About Tarn ...",
          QAccessible::Dialog,
-         {{"Text1", kLabel, "Tarn 1.2 for Windows 95"},
-          {"Picture1", QAccessible::Graphic, "Open padlock"},
-          {"Picture2", QAccessible::Graphic, "Closed padlock"},
-          {"Command1", kButton, "Close"}},
-         {"Line1"}},
+         {{about::kTitle, kLabel, "Tarn 1.2 for Windows 95"},
+          {about::kOpenPadlock, QAccessible::Graphic, "Open padlock"},
+          {about::kClosedPadlock, QAccessible::Graphic, "Closed padlock"},
+          {about::kClose, kButton, "Close"}},
+         {about::kRule}},
     };
     return cases;
 }
@@ -187,12 +206,12 @@ class AccessibilityTest : public testing::WindowTest {};
 
 TEST_F(AccessibilityTest, EveryWindowPresentsNamedControlsAndCaptionsAsLabels) {
     for (const WindowCase& c : WindowCases()) {
-        SCOPED_TRACE(c.window);
-        QWidget& window = ShowByName(context, c.window);
+        SCOPED_TRACE(testing::ObjectName(c.window));
+        QWidget& window = ShowAndWait(context, c.window);
         QAccessibleInterface& top = InterfaceOf(window);
         EXPECT_EQ(top.text(QAccessible::Name), QString::fromLatin1(c.title));
         EXPECT_EQ(top.role(), c.role);
-        if (c.window == std::string("Form2")) {
+        if (c.window == WindowId::About) {
             EXPECT_EQ(top.text(QAccessible::Description), "Tarn 1.2 for Windows 95");
         }
         std::set<QObject*> reachable;
@@ -237,10 +256,11 @@ TEST_F(AccessibilityTest, EveryWindowPresentsNamedControlsAndCaptionsAsLabels) {
 }
 
 TEST_F(AccessibilityTest, CheckBoxesSayWhetherTheyAreTicked) {
-    QWidget& window = ShowByName(context, "Signed");
+    QWidget& window = ShowAndWait(context, WindowId::Encrypt);
     for (bool ticked : {true, false}) {
-        testing::Tick(window, "Check1", ticked);
-        const QAccessible::State state = InterfaceOf(Find<QWidget>(window, "Check1")).state();
+        testing::Tick(window, encrypt::kAscii, ticked);
+        const QAccessible::State state =
+            InterfaceOf(Find<QWidget>(window, encrypt::kAscii)).state();
         EXPECT_TRUE(state.checkable);
         EXPECT_EQ(state.checked, ticked);
     }
@@ -343,9 +363,9 @@ TEST(ReadingOrder, BandsFromTheTopColumnsFromTheLeft) {
 }
 
 TEST_F(AccessibilityTest, TabWalksEachWindowInReadingOrder) {
-    for (const WindowCase& c : WindowCases()) {
-        SCOPED_TRACE(c.window);
-        QWidget& window = ShowByName(context, c.window);
+    for (const ui::WindowKind& kind : ui::WindowTable()) {
+        SCOPED_TRACE(testing::ObjectName(kind.id));
+        QWidget& window = ShowAndWait(context, kind.id);
         const std::vector<std::string> expected = ReadingOrder(TabStops(window));
         ASSERT_FALSE(expected.empty());
         std::vector<std::string> walked;
@@ -365,24 +385,24 @@ TEST_F(AccessibilityTest, TabWalksEachWindowInReadingOrder) {
 
 TEST_F(AccessibilityTest, AfterAMessageTheFocusIsOnTheBoxItIsAbout) {
     const struct {
-        const char* window;
+        WindowId window;
         Message message;
         const char* focused;
     } cases[] = {
-        {"Signed", messages::MissingFileNameEncrypt(), "Text2"},
-        {"Signed", messages::MissingUserId(), "Text1"},
-        {"Signed", messages::TooManyWords(), "Text1"},
-        {"Form3", messages::MissingFileName(), "Text3"},
-        {"Pkluc", messages::MissingFileName(), "Text3"},
-        {"Form1", messages::PathHasBlank(), "Text4"},
+        {WindowId::Encrypt, messages::MissingFileNameEncrypt(), encrypt::kFileName},
+        {WindowId::Encrypt, messages::MissingUserId(), encrypt::kUserIds},
+        {WindowId::Encrypt, messages::TooManyWords(), encrypt::kUserIds},
+        {WindowId::Decrypt, messages::MissingFileName(), decrypt::kFileName},
+        {WindowId::AddKey, messages::MissingFileName(), add_key::kFileName},
+        {WindowId::Settings, messages::PathHasBlank(), settings::kPath},
         // A message about no box leaves the focus where the user put it.
-        {"Form3", messages::FileError(), "Decrypt"},
+        {WindowId::Decrypt, messages::FileError(), kOk},
     };
     ui::MessageBoxSink boxes;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.window + std::string(" ") + c.message.text);
-        QWidget& window = ShowByName(context, c.window);
-        Find<QWidget>(window, "Decrypt").setFocus();
+        SCOPED_TRACE(testing::ObjectName(c.window) + std::string(" ") + c.message.text);
+        QWidget& window = ShowAndWait(context, c.window);
+        Find<QWidget>(window, kOk).setFocus();
         bool dismissed = false;
         QTimer::singleShot(0, [&] {
             QWidget* box = nullptr;
@@ -405,18 +425,20 @@ TEST_F(AccessibilityTest, AfterAMessageTheFocusIsOnTheBoxItIsAbout) {
 
 TEST_F(AccessibilityTest, ASharedAltLetterMovesTheFocusBetweenItsControlsAndPressesNone) {
     const struct {
-        const char* window;
+        WindowId window;
         Qt::Key letter;
         std::set<QString> controls;
     } cases[] = {
-        {"Form5", Qt::Key_C, {"Command7", "Command2"}},  // Change UserID or Password, Close
-        {"Form1", Qt::Key_O, {"Check10", "Decrypt"}},    // ASCII Output, OK
+        // Change UserID or Password, Close
+        {WindowId::KeyPanel, Qt::Key_C, {key_panel::kEditKey, key_panel::kClose}},
+        // ASCII Output, OK
+        {WindowId::Settings, Qt::Key_O, {settings::kExtractAscii, kOk}},
     };
     testing::WriteFile(own / "tarn.ini", "");
     ASSERT_EQ(WriteLauncherScript("/usr/bin/pgp", own.path()), std::nullopt);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.window);
-        QWidget& window = ShowByName(context, c.window);
+        SCOPED_TRACE(testing::ObjectName(c.window));
+        QWidget& window = ShowAndWait(context, c.window);
         QPointer<QWidget> open(&window);
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testing::kWaitMs));

@@ -2,14 +2,17 @@
 
 #include "messages/messages.h"
 #include "support/ui_test.h"
-#include "ui/file_dialogs.h"
-#include "ui/windows.h"
+#include "support/window_names.h"
+#include "ui/windows/add_key_window.h"
 
 namespace tarn {
 namespace {
 
 using testing::Click;
 using testing::Find;
+using testing::kCancel;
+using testing::kOk;
+namespace add_key = testing::add_key;
 
 class AddKeyWindowTest : public testing::WindowTest {};
 
@@ -24,37 +27,34 @@ TEST_F(AddKeyWindowTest, AddsTheClickedFileToTheTypedRing) {
         starter.started.clear();
         QWidget& window = testing::Open(&ui::MakeAddKeyWindow, context);
         testing::ClickFile(window, "keys.asc");
-        testing::Type(window, "Text1", c.ring);
+        testing::Type(window, add_key::kKeyRing, c.ring);
         QPointer<QWidget> open(&window);
-        Click(window, "Decrypt");
+        Click(window, kOk);
         EXPECT_EQ(starter.started,
                   (std::vector<CommandLine>{{Own("SRUN.BAT") + c.tail, own.path()}}));
         EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, testing::kWaitMs));
     }
-    EXPECT_EQ(context.windows().Find("Form5"), nullptr);
+    EXPECT_EQ(context.windows().Find(ui::WindowId::KeyPanel), nullptr);
 }
 
 TEST_F(AddKeyWindowTest, WithoutANameSaysSoAndKeepsTheRing) {
     QWidget& window = testing::Open(&ui::MakeAddKeyWindow, context);
-    testing::Type(window, "Text1", "work.pgp");
-    Click(window, "Decrypt");
+    testing::Type(window, add_key::kKeyRing, "work.pgp");
+    Click(window, kOk);
     EXPECT_EQ(messages.shown, std::vector<Message>{messages::MissingFileName()});
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(Find<QLineEdit>(window, "Text1").text(), "work.pgp");
+    EXPECT_EQ(Find<QLineEdit>(window, add_key::kKeyRing).text(), "work.pgp");
 }
 
 TEST_F(AddKeyWindowTest, CancelGoesBackToTheKeyPanel) {
     QWidget& window = testing::Open(&ui::MakeAddKeyWindow, context);
     QPointer<QWidget> open(&window);
-    Click(window, "Command2");
+    Click(window, kCancel);
     EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, testing::kWaitMs));
-    const bool panelExists = std::any_of(
-        ui::WindowTable().begin(), ui::WindowTable().end(),
-        [](const ui::WindowKind& kind) { return kind.name == "Form5" && kind.make != nullptr; });
-    if (panelExists) {
-        ASSERT_NE(context.windows().Find("Form5"), nullptr);
-        EXPECT_TRUE(context.windows().Find("Form5")->isVisible());
-    }
+    QWidget* panel = context.windows().Find(ui::WindowId::KeyPanel);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->windowTitle(), "Key Management");
     EXPECT_TRUE(starter.started.empty());
 }
 

@@ -1,4 +1,4 @@
-#include "ui/browse_window.h"
+#include "ui/windows/browse_window.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -15,7 +15,9 @@ using testing::Click;
 using testing::Find;
 using testing::Opened;
 using testing::OpenWindow;
-using testing::ShowByName;
+using testing::ShowAndWait;
+using ui::WindowId;
+namespace settings = testing::settings;
 
 namespace fs = std::filesystem;
 
@@ -35,8 +37,8 @@ class BrowseWindowTest : public testing::WindowTest {
     // The browse window as the Settings window's Browse opens it, showing the programs of
     // own/bin.
     QWidget& BrowseInBin() {
-        Click(ShowByName(context, "Form1"), "Command1");
-        QWidget& browse = Opened(context, "Form7");
+        Click(ShowAndWait(context, WindowId::Settings), settings::kBrowse);
+        QWidget& browse = Opened(context, WindowId::Browse);
         auto& chooser = testing::ListedChooser(browse);
         chooser.SetFolder(Own("bin"));
         testing::ListedChooser(browse);
@@ -45,7 +47,7 @@ class BrowseWindowTest : public testing::WindowTest {
 
     QStringList Files(QWidget& browse) {
         QStringList names;
-        auto& files = Find<QAbstractItemView>(browse, "File1");
+        auto& files = Find<QAbstractItemView>(browse, testing::kFileList);
         for (int row = 0; row < files.model()->rowCount(); ++row) {
             names << files.model()->index(row, 0).data().toString();
         }
@@ -54,12 +56,12 @@ class BrowseWindowTest : public testing::WindowTest {
 };
 
 TEST_F(BrowseWindowTest, OpensAtTheTopOfTheFileSystemAndListsOnlyPrograms) {
-    Click(ShowByName(context, "Form1"), "Command1");
-    QWidget& browse = Opened(context, "Form7");
+    Click(ShowAndWait(context, WindowId::Settings), settings::kBrowse);
+    QWidget& browse = Opened(context, WindowId::Browse);
     EXPECT_EQ(browse.windowTitle(), "Path to PGP.EXE");
     EXPECT_EQ(testing::ListedChooser(browse).folder(), "/");
-    EXPECT_EQ(Find<QComboBox>(browse, "Drive1").currentText(), "/");
-    EXPECT_EQ(Find<QTreeWidget>(browse, "Dir1").currentItem()->text(0), "/");
+    EXPECT_EQ(Find<QComboBox>(browse, testing::kDriveList).currentText(), "/");
+    EXPECT_EQ(Find<QTreeWidget>(browse, testing::kFolderList).currentItem()->text(0), "/");
 
     QWidget& inBin = BrowseInBin();
     EXPECT_EQ(Files(inBin), (QStringList{"gpg-wrapper", "pgp"}));
@@ -68,32 +70,35 @@ TEST_F(BrowseWindowTest, OpensAtTheTopOfTheFileSystemAndListsOnlyPrograms) {
 TEST_F(BrowseWindowTest, AClickedProgramGoesToAFreshSettingsWindow) {
     QWidget& browse = BrowseInBin();
     testing::ClickFile(browse, "pgp");
-    EXPECT_EQ(Find<QLineEdit>(browse, "Text4").text().toStdString(), Own("bin/pgp"));
-    Click(browse, "Decrypt");
+    EXPECT_EQ(Find<QLineEdit>(browse, testing::browse::kFileName).text().toStdString(),
+              Own("bin/pgp"));
+    Click(browse, testing::kOk);
 
-    EXPECT_EQ(OpenWindow(context, "Form7"), nullptr);
+    EXPECT_EQ(OpenWindow(context, WindowId::Browse), nullptr);
     EXPECT_EQ(context.pgpPath, Own("bin/pgp"));
     EXPECT_EQ(context.browsedPath,
               ui::BrowsedPath::InSettings);  // the new Settings window has taken it
-    EXPECT_EQ(Find<QLineEdit>(Opened(context, "Form1"), "Text4").text().toStdString(),
-              Own("bin/pgp"));
+    EXPECT_EQ(
+        Find<QLineEdit>(Opened(context, WindowId::Settings), settings::kPath).text().toStdString(),
+        Own("bin/pgp"));
     EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(BrowseWindowTest, ADoubleClickedProgramIsTakenAtOnce) {
     testing::ClickFile(BrowseInBin(), "gpg-wrapper", true);
-    EXPECT_EQ(OpenWindow(context, "Form7"), nullptr);
+    EXPECT_EQ(OpenWindow(context, WindowId::Browse), nullptr);
     EXPECT_EQ(context.pgpPath, Own("bin/gpg-wrapper"));
-    EXPECT_EQ(Find<QLineEdit>(Opened(context, "Form1"), "Text4").text().toStdString(),
-              Own("bin/gpg-wrapper"));
+    EXPECT_EQ(
+        Find<QLineEdit>(Opened(context, WindowId::Settings), settings::kPath).text().toStdString(),
+        Own("bin/gpg-wrapper"));
 }
 
 TEST_F(BrowseWindowTest, ATypedPathThatCannotBeKeptExactlyIsRefused) {
     QWidget& browse = BrowseInBin();
-    auto& nameBox = Find<QLineEdit>(browse, "Text4");
+    auto& nameBox = Find<QLineEdit>(browse, testing::browse::kFileName);
     nameBox.setText(QString::fromStdString(Own("bin/pgp")) + QChar(0xFFFD));
-    Click(browse, "Decrypt");
-    EXPECT_EQ(OpenWindow(context, "Form7"), &browse);
+    Click(browse, testing::kOk);
+    EXPECT_EQ(OpenWindow(context, WindowId::Browse), &browse);
     EXPECT_EQ(context.pgpPath, "/opt/pgp");
     EXPECT_EQ(messages.shown, std::vector<Message>{messages::NameNotExact()});
 }
@@ -101,18 +106,19 @@ TEST_F(BrowseWindowTest, ATypedPathThatCannotBeKeptExactlyIsRefused) {
 TEST_F(BrowseWindowTest, CancelGoesBackToSettingsWithTheScriptsPath) {
     QWidget& browse = BrowseInBin();
     testing::ClickFile(browse, "pgp");
-    Click(browse, "Command3");
-    EXPECT_EQ(OpenWindow(context, "Form7"), nullptr);
+    Click(browse, testing::browse::kCancel);
+    EXPECT_EQ(OpenWindow(context, WindowId::Browse), nullptr);
     EXPECT_EQ(context.pgpPath, "/opt/pgp");
     EXPECT_EQ(context.browsedPath, ui::BrowsedPath::None);
-    EXPECT_EQ(Find<QLineEdit>(Opened(context, "Form1"), "Text4").text(), "/opt/pgp");
+    EXPECT_EQ(Find<QLineEdit>(Opened(context, WindowId::Settings), settings::kPath).text(),
+              "/opt/pgp");
 }
 
 TEST_F(BrowseWindowTest, NameBoxSelectsItsTextOnFocus) {
     QWidget& browse = BrowseInBin();
     testing::ClickFile(browse, "pgp");
-    Find<QPushButton>(browse, "Decrypt").setFocus();
-    auto& name = Find<QLineEdit>(browse, "Text4");
+    Find<QPushButton>(browse, testing::kOk).setFocus();
+    auto& name = Find<QLineEdit>(browse, testing::browse::kFileName);
     QTest::mouseClick(&name, Qt::LeftButton, {}, QPoint(5, name.height() / 2));
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return name.selectedText() == name.text(); }, testing::kWaitMs));

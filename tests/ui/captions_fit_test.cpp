@@ -12,7 +12,7 @@
 #include "support/processes.h"
 #include "support/ui_test.h"
 #include "ui/dialog_look.h"
-#include "ui/windows.h"
+#include "ui/window_table.h"
 
 namespace tarn {
 namespace {
@@ -70,7 +70,7 @@ TEST_F(CaptionsFitTest, EveryCaptionFitsItsBox) {
     for (const ui::WindowKind& w : ui::WindowTable()) {
         QWidget& window = testing::Open(w.make, context);
         for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
-            SCOPED_TRACE(std::string(w.name) + "." + button->objectName().toStdString());
+            SCOPED_TRACE(std::string(w.objectName) + "." + button->objectName().toStdString());
             EXPECT_LE(button->sizeHint().width(), button->width());
             EXPECT_LE(button->fontMetrics().tightBoundingRect(button->text()).height(),
                       button->height());
@@ -79,7 +79,7 @@ TEST_F(CaptionsFitTest, EveryCaptionFitsItsBox) {
             if (!caption->isReadOnly()) {
                 continue;
             }
-            SCOPED_TRACE(std::string(w.name) + "." + caption->objectName().toStdString());
+            SCOPED_TRACE(std::string(w.objectName) + "." + caption->objectName().toStdString());
             const QFontMetrics metrics(caption->font());
             EXPECT_LE(metrics.horizontalAdvance(caption->text()) + 4, caption->width());
             EXPECT_LE(metrics.tightBoundingRect(caption->text()).height(), caption->height());

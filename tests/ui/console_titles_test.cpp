@@ -7,7 +7,7 @@ namespace {
 
 using testing::Click;
 using testing::Opened;
-using testing::ShowByName;
+using testing::ShowAndWait;
 using testing::Type;
 
 class ConsoleTitlesTest : public testing::WindowTest {};
@@ -17,17 +17,17 @@ TEST_F(ConsoleTitlesTest, TheTrustEditorNamesItsCommandApartFromTheEditDialog) {
         const char* button;
         const char* title;
     } cases[] = {
-        {"Command11", "Tarn: Edit Trust of Bob in ring.pgp"},
-        {"Command7", "Tarn: Change User ID or Password of Bob in ring.pgp"},
+        {testing::key_panel::kEditTrust, "Tarn: Edit Trust of Bob in ring.pgp"},
+        {testing::key_panel::kEditKey, "Tarn: Change User ID or Password of Bob in ring.pgp"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         starter.started.clear();
-        Click(ShowByName(context, "Form5"), c.button);
-        QWidget& dialog = Opened(context, "Zmeno");
-        Type(dialog, "Text1", "Bob");
-        Type(dialog, "Text2", "ring.pgp");
-        Click(dialog, "Decrypt");
+        Click(ShowAndWait(context, ui::WindowId::KeyPanel), c.button);
+        QWidget& dialog = Opened(context, ui::WindowId::EditKey);
+        Type(dialog, testing::key_dialog::kUserId, "Bob");
+        Type(dialog, testing::key_dialog::kKeyRing, "ring.pgp");
+        Click(dialog, testing::kOk);
         ASSERT_EQ(starter.started.size(), 1u);
         EXPECT_EQ(starter.started[0].text, "SRUN.BAT -KE Bob ring.pgp");
         EXPECT_EQ(starter.started[0].title, c.title);

@@ -3,13 +3,17 @@
 
 #include "messages/messages.h"
 #include "support/ui_test.h"
-#include "ui/file_dialogs.h"
+#include "support/window_names.h"
+#include "ui/windows/decrypt_window.h"
 
 namespace tarn {
 namespace {
 
 using testing::Click;
 using testing::Find;
+using testing::kCancel;
+using testing::kOk;
+namespace decrypt = testing::decrypt;
 
 class DecryptWindowTest : public testing::WindowTest {
   protected:
@@ -30,12 +34,13 @@ TEST_F(DecryptWindowTest, OkDecryptsTheClickedFileWithTheTickedLetters) {
         starter.started.clear();
         QWidget& window = testing::Open(&ui::MakeDecryptWindow, context);
         testing::ClickFile(window, "a.txt.pgp");
-        const char* boxes[] = {"Check1", "Check2", "Check3", "Check4"};
+        const char* boxes[] = {decrypt::kIntact, decrypt::kSeparate, decrypt::kView,
+                               decrypt::kOriginalName};
         for (int i = 0; i < 4; ++i) {
             testing::Tick(window, boxes[i], c.ticks[i]);
         }
         QPointer<QWidget> open(&window);
-        Click(window, "Decrypt");
+        Click(window, kOk);
         EXPECT_EQ(starter.started,
                   (std::vector<CommandLine>{{Own("SRUN.BAT") + c.tail, own.path()}}));
         EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, testing::kWaitMs));
@@ -47,25 +52,25 @@ TEST_F(DecryptWindowTest, BoxesFollowTheSettingsAndCancelLeavesThemAsTheyWere) {
     context.settings.original = "True";
     context.settings.view = "Fals";
     QWidget& first = testing::Open(&ui::MakeDecryptWindow, context);
-    testing::Tick(first, "Check3", true);
-    testing::Tick(first, "Check1", false);
-    Click(first, "Command2");
+    testing::Tick(first, decrypt::kView, true);
+    testing::Tick(first, decrypt::kIntact, false);
+    Click(first, kCancel);
 
     QWidget& second = testing::Open(&ui::MakeDecryptWindow, context);
-    EXPECT_TRUE(Find<QCheckBox>(second, "Check1").isChecked());
-    EXPECT_FALSE(Find<QCheckBox>(second, "Check2").isChecked());
-    EXPECT_FALSE(Find<QCheckBox>(second, "Check3").isChecked());
-    EXPECT_TRUE(Find<QCheckBox>(second, "Check4").isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(second, decrypt::kIntact).isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(second, decrypt::kSeparate).isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(second, decrypt::kView).isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(second, decrypt::kOriginalName).isChecked());
     EXPECT_EQ(context.settings.view, "Fals");
 }
 
 TEST_F(DecryptWindowTest, AnEmptyNameIsMissingInformationAndTheWindowStays) {
     QWidget& window = testing::Open(&ui::MakeDecryptWindow, context);
-    testing::Tick(window, "Check2", true);
-    Click(window, "Decrypt");
+    testing::Tick(window, decrypt::kSeparate, true);
+    Click(window, kOk);
     EXPECT_EQ(messages.shown, std::vector<Message>{messages::MissingFileName()});
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(Find<QCheckBox>(window, "Check2").isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(window, decrypt::kSeparate).isChecked());
     EXPECT_TRUE(starter.started.empty());
 }
 

@@ -13,14 +13,21 @@
 #include "support/ui_test.h"
 #include "support/window_flow.h"
 #include "ui/desktop_requests.h"
-#include "ui/file_dialogs.h"
-#include "ui/windows.h"
+#include "ui/windows/encrypt_window.h"
 
 namespace tarn {
 namespace {
 
 using testing::Click;
 using testing::Find;
+using testing::kCancel;
+using testing::kFileList;
+using testing::kOk;
+namespace encrypt = testing::encrypt;
+
+constexpr ui::WindowId kFileWindows[] = {ui::WindowId::Encrypt, ui::WindowId::Decrypt,
+                                         ui::WindowId::Sign, ui::WindowId::Wipe,
+                                         ui::WindowId::AddKey};
 
 class EncryptWindowTest : public testing::WindowTest {
   protected:
@@ -45,12 +52,12 @@ TEST_F(EncryptWindowTest, OkEncryptsTheClickedFileToTheTypedUsersInItsFolder) {
         starter.started.clear();
         QWidget& window = OpenIn(own.path());
         testing::ClickFile(window, "a.txt");
-        testing::Type(window, "Text1", "Bob");
-        testing::Tick(window, "Check1", c.ascii);
-        testing::Tick(window, "Check2", c.wipe);
-        testing::Tick(window, "Check3", c.sign);
+        testing::Type(window, encrypt::kUserIds, "Bob");
+        testing::Tick(window, encrypt::kAscii, c.ascii);
+        testing::Tick(window, encrypt::kWipe, c.wipe);
+        testing::Tick(window, encrypt::kSign, c.sign);
         QPointer<QWidget> open(&window);
-        Click(window, "Decrypt");
+        Click(window, kOk);
         EXPECT_EQ(
             starter.started,
             (std::vector<CommandLine>{{Script() + " " + c.switches + " a.txt Bob", own.path()}}));
@@ -64,20 +71,20 @@ TEST_F(EncryptWindowTest, IdeaTakesAwayTheUserIdBoxAndEncryptsConventionally) {
     context.settings.wipe = "True";
     testing::WriteFile(own / "a.txt", "x");
     QWidget& window = OpenIn(own.path());
-    auto& userIds = Find<QLineEdit>(window, "Text1");
-    EXPECT_TRUE(Find<QCheckBox>(window, "Check4").isChecked());
+    auto& userIds = Find<QLineEdit>(window, encrypt::kUserIds);
+    EXPECT_TRUE(Find<QCheckBox>(window, encrypt::kIdea).isChecked());
     EXPECT_FALSE(userIds.isVisible());
     EXPECT_FALSE(userIds.isEnabled());
-    EXPECT_FALSE(Find<QLineEdit>(window, "Text4").isVisible());
+    EXPECT_FALSE(Find<QLineEdit>(window, encrypt::kUserIdsCaption).isVisible());
 
-    testing::Tick(window, "Check4", false);
+    testing::Tick(window, encrypt::kIdea, false);
     EXPECT_TRUE(userIds.isVisible());
     EXPECT_TRUE(userIds.isEnabled());
     EXPECT_EQ(userIds.text(), "");
-    testing::Tick(window, "Check4", true);
+    testing::Tick(window, encrypt::kIdea, true);
 
     testing::ClickFile(window, "a.txt");
-    Click(window, "Decrypt");
+    Click(window, kOk);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(starter.started, (std::vector<CommandLine>{{Script() + " -CW a.txt", own.path()}}));
 }
@@ -123,7 +130,7 @@ TEST_F(EncryptWindowTest, TheUserIdBoxOffersNamesFromTheKeyRingForTheWordBeingTy
     testing::WriteFile(own / "a.txt", "x");
     QWidget& window = OpenIn(own.path());
     testing::ClickFile(window, "a.txt");
-    auto& box = Find<QLineEdit>(window, "Text1");
+    auto& box = Find<QLineEdit>(window, encrypt::kUserIds);
     auto* completer = window.findChild<QCompleter*>();
     ASSERT_NE(completer, nullptr);
     ASSERT_TRUE(
@@ -194,8 +201,8 @@ TEST_F(EncryptWindowTest, EveryWayOfTickingIdeaTakesAwayTheUserIdBox) {
         SCOPED_TRACE(c.name);
         starter.started.clear();
         QWidget& window = OpenIn(own.path());
-        auto& idea = Find<QCheckBox>(window, "Check4");
-        auto& userIds = Find<QLineEdit>(window, "Text1");
+        auto& idea = Find<QCheckBox>(window, encrypt::kIdea);
+        auto& userIds = Find<QLineEdit>(window, encrypt::kUserIds);
         ASSERT_TRUE(userIds.isVisible());
 
         // A key press on a button is let go a moment later.
@@ -206,17 +213,17 @@ TEST_F(EncryptWindowTest, EveryWayOfTickingIdeaTakesAwayTheUserIdBox) {
         ASSERT_TRUE(ticked(true));
         EXPECT_FALSE(userIds.isVisible());
         EXPECT_FALSE(userIds.isEnabled());
-        EXPECT_FALSE(Find<QLineEdit>(window, "Text4").isVisible());
+        EXPECT_FALSE(Find<QLineEdit>(window, encrypt::kUserIdsCaption).isVisible());
         c.tick(idea);
         ASSERT_TRUE(ticked(false));
         EXPECT_TRUE(userIds.isVisible());
-        EXPECT_TRUE(Find<QLineEdit>(window, "Text4").isVisible());
+        EXPECT_TRUE(Find<QLineEdit>(window, encrypt::kUserIdsCaption).isVisible());
         c.tick(idea);
         ASSERT_TRUE(ticked(true));
 
         // OK asks for no user ID: it encrypts conventionally.
         testing::ClickFile(window, "a.txt");
-        Click(window, "Decrypt");
+        Click(window, kOk);
         EXPECT_TRUE(messages.shown.empty());
         EXPECT_EQ(starter.started,
                   (std::vector<CommandLine>{{Script() + " -C a.txt", own.path()}}));
@@ -240,7 +247,7 @@ TEST_F(EncryptWindowTest, BoxesStartFromTheSettings) {
         context.settings.sign = c.sign;
         context.settings.idea = c.idea;
         QWidget& window = testing::Open(&ui::MakeEncryptWindow, context);
-        const char* boxes[] = {"Check1", "Check2", "Check3", "Check4"};
+        const char* boxes[] = {encrypt::kAscii, encrypt::kWipe, encrypt::kSign, encrypt::kIdea};
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(boxes[i]);
             EXPECT_EQ(Find<QCheckBox>(window, boxes[i]).isChecked(), c.ticked[i]);
@@ -252,16 +259,16 @@ TEST_F(EncryptWindowTest, BoxesStartFromTheSettings) {
 TEST_F(EncryptWindowTest, MissingInformationKeepsTheWindowWithItsTicks) {
     testing::WriteFile(own / "a.txt", "x");
     QWidget& window = OpenIn(own.path());
-    testing::Tick(window, "Check1", true);
-    Click(window, "Decrypt");
+    testing::Tick(window, encrypt::kAscii, true);
+    Click(window, kOk);
     testing::ClickFile(window, "a.txt");
-    Click(window, "Decrypt");
+    Click(window, kOk);
     EXPECT_EQ(messages.shown, (std::vector<Message>{messages::MissingFileNameEncrypt(),
                                                     messages::MissingUserId()}));
     EXPECT_TRUE(starter.started.empty());
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(Find<QCheckBox>(window, "Check1").isChecked());
-    EXPECT_EQ(Find<QLineEdit>(window, "Text2").text().toStdString(), Own("a.txt"));
+    EXPECT_TRUE(Find<QCheckBox>(window, encrypt::kAscii).isChecked());
+    EXPECT_EQ(Find<QLineEdit>(window, encrypt::kFileName).text().toStdString(), Own("a.txt"));
 }
 
 TEST_F(EncryptWindowTest, AFailedStartSaysFileErrorAndKeepsTheWindow) {
@@ -269,17 +276,17 @@ TEST_F(EncryptWindowTest, AFailedStartSaysFileErrorAndKeepsTheWindow) {
     starter.succeed = false;
     QWidget& window = OpenIn(own.path());
     testing::ClickFile(window, "a.txt");
-    testing::Type(window, "Text1", "Bob");
-    Click(window, "Decrypt");
+    testing::Type(window, encrypt::kUserIds, "Bob");
+    Click(window, kOk);
     EXPECT_EQ(messages.shown, std::vector<Message>{messages::FileError()});
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(Find<QLineEdit>(window, "Text1").text(), "Bob");
+    EXPECT_EQ(Find<QLineEdit>(window, encrypt::kUserIds).text(), "Bob");
 }
 
 TEST_F(EncryptWindowTest, DoubleClickOnAFileRunsOk) {
     testing::WriteFile(own / "a.txt", "x");
     QWidget& window = OpenIn(own.path());
-    testing::Type(window, "Text1", "Bob");
+    testing::Type(window, encrypt::kUserIds, "Bob");
     testing::ClickFile(window, "a.txt", /*twice=*/true);
     EXPECT_EQ(starter.started,
               (std::vector<CommandLine>{{Script() + " -E a.txt Bob", own.path()}}));
@@ -290,7 +297,7 @@ TEST_F(EncryptWindowTest, StartsInTheStartFolderAndCancelCloses) {
     QWidget& window = testing::Open(&ui::MakeEncryptWindow, context);
     EXPECT_EQ(testing::ListedChooser(window).folder(), context.startFolder);
     QPointer<QWidget> open(&window);
-    Click(window, "Command2");
+    Click(window, kCancel);
     EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, testing::kWaitMs));
     EXPECT_TRUE(starter.started.empty());
 }
@@ -311,7 +318,7 @@ TEST_F(EncryptWindowTest, TheWindowFollowsTheDesktopsPalette) {
         QApplication::setPalette(theme);
         QWidget& window = OpenIn(own.path());
         EXPECT_EQ(window.palette().color(QPalette::Window), face);
-        auto& caption = Find<QLineEdit>(window, "Text4");
+        auto& caption = Find<QLineEdit>(window, encrypt::kUserIdsCaption);
         EXPECT_EQ(caption.palette().color(QPalette::Base), face);
         EXPECT_GT(std::abs(caption.palette().color(QPalette::Text).lightness() - face.lightness()),
                   100);
@@ -326,17 +333,17 @@ TEST_F(EncryptWindowTest, FileWindowsOpenAtHomeThenWhereTheyWereLast) {
     testing::TempDir home;
     testing::TempDir elsewhere;
     ui::AppContext run{own.path(), {starter, messages, desktop}, home.path()};
-    for (const char* name : {"Signed", "Form3", "Form4", "Form6", "Pkluc"}) {
-        SCOPED_TRACE(name);
-        QWidget& window = testing::ShowByName(run, name);
+    for (const ui::WindowId id : kFileWindows) {
+        SCOPED_TRACE(testing::ObjectName(id));
+        QWidget& window = testing::ShowAndWait(run, id);
         EXPECT_EQ(testing::ListedChooser(window).folder(), home.path().string());
         testing::ListedChooser(window).SetFolder(elsewhere.path().string());
         window.close();
         testing::Settle();
     }
-    for (const char* name : {"Signed", "Form3", "Form4", "Form6", "Pkluc"}) {
-        SCOPED_TRACE(name);
-        QWidget& window = testing::ShowByName(run, name);
+    for (const ui::WindowId id : kFileWindows) {
+        SCOPED_TRACE(testing::ObjectName(id));
+        QWidget& window = testing::ShowAndWait(run, id);
         EXPECT_EQ(testing::ListedChooser(window).folder(), elsewhere.path().string());
         window.close();
         testing::Settle();
@@ -353,7 +360,7 @@ TEST_F(EncryptWindowTest, TarnsOwnWorkingFilesAreNeverListed) {
     }
     QWidget& window = OpenIn(own.path());
     testing::ListedChooser(window);
-    auto& files = Find<QAbstractItemView>(window, "File1");
+    auto& files = Find<QAbstractItemView>(window, kFileList);
     QStringList shown;
     for (int row = 0; row < files.model()->rowCount(); ++row) {
         shown.append(files.model()->index(row, 0).data().toString());

@@ -12,19 +12,27 @@
 #include "platform/mounted_file_systems.h"
 #include "support/file_rows.h"
 #include "support/ui_test.h"
+#include "support/window_names.h"
 #include "ui/dialog_look.h"
 
 namespace tarn {
 namespace {
 
 using testing::Find;
+using testing::kDriveList;
+using testing::kFileList;
+using testing::kFolderList;
 using testing::kWaitMs;
 
-const std::array kTabOrder = {"Text3", "File1", "Dir1", "Drive1"};
+// The host window's own caption and name box.
+constexpr const char* kCaption = "Text1";
+constexpr const char* kNameBox = "Text3";
+
+const std::array kTabOrder = {kNameBox, kFileList, kFolderList, kDriveList};
 
 const ui::FileChooserLayout kLayout = {
-    "Text1",
-    "Text3",
+    kCaption,
+    kNameBox,
     {135, 180, 1020, 210},
     {60, 360, 2715, 285},
     {60, 720, 2715, 1815},
@@ -59,7 +67,7 @@ class FileChooserTest : public testing::WindowTest {
     QStringList Files() {
         testing::ListedChooser(*window_);
         QStringList names;
-        auto& files = Find<QAbstractItemView>(*window_, "File1");
+        auto& files = Find<QAbstractItemView>(*window_, kFileList);
         for (int row = 0; row < files.model()->rowCount(); ++row) {
             names << files.model()->index(row, 0).data().toString();
         }
@@ -69,7 +77,7 @@ class FileChooserTest : public testing::WindowTest {
     // The directory list as shown: each entry indented by its depth.
     QStringList Folders() {
         QStringList shown;
-        auto& tree = Find<QTreeWidget>(*window_, "Dir1");
+        auto& tree = Find<QTreeWidget>(*window_, kFolderList);
         std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
             shown << QString(depth, QLatin1Char(' ')) + item->text(0);
             for (int i = 0; i < item->childCount(); ++i) {
@@ -81,7 +89,7 @@ class FileChooserTest : public testing::WindowTest {
     }
 
     void OpenFolder(const QString& shownName) {
-        auto& tree = Find<QTreeWidget>(*window_, "Dir1");
+        auto& tree = Find<QTreeWidget>(*window_, kFolderList);
         const auto found = tree.findItems(shownName, Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(found.size(), 1);
         tree.scrollToItem(found.front());
@@ -126,7 +134,7 @@ TEST_F(FileChooserTest, AFolderListedInPiecesIsInOrderAsAWhole) {
 
 TEST_F(FileChooserTest, ClickingAFileFillsTheNameBoxWithItsFullName) {
     Make();
-    testing::Type(*window_, "Text3", "typed");
+    testing::Type(*window_, kNameBox, "typed");
     EXPECT_EQ(chooser_->folder(), own.path().string());
     testing::ClickFile(*window_, "c d.asc");
     EXPECT_EQ(chooser_->fileName().toStdString(), Own("c d.asc"));
@@ -134,7 +142,7 @@ TEST_F(FileChooserTest, ClickingAFileFillsTheNameBoxWithItsFullName) {
 
 TEST_F(FileChooserTest, OpeningASubfolderMovesTheFileListAndTheNameStaysTyped) {
     Make();
-    testing::Type(*window_, "Text3", "typed by hand");
+    testing::Type(*window_, kNameBox, "typed by hand");
     OpenFolder("docs");
     EXPECT_EQ(Files(), QStringList{"letter.txt"});
     EXPECT_EQ(Folders().back().trimmed(), "old");
@@ -150,7 +158,7 @@ TEST_F(FileChooserTest, FolderIconsAreTheSameIconsInEveryFolderAndWindow) {
     QSet<qint64> icons;
     const auto collect = [&] {
         testing::ListedChooser(*window_);
-        auto& tree = Find<QTreeWidget>(*window_, "Dir1");
+        auto& tree = Find<QTreeWidget>(*window_, kFolderList);
         for (QTreeWidgetItemIterator item(&tree); *item != nullptr; ++item) {
             icons.insert((*item)->icon(0).cacheKey());
         }
@@ -167,7 +175,7 @@ TEST_F(FileChooserTest, FolderIconsAreTheSameIconsInEveryFolderAndWindow) {
 
 TEST_F(FileChooserTest, ChoosingAFileWithTheKeysFillsTheNameBox) {
     Make();
-    auto& files = Find<QAbstractItemView>(*window_, "File1");
+    auto& files = Find<QAbstractItemView>(*window_, kFileList);
     // Arriving in the list puts the cursor on the first file without choosing it.
     files.setFocus();
     EXPECT_EQ(chooser_->fileName(), "");
@@ -209,10 +217,10 @@ TEST_F(FileChooserTest, NameBoxSelectsItsTextOnFocusOnlyWhereAsked) {
         ui::FileChooserOptions options;
         options.selectAllOnFocus = selects;
         Make(options);
-        auto& name = Find<QLineEdit>(*window_, "Text3");
+        auto& name = Find<QLineEdit>(*window_, kNameBox);
         name.setText("/some/file");
         // The box may hold the focus since the window opened; the user comes from the list.
-        Find<QAbstractItemView>(*window_, "File1").setFocus();
+        Find<QAbstractItemView>(*window_, kFileList).setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !name.hasFocus(); }, kWaitMs));
         QTest::mouseClick(&name, Qt::LeftButton, {}, QPoint(4, name.height() / 2));
         ASSERT_TRUE(name.hasFocus());
@@ -229,7 +237,7 @@ TEST_F(FileChooserTest, NameBoxSelectsItsTextOnFocusOnlyWhereAsked) {
 
 TEST_F(FileChooserTest, DriveListShowsTheMountHoldingTheFolder) {
     Make();
-    auto& drives = Find<QComboBox>(*window_, "Drive1");
+    auto& drives = Find<QComboBox>(*window_, kDriveList);
     EXPECT_EQ(drives.itemText(0), "/");
     EXPECT_EQ(drives.currentText().toStdString(),
               MountPointOf(own.path().string(), MountedFileSystems()));
@@ -249,7 +257,7 @@ class NameBytesTest : public FileChooserTest {
 
     // Double-clicks the folder whose path has exactly these bytes in the directory list.
     void OpenFolderBytes(const std::string& path) {
-        auto& tree = Find<QTreeWidget>(*window_, "Dir1");
+        auto& tree = Find<QTreeWidget>(*window_, kFolderList);
         for (QTreeWidgetItem* item : tree.findItems("*", Qt::MatchWildcard | Qt::MatchRecursive)) {
             if (item->data(0, Qt::UserRole).toByteArray().toStdString() == path) {
                 tree.scrollToItem(item);
@@ -311,7 +319,7 @@ TEST_F(NameBytesTest, ATypedNameIsUtf8AndOneUtf8CannotHoldIsRefused) {
         {QStringLiteral("/tmp/a") + QChar(0) + QStringLiteral("b"), refused},
     };
     Make();
-    auto& box = Find<QLineEdit>(*window_, "Text3");
+    auto& box = Find<QLineEdit>(*window_, kNameBox);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         box.setText(c.typed);
@@ -332,7 +340,7 @@ TEST_F(NameBytesTest, ATypedNameIsUtf8AndOneUtf8CannotHoldIsRefused) {
 
 TEST_F(NameBytesTest, ChooseFileShowsItsFolderAndSelectsItsOwnRow) {
     Make();
-    auto& files = Find<QAbstractItemView>(*window_, "File1");
+    auto& files = Find<QAbstractItemView>(*window_, kFileList);
     const struct {
         std::string path;
         std::string folder;
@@ -354,10 +362,12 @@ TEST_F(NameBytesTest, ChooseFileShowsItsFolderAndSelectsItsOwnRow) {
         EXPECT_EQ(testing::FileRows(*window_).BytesAt(files.currentIndex().row()).toStdString(),
                   c.name);
         EXPECT_EQ(files.selectionModel()->selectedIndexes(), QModelIndexList{files.currentIndex()});
-        EXPECT_EQ(
-            Find<QTreeWidget>(*window_, "Dir1").currentItem()->data(0, Qt::UserRole).toByteArray(),
-            QByteArray::fromStdString(c.folder));
-        EXPECT_EQ(Find<QComboBox>(*window_, "Drive1").currentText().toStdString(),
+        EXPECT_EQ(Find<QTreeWidget>(*window_, kFolderList)
+                      .currentItem()
+                      ->data(0, Qt::UserRole)
+                      .toByteArray(),
+                  QByteArray::fromStdString(c.folder));
+        EXPECT_EQ(Find<QComboBox>(*window_, kDriveList).currentText().toStdString(),
                   MountPointOf(c.folder, MountedFileSystems()));
     }
 }

@@ -9,7 +9,12 @@
 #include "messages/messages.h"
 #include "support/file_rows.h"
 #include "support/ui_test.h"
-#include "ui/file_dialogs.h"
+#include "support/window_names.h"
+#include "ui/windows/add_key_window.h"
+#include "ui/windows/decrypt_window.h"
+#include "ui/windows/encrypt_window.h"
+#include "ui/windows/sign_window.h"
+#include "ui/windows/wipe_window.h"
 
 namespace tarn {
 namespace {
@@ -29,11 +34,11 @@ struct FileWindow {
 };
 
 const FileWindow kWindows[] = {
-    {"Signed", &ui::MakeEncryptWindow, "Text2", "SRUN.BAT", " -E ", " Bob"},
-    {"Form3", &ui::MakeDecryptWindow, "Text3", "SRUN.BAT", " ", ""},
-    {"Form4", &ui::MakeSignWindow, "Text3", "SRUN.BAT", " -S ", " "},
-    {"Pkluc", &ui::MakeAddKeyWindow, "Text3", "SRUN.BAT", " -KA ", " "},
-    {"Form6", &ui::MakeWipeWindow, "Text3", "SDEL.COM", " ", ""},
+    {"Encrypt", &ui::MakeEncryptWindow, testing::encrypt::kFileName, "SRUN.BAT", " -E ", " Bob"},
+    {"Decrypt", &ui::MakeDecryptWindow, testing::decrypt::kFileName, "SRUN.BAT", " ", ""},
+    {"Sign", &ui::MakeSignWindow, testing::sign::kFileName, "SRUN.BAT", " -S ", " "},
+    {"Add Key", &ui::MakeAddKeyWindow, testing::add_key::kFileName, "SRUN.BAT", " -KA ", " "},
+    {"Wipe", &ui::MakeWipeWindow, testing::wipe::kFileName, "SDEL.COM", " ", ""},
 };
 
 // The own folder and the files' folder both have names that are not UTF-8.
@@ -53,8 +58,8 @@ class FileNameBytesTest : public testing::WindowTest {
         QWidget& window = testing::Open(w.make, bytesContext);
         testing::ListedChooser(window).SetFolder(folder.string());
         testing::ListedChooser(window);
-        if (std::string(w.name) == "Signed") {
-            testing::Type(window, "Text1", "Bob");
+        if (w.make == &ui::MakeEncryptWindow) {
+            testing::Type(window, testing::encrypt::kUserIds, "Bob");
         }
         return window;
     }
@@ -72,7 +77,7 @@ TEST_F(FileNameBytesTest, OkHandsOnTheClickedRowsOwnBytesInItsOwnFolder) {
             QWidget& window = OpenInFolder(w);
             testing::ClickFileBytes(window, name);
             QPointer<QWidget> open(&window);
-            Click(window, "Decrypt");
+            Click(window, testing::kOk);
             EXPECT_EQ(starter.started, (std::vector<CommandLine>{{(ownBytes / w.program).string() +
                                                                       w.before + name + w.after,
                                                                   folder.string()}}));
@@ -93,7 +98,7 @@ TEST_F(FileNameBytesTest, ATypedNameUtf8CannotHoldIsRefusedAndNothingStarts) {
         box.clear();
         QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
         ASSERT_EQ(box.text(), QGuiApplication::clipboard()->text());
-        Click(window, "Decrypt");
+        Click(window, testing::kOk);
         EXPECT_EQ(messages.shown, std::vector<Message>{messages::NameNotExact()});
         EXPECT_TRUE(starter.started.empty());
         EXPECT_TRUE(window.isVisible());

@@ -1,4 +1,4 @@
-#include "ui/key_panel_window.h"
+#include "ui/windows/key_panel_window.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -13,7 +13,9 @@ namespace {
 using testing::Click;
 using testing::Find;
 using testing::OpenWindow;
-using testing::ShowByName;
+using testing::ShowAndWait;
+using ui::WindowId;
+namespace key_panel = testing::key_panel;
 
 class KeyPanelWindowTest : public testing::WindowTest {
   protected:
@@ -21,71 +23,77 @@ class KeyPanelWindowTest : public testing::WindowTest {
 };
 
 TEST_F(KeyPanelWindowTest, GenerateAndCheckStartAtOnceAndThePanelStays) {
-    QWidget& panel = ShowByName(context, "Form5");
-    Click(panel, "Command1");
-    Click(panel, "Command1");
-    Click(panel, "Command4");
+    QWidget& panel = ShowAndWait(context, WindowId::KeyPanel);
+    Click(panel, key_panel::kGenerate);
+    Click(panel, key_panel::kGenerate);
+    Click(panel, key_panel::kCheckSignatures);
     EXPECT_EQ(starter.started, (std::vector<CommandLine>{InOwnFolder("SRUN.BAT -kg +nomanual"),
                                                          InOwnFolder("SRUN.BAT -kg +nomanual"),
                                                          InOwnFolder("SRUN.BAT -kc")}));
-    EXPECT_EQ(OpenWindow(context, "Form5"), &panel);
+    EXPECT_EQ(OpenWindow(context, WindowId::KeyPanel), &panel);
     EXPECT_TRUE(messages.shown.empty());
 
     starter.succeed = false;
-    Click(panel, "Command4");
+    Click(panel, key_panel::kCheckSignatures);
     EXPECT_EQ(messages.shown, std::vector<Message>{messages::FileError()});
-    EXPECT_EQ(OpenWindow(context, "Form5"), &panel);
+    EXPECT_EQ(OpenWindow(context, WindowId::KeyPanel), &panel);
 }
 
 TEST_F(KeyPanelWindowTest, EachDialogButtonOpensItsDialogInPlaceOfThePanel) {
     const struct {
         const char* button;
         const char* caption;
-        const char* dialog;
+        WindowId dialog;
+        const char* title;
     } cases[] = {
-        {"Command9", "&Add Key", "Pkluc"},
-        {"Command8", "&Remove Key", "Okluc"},
-        {"Command7", "&Change UserID or Password", "Zmeno"},
-        {"Command6", "&Extract Key ", "Kkluc"},
-        {"Command5", "&View Keys", "PZvazok"},
-        {"Command3", "&Sign a Key", "PodpisK"},
-        {"Command10", "Re&move Signature", "OSKluc"},
-        {"Command11", "Edit &User Trust Parameters", "Zmeno"},
+        {key_panel::kAddKey, "&Add Key", WindowId::AddKey, "Add a Key to a KeyRing"},
+        {key_panel::kRemoveKey, "&Remove Key", WindowId::RemoveKey, "Remove a Key from KeyRing"},
+        {key_panel::kEditKey, "&Change UserID or Password", WindowId::EditKey,
+         "Change Password or User ID"},
+        {key_panel::kExtractKey, "&Extract Key ", WindowId::ExtractKey, "Extract a Key to a File"},
+        {key_panel::kViewKeys, "&View Keys", WindowId::ViewKeys, "View the Contents of a KeyRing"},
+        {key_panel::kSignKey, "&Sign a Key", WindowId::SignKey, "Sign Someone's Public Key"},
+        {key_panel::kRemoveSignature, "Re&move Signature", WindowId::RemoveSignature,
+         "Remove User's Signature on a KeyRing"},
+        {key_panel::kEditTrust, "Edit &User Trust Parameters", WindowId::EditKey,
+         "Edit User Trust Parameters"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
-        QPointer<QWidget> panel = &ShowByName(context, "Form5");
+        QPointer<QWidget> panel = &ShowAndWait(context, WindowId::KeyPanel);
         EXPECT_EQ(Find<QPushButton>(*panel, c.button).text(), c.caption);
         Click(*panel, c.button);
         testing::Settle();
         EXPECT_TRUE(panel.isNull());
         QWidget* dialog = OpenWindow(context, c.dialog);
         ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), c.title);
         dialog->close();
     }
     EXPECT_TRUE(starter.started.empty());
 }
 
 TEST_F(KeyPanelWindowTest, AddKeyComesBackToThePanelOnCancelOnly) {
-    Click(ShowByName(context, "Form5"), "Command9");
-    Click(testing::Opened(context, "Pkluc"), "Command2");
-    Click(testing::Opened(context, "Form5"), "Command9");
-    QWidget& addKey = testing::Opened(context, "Pkluc");
-    EXPECT_EQ(OpenWindow(context, "Form5"), nullptr);
-    testing::Type(addKey, "Text3", QString::fromStdString(Own("bob.asc")));
-    Click(addKey, "Decrypt");
+    Click(ShowAndWait(context, WindowId::KeyPanel), key_panel::kAddKey);
+    Click(testing::Opened(context, WindowId::AddKey), testing::kCancel);
+    Click(testing::Opened(context, WindowId::KeyPanel), key_panel::kAddKey);
+    QWidget& addKey = testing::Opened(context, WindowId::AddKey);
+    EXPECT_EQ(OpenWindow(context, WindowId::KeyPanel), nullptr);
+    testing::Type(addKey, testing::add_key::kFileName, QString::fromStdString(Own("bob.asc")));
+    Click(addKey, testing::kOk);
     EXPECT_EQ(starter.started.size(), 1u);
-    EXPECT_EQ(OpenWindow(context, "Pkluc"), nullptr);
-    EXPECT_EQ(OpenWindow(context, "Form5"), nullptr);
+    EXPECT_EQ(OpenWindow(context, WindowId::AddKey), nullptr);
+    EXPECT_EQ(OpenWindow(context, WindowId::KeyPanel), nullptr);
 }
 
 TEST_F(KeyPanelWindowTest, CloseClosesThePanelAndItOpensDarkWithItsKey) {
-    QWidget* panel = &ShowByName(context, "Form5");
+    QWidget* panel = &ShowAndWait(context, WindowId::KeyPanel);
     EXPECT_EQ(panel->windowTitle(), "Key Management");
-    EXPECT_EQ(Find<QFrame>(*panel, "Frame1").palette().color(QPalette::Window), ui::kDarkGrey);
-    EXPECT_FALSE(Find<QLabel>(*panel, "Picture1").pixmap().isNull());
-    Click(*panel, "Command2");
-    EXPECT_EQ(OpenWindow(context, "Form5"), nullptr);
+    EXPECT_EQ(Find<QFrame>(*panel, testing::kFrame).palette().color(QPalette::Window),
+              ui::kDarkGrey);
+    EXPECT_FALSE(Find<QLabel>(*panel, key_panel::kPicture).pixmap().isNull());
+    Click(*panel, key_panel::kClose);
+    EXPECT_EQ(OpenWindow(context, WindowId::KeyPanel), nullptr);
     EXPECT_TRUE(starter.started.empty());
 }
 

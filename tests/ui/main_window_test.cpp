@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/windows/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,9 +9,9 @@
 
 #include "messages/messages.h"
 #include "support/ui_test.h"
+#include "support/window_names.h"
 #include "ui/main_placement.h"
 #include "ui/twips.h"
-#include "ui/windows.h"
 
 namespace tarn {
 namespace {
@@ -94,19 +94,18 @@ TEST_F(MainWindowTest, MenuEntriesShowTheirWindowsOnceAndBringThemForward) {
     Start();
     const struct {
         const char* entry;
-        const char* window;
-    } cases[] = {{"wipe", "Form6"},
-                 {"encrypt", "Signed"},
-                 {"decrypt", "Form3"},
-                 {"nb", "Form4"},
-                 {"about", "Form2"}};
+        ui::WindowId window;
+    } cases[] = {{"wipe", ui::WindowId::Wipe},        {"encrypt", ui::WindowId::Encrypt},
+                 {"decrypt", ui::WindowId::Decrypt},  {"nb", ui::WindowId::Sign},
+                 {"about", ui::WindowId::About},      {"key", ui::WindowId::KeyPanel},
+                 {"Settings", ui::WindowId::Settings}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
         Entry(c.entry).trigger();
         Entry(c.entry).trigger();
         const auto open = QApplication::topLevelWidgets();
         const auto count = std::count_if(open.begin(), open.end(), [&](QWidget* w) {
-            return w->objectName() == c.window && w->isVisible();
+            return w->objectName() == testing::ObjectName(c.window) && w->isVisible();
         });
         EXPECT_EQ(count, 1);
         // Every window keeps the program running while it is open.
@@ -121,8 +120,8 @@ TEST_F(MainWindowTest, KeyboardOpensTheEncryptWindowThroughTheMnemonics) {
     QMenu& operations = Find<QMenu>(*main_, "operations");
     ASSERT_TRUE(QTest::qWaitFor([&] { return operations.isVisible(); }, kWaitMs));
     QTest::keyClick(&operations, Qt::Key_E);
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return context.windows().Find("Signed") != nullptr; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return context.windows().Find(ui::WindowId::Encrypt) != nullptr; }, kWaitMs));
 }
 
 TEST_F(MainWindowTest, F10OpensTheMenuAndEscapeGivesTheFocusBackToTheWindow) {
@@ -267,7 +266,7 @@ TEST_F(MainWindowTest, DialogsOpenBelowTheMainWindow) {
     WriteSettings("XPosition = 1005\r\nYPosition = 795\r\n");
     Start();
     Entry("decrypt").trigger();
-    QWidget* dialog = context.windows().Find("Form3");
+    QWidget* dialog = context.windows().Find(ui::WindowId::Decrypt);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->pos(), main_->pos() + QPoint(0, ui::ToPixels(700)));
     EXPECT_EQ(dialog->pos(), ui::PointFromTwips(1005, 1500));

@@ -1,4 +1,4 @@
-#include "ui/settings_window.h"
+#include "ui/windows/settings_window.h"
 
 #include <QLineEdit>
 #include <filesystem>
@@ -16,7 +16,9 @@ using testing::Click;
 using testing::Find;
 using testing::Opened;
 using testing::OpenWindow;
-using testing::ShowByName;
+using ui::WindowId;
+namespace settings = testing::settings;
+using testing::ShowAndWait;
 
 namespace fs = std::filesystem;
 
@@ -114,20 +116,20 @@ class SettingsWindowTest : public testing::WindowTest {
         EXPECT_EQ(Read(kLauncherScriptName), script);
     }
 
-    QWidget& Settings() { return Opened(context, "Form1"); }
-    bool SettingsOpen() { return OpenWindow(context, "Form1") != nullptr; }
-    std::string Path() { return Find<QLineEdit>(Settings(), "Text4").text().toStdString(); }
+    QWidget& Settings() { return Opened(context, WindowId::Settings); }
+    bool SettingsOpen() { return OpenWindow(context, WindowId::Settings) != nullptr; }
+    std::string Path() { return Find<QLineEdit>(Settings(), settings::kPath).text().toStdString(); }
 
-    void Ok() { Click(Settings(), "Decrypt"); }
+    void Ok() { Click(Settings(), testing::kOk); }
 
     // Browse, then the name typed in the browse window and its OK.
     void Browse(const std::string& name) {
-        Click(Settings(), "Command1");
-        QWidget& browse = Opened(context, "Form7");
-        EXPECT_EQ(OpenWindow(context, "Form1"), nullptr);
-        testing::Type(browse, "Text4", QString::fromStdString(name));
-        Click(browse, "Decrypt");
-        EXPECT_EQ(OpenWindow(context, "Form7"), nullptr);
+        Click(Settings(), settings::kBrowse);
+        QWidget& browse = Opened(context, WindowId::Browse);
+        EXPECT_EQ(OpenWindow(context, WindowId::Settings), nullptr);
+        testing::Type(browse, testing::browse::kFileName, QString::fromStdString(name));
+        Click(browse, testing::kOk);
+        EXPECT_EQ(OpenWindow(context, WindowId::Browse), nullptr);
     }
 
     std::string Ticked() {
@@ -145,7 +147,7 @@ class SettingsWindowTest : public testing::WindowTest {
 };
 
 TEST_F(SettingsWindowTest, ShowsTheScriptsPathAndTheFlagsAndOkAtOnceWritesNothing) {
-    ShowByName(context, "Form1");
+    ShowAndWait(context, WindowId::Settings);
     EXPECT_EQ(Path(), kOldPath);
     EXPECT_EQ(Ticked(), "Check2 Check3 Check5 Check9");
     Ok();
@@ -155,7 +157,7 @@ TEST_F(SettingsWindowTest, ShowsTheScriptsPathAndTheFlagsAndOkAtOnceWritesNothin
 }
 
 TEST_F(SettingsWindowTest, OneBoxChangedRewritesOnlyTheSettings) {
-    testing::Tick(ShowByName(context, "Form1"), "Check9", false);
+    testing::Tick(ShowAndWait(context, WindowId::Settings), settings::kSeparate, false);
     Ok();
     ExpectFiles(HandSaved("TFTFFTFFFF"), kHandScript);
     EXPECT_EQ(messages.shown, saved);
@@ -163,14 +165,15 @@ TEST_F(SettingsWindowTest, OneBoxChangedRewritesOnlyTheSettings) {
 }
 
 TEST_F(SettingsWindowTest, TypedNewPathRewritesTheScriptWithoutItsBlanks) {
-    testing::Type(ShowByName(context, "Form1"), "Text4", "  /usr/local/bin/pgp ");
+    testing::Type(ShowAndWait(context, WindowId::Settings), settings::kPath,
+                  "  /usr/local/bin/pgp ");
     Ok();
     ExpectFiles(HandSaved(kHandFlags), Script("/usr/local/bin/pgp"));
     EXPECT_EQ(messages.shown, saved);
 }
 
 TEST_F(SettingsWindowTest, BrowseGivesAFreshWindowWhoseOkRewritesTheScript) {
-    testing::Tick(ShowByName(context, "Form1"), "Check2", false);
+    testing::Tick(ShowAndWait(context, WindowId::Settings), settings::kWipe, false);
     Browse("/usr/bin/tarn-pgp");
     EXPECT_EQ(Path(), "/usr/bin/tarn-pgp");
     EXPECT_EQ(Ticked(), "Check2 Check3 Check5 Check9");
@@ -182,10 +185,10 @@ TEST_F(SettingsWindowTest, BrowseGivesAFreshWindowWhoseOkRewritesTheScript) {
 // Cancel after browsing leaves the browse pending: the next window reads the script again,
 // and its OK writes that path back.
 TEST_F(SettingsWindowTest, BrowseThenCancelThenOkRewritesTheScriptsOwnPath) {
-    ShowByName(context, "Form1");
+    ShowAndWait(context, WindowId::Settings);
     Browse("/usr/bin/tarn-pgp");
-    Click(Settings(), "Command3");
-    ShowByName(context, "Form1");
+    Click(Settings(), settings::kCancel);
+    ShowAndWait(context, WindowId::Settings);
     EXPECT_EQ(Path(), kOldPath);
     Ok();
     ExpectFiles(HandSaved(kHandFlags), Script(kOldPath));
@@ -193,8 +196,8 @@ TEST_F(SettingsWindowTest, BrowseThenCancelThenOkRewritesTheScriptsOwnPath) {
 }
 
 TEST_F(SettingsWindowTest, TypedPathWithInnerBlankIsRefusedAndKept) {
-    testing::Tick(ShowByName(context, "Form1"), "Check1", true);
-    testing::Type(Settings(), "Text4", "/opt/my pgp/pgp");
+    testing::Tick(ShowAndWait(context, WindowId::Settings), settings::kAscii, true);
+    testing::Type(Settings(), settings::kPath, "/opt/my pgp/pgp");
     Ok();
     EXPECT_EQ(Path(), "/opt/my pgp/pgp");
     ExpectFiles(kHandSettings, kHandScript);
@@ -204,7 +207,7 @@ TEST_F(SettingsWindowTest, TypedPathWithInnerBlankIsRefusedAndKept) {
 
 TEST_F(SettingsWindowTest, NoScriptGivesTheReadErrorAndAnEmptyWindow) {
     Lay(kHandSettings, kNone);
-    ShowByName(context, "Form1");
+    ShowAndWait(context, WindowId::Settings);
     EXPECT_EQ(Path(), "");
     EXPECT_EQ(Ticked(), "");
     EXPECT_EQ(messages.shown, std::vector<Message>{messages::ScriptReadError()});
@@ -230,11 +233,11 @@ TEST_F(SettingsWindowTest, AFailedWriteKeepsTheWindowAndNothingIsTakenForSaved) 
         Block(c.blocked);
         const AppSettings before = context.settings;
         messages.shown.clear();
-        ShowByName(context, "Form1");
+        ShowAndWait(context, WindowId::Settings);
         if (c.typedPath != nullptr) {
-            testing::Type(Settings(), "Text4", c.typedPath);
+            testing::Type(Settings(), settings::kPath, c.typedPath);
         }
-        testing::Tick(Settings(), "Check1", true);
+        testing::Tick(Settings(), settings::kAscii, true);
         Ok();
         ASSERT_FALSE(messages.shown.empty());
         EXPECT_EQ(messages.shown.back(), c.failure);
@@ -250,9 +253,9 @@ using SettingsPathBoxTest = testing::WindowTest;
 
 TEST_F(SettingsPathBoxTest, SelectsItsTextOnFocus) {
     testing::WriteFile(own / kLauncherScriptName, kHandScript);
-    QWidget& settings = ShowByName(context, "Form1");
-    auto& path = Find<QLineEdit>(settings, "Text4");
-    Find<QPushButton>(settings, "Decrypt").setFocus();
+    QWidget& settings = ShowAndWait(context, WindowId::Settings);
+    auto& path = Find<QLineEdit>(settings, settings::kPath);
+    Find<QPushButton>(settings, testing::kOk).setFocus();
     QTest::mouseClick(&path, Qt::LeftButton, {}, QPoint(5, path.height() / 2));
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return path.selectedText() == path.text(); }, testing::kWaitMs));

@@ -2,13 +2,16 @@
 
 #include "messages/messages.h"
 #include "support/ui_test.h"
-#include "ui/file_dialogs.h"
+#include "support/window_names.h"
+#include "ui/windows/sign_window.h"
 
 namespace tarn {
 namespace {
 
 using testing::Click;
 using testing::Find;
+using testing::kOk;
+namespace sign = testing::sign;
 
 class SignWindowTest : public testing::WindowTest {};
 
@@ -19,9 +22,9 @@ TEST_F(SignWindowTest, SignsTheClickedFileTogetherOrSeparately) {
         starter.started.clear();
         context.settings.separate = separate ? "True" : "Fals";
         QWidget& window = testing::Open(&ui::MakeSignWindow, context);
-        EXPECT_EQ(Find<QCheckBox>(window, "Check1").isChecked(), separate);
+        EXPECT_EQ(Find<QCheckBox>(window, sign::kSeparate).isChecked(), separate);
         testing::ClickFile(window, "b c.txt");
-        Click(window, "Decrypt");
+        Click(window, kOk);
         const std::string tail = separate ? " -SB \"b c.txt\" " : " -S \"b c.txt\" ";
         EXPECT_EQ(starter.started,
                   (std::vector<CommandLine>{{Own("SRUN.BAT") + tail, own.path()}}));
@@ -33,11 +36,11 @@ TEST_F(SignWindowTest, FailedStartKeepsTheWindowWithItsTick) {
     starter.succeed = false;
     testing::WriteFile(own / "a.txt", "x");
     QWidget& window = testing::Open(&ui::MakeSignWindow, context);
-    testing::Tick(window, "Check1", true);
+    testing::Tick(window, sign::kSeparate, true);
     testing::ClickFile(window, "a.txt", /*twice=*/true);
     EXPECT_EQ(messages.shown, std::vector<Message>{messages::FileError()});
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(Find<QCheckBox>(window, "Check1").isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(window, sign::kSeparate).isChecked());
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace tarn {
 namespace {
 
 using testing::Find;
-using testing::ShowByName;
+using testing::ShowAndWait;
 
 // Qt's style names its cached drawings of controls after their palette, so a window opened
 // again must draw with the palette of the last one, or every window opened keeps memory.
@@ -20,25 +20,25 @@ class WindowLookTest : public testing::WindowTest {};
 
 TEST_F(WindowLookTest, AWindowOpenedAgainDrawsWithTheSamePaletteAndLooksTheSame) {
     const struct {
-        const char* window;
+        ui::WindowId window;
         const char* button;
         QColor background;
     } cases[] = {
-        {"Signed", "Command2", ui::ButtonFace()},
-        {"Form3", "Command2", ui::ButtonFace()},
-        {"Form5", "Command2", ui::kDarkGrey},
-        {"Form1", "Command3", ui::ButtonFace()},
+        {ui::WindowId::Encrypt, testing::kCancel, ui::ButtonFace()},
+        {ui::WindowId::Decrypt, testing::kCancel, ui::ButtonFace()},
+        {ui::WindowId::KeyPanel, testing::key_panel::kClose, ui::kDarkGrey},
+        {ui::WindowId::Settings, testing::settings::kCancel, ui::ButtonFace()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.window);
+        SCOPED_TRACE(testing::ObjectName(c.window));
         std::vector<qint64> keys;
         for (int opening = 0; opening < 2; ++opening) {
-            QWidget& window = ShowByName(context, c.window);
+            QWidget& window = ShowAndWait(context, c.window);
             const auto& button = Find<QPushButton>(window, c.button);
             keys.push_back(button.palette().cacheKey());
-            EXPECT_EQ(Find<QFrame>(window, "Frame1").palette().color(QPalette::Window),
+            EXPECT_EQ(Find<QFrame>(window, testing::kFrame).palette().color(QPalette::Window),
                       c.background);
-            EXPECT_TRUE(Find<QFrame>(window, "Frame1").autoFillBackground());
+            EXPECT_TRUE(Find<QFrame>(window, testing::kFrame).autoFillBackground());
             // Buttons keep the desktop's face, on the dark panel too.
             EXPECT_EQ(button.palette().color(QPalette::Button), ui::ButtonFace());
             window.close();

@@ -2,13 +2,15 @@
 
 #include "messages/messages.h"
 #include "support/ui_test.h"
-#include "ui/file_dialogs.h"
+#include "support/window_names.h"
+#include "ui/windows/wipe_window.h"
 
 namespace tarn {
 namespace {
 
 using testing::Click;
 using testing::Find;
+using testing::kOk;
 
 class WipeWindowTest : public testing::WindowTest {
   protected:
@@ -18,7 +20,7 @@ class WipeWindowTest : public testing::WindowTest {
 TEST_F(WipeWindowTest, OkWipesTheClickedFileInItsFolder) {
     QWidget& window = testing::Open(&ui::MakeWipeWindow, context);
     testing::ClickFile(window, "-secret.txt");
-    Click(window, "Decrypt");
+    Click(window, kOk);
     EXPECT_EQ(starter.started,
               (std::vector<CommandLine>{{Own("SDEL.COM") + " ./-secret.txt", own.path()}}));
 }
@@ -27,13 +29,14 @@ TEST_F(WipeWindowTest, DoubleClickOnlyFillsTheNameBox) {
     QWidget& window = testing::Open(&ui::MakeWipeWindow, context);
     testing::ClickFile(window, "-secret.txt", /*twice=*/true);
     EXPECT_TRUE(starter.started.empty());
-    EXPECT_EQ(Find<QLineEdit>(window, "Text3").text().toStdString(), Own("-secret.txt"));
+    EXPECT_EQ(Find<QLineEdit>(window, testing::wipe::kFileName).text().toStdString(),
+              Own("-secret.txt"));
     EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(WipeWindowTest, AnEmptyNameIsMissingInformation) {
     QWidget& window = testing::Open(&ui::MakeWipeWindow, context);
-    Click(window, "Decrypt");
+    Click(window, kOk);
     EXPECT_EQ(messages.shown, std::vector<Message>{messages::MissingFileName()});
     EXPECT_TRUE(starter.started.empty());
     EXPECT_TRUE(window.isVisible());

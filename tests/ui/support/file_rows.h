@@ -18,7 +18,7 @@ inline const std::string kStrayByteFolderTwin = "caf\xef\xbf\xbd \xef\xbf\xbd";
 
 inline const ui::FileNameModel& FileRows(QWidget& window) {
     return dynamic_cast<const ui::FileNameModel&>(
-        *Find<QAbstractItemView>(window, "File1").model());
+        *Find<QAbstractItemView>(window, kFileList).model());
 }
 
 // The bytes of every row of the window's file list, in order.
@@ -38,7 +38,7 @@ inline void ClickFileBytes(QWidget& window, const std::string& bytes) {
     const ui::FileNameModel& rows = FileRows(window);
     for (int row = 0; row < rows.rowCount(); ++row) {
         if (rows.BytesAt(row).toStdString() == bytes) {
-            auto& files = Find<QAbstractItemView>(window, "File1");
+            auto& files = Find<QAbstractItemView>(window, kFileList);
             const QModelIndex index = rows.index(row, 0);
             files.scrollTo(index);
             QTest::mouseClick(files.viewport(), Qt::LeftButton, {},

@@ -15,6 +15,7 @@
 #include "support/printers.h"
 #include "support/recording_starter.h"
 #include "support/temp_dir.h"
+#include "support/window_names.h"
 #include "ui/app_context.h"
 #include "ui/file_chooser.h"
 #include "ui/message_sink.h"
@@ -120,7 +121,7 @@ inline ui::FileChooser& ListedChooser(QWidget& window) {
 // Clicks (or double-clicks) the file of that name in the window's file list.
 inline void ClickFile(QWidget& window, const QString& name, bool twice = false) {
     ListedChooser(window);
-    auto& files = Find<QAbstractItemView>(window, "File1");
+    auto& files = Find<QAbstractItemView>(window, kFileList);
     const QModelIndexList found = files.model()->match(files.model()->index(0, 0), Qt::DisplayRole,
                                                        name, 1, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << name.toStdString();

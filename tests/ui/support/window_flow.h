@@ -5,7 +5,8 @@
 #include <QTest>
 
 #include "support/ui_test.h"
-#include "ui/windows.h"
+#include "support/window_names.h"
+#include "ui/show_window.h"
 
 namespace tarn::testing {
 
@@ -14,32 +15,27 @@ inline void Settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The window of that name when it is open and showing; null otherwise.
-inline QWidget* OpenWindow(ui::AppContext& context, const char* name) {
+// The window when it is open and showing; null otherwise.
+inline QWidget* OpenWindow(ui::AppContext& context, ui::WindowId id) {
     Settle();
-    QWidget* window = context.windows().Find(name);
+    QWidget* window = context.windows().Find(id);
     return window != nullptr && window->isVisible() ? window : nullptr;
 }
 
-// Shows the window of that name as the menu or another window does and waits until it is
-// active.
-inline QWidget& ShowByName(ui::AppContext& context, const char* name) {
+// Shows the window as the menu or another window does and waits until it is active.
+inline QWidget& ShowAndWait(ui::AppContext& context, ui::WindowId id) {
     Settle();
-    QWidget* window = ui::ShowWindow(context, name);
-    if (window == nullptr) {
-        ADD_FAILURE() << "no window " << name;
-        throw std::runtime_error(name);
-    }
+    QWidget* window = ui::ShowWindow(context, id);
     EXPECT_TRUE(QTest::qWaitForWindowActive(window, kWaitMs));
     return *window;
 }
 
-// The open window of that name; fails the test when it is not open.
-inline QWidget& Opened(ui::AppContext& context, const char* name) {
-    QWidget* window = OpenWindow(context, name);
+// The open window; fails the test when it is not open.
+inline QWidget& Opened(ui::AppContext& context, ui::WindowId id) {
+    QWidget* window = OpenWindow(context, id);
     if (window == nullptr) {
-        ADD_FAILURE() << "window " << name << " is not open";
-        throw std::runtime_error(name);
+        ADD_FAILURE() << "window " << ObjectName(id) << " is not open";
+        throw std::runtime_error(ObjectName(id));
     }
     return *window;
 }

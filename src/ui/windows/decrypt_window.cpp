@@ -1,3 +1,5 @@
+#include "ui/windows/decrypt_window.h"
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <array>
@@ -5,11 +7,11 @@
 #include "invocation/file_commands.h"
 #include "ui/dialog_look.h"
 #include "ui/file_chooser.h"
-#include "ui/file_dialogs.h"
 #include "ui/file_kind.h"
 #include "ui/pictures.h"
 #include "ui/run_operation.h"
-#include "ui/windows.h"
+#include "ui/show_window.h"
+#include "ui/window_id.h"
 
 namespace tarn::ui {
 
@@ -32,8 +34,8 @@ const std::array kTabOrder = {"Text3",  "File1",  "Dir1",   "Drive1",  "Check1",
 class DecryptWindow final : public QWidget {
   public:
     explicit DecryptWindow(AppContext& context) : context_(context) {
-        DialogBuilder build(*this, {"Form3", "Decrypt a File", 5580, 3870, Border::FixedToolWindow,
-                                    IconOf(Picture::OpenPadlock)});
+        DialogBuilder build(*this, {ObjectNameOf(WindowId::Decrypt), "Decrypt a File", 5580, 3870,
+                                    Border::FixedToolWindow, IconOf(Picture::OpenPadlock)});
         FileChooserOptions options;
         options.selectAllOnFocus = true;
         chooser_ = AddFileChooser(build, kChooser, options, context_);

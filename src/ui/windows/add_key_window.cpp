@@ -1,3 +1,5 @@
+#include "ui/windows/add_key_window.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
@@ -5,10 +7,10 @@
 #include "invocation/file_commands.h"
 #include "ui/dialog_look.h"
 #include "ui/file_chooser.h"
-#include "ui/file_dialogs.h"
 #include "ui/pictures.h"
 #include "ui/run_operation.h"
-#include "ui/windows.h"
+#include "ui/show_window.h"
+#include "ui/window_id.h"
 
 namespace tarn::ui {
 
@@ -30,8 +32,8 @@ const std::array kTabOrder = {"Text3", "File1", "Dir1", "Drive1", "Text1", "Decr
 class AddKeyWindow final : public QWidget {
   public:
     explicit AddKeyWindow(AppContext& context) : context_(context) {
-        DialogBuilder build(*this, {"Pkluc", "Add a Key to a KeyRing", 5580, 3750,
-                                    Border::FixedToolWindow, IconOf(Picture::Key)});
+        DialogBuilder build(*this, {ObjectNameOf(WindowId::AddKey), "Add a Key to a KeyRing", 5580,
+                                    3750, Border::FixedToolWindow, IconOf(Picture::Key)});
         chooser_ = AddFileChooser(build, kChooser, {}, context_);
         build.Caption("Text6", "(Key Ring) :", {60, 2820, 1005, 195});
         keyRing_ = build.TextBox("Text1", {60, 3060, 2835, 285});
@@ -58,7 +60,7 @@ class AddKeyWindow final : public QWidget {
     }
 
     void Cancel() {
-        ShowWindow(context_, "Form5");
+        ShowWindow(context_, WindowId::KeyPanel);
         close();
     }
 

@@ -1,4 +1,4 @@
-#include "ui/settings_window.h"
+#include "ui/windows/settings_window.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -10,7 +10,8 @@
 #include "settings/settings_ok.h"
 #include "ui/dialog_look.h"
 #include "ui/pictures.h"
-#include "ui/windows.h"
+#include "ui/show_window.h"
+#include "ui/window_id.h"
 
 namespace tarn::ui {
 
@@ -61,8 +62,8 @@ const std::array kTabOrder = {"Text4",  "Command1", "Check1",  "Check2",  "Check
 class SettingsWindow final : public QWidget {
   public:
     explicit SettingsWindow(AppContext& context) : context_(context) {
-        DialogBuilder build(*this, {"Form1", "Settings", 5580, 4275, Border::FixedToolWindow,
-                                    IconOf(Picture::ClosedPadlock)});
+        DialogBuilder build(*this, {ObjectNameOf(WindowId::Settings), "Settings", 5580, 4275,
+                                    Border::FixedToolWindow, IconOf(Picture::ClosedPadlock)});
         // The frames first, so that the boxes they hold lie above them.
         for (const FrameRow& row : kFrames) {
             build.Frame(row.name, QString::fromLatin1(row.caption), row.place);
@@ -134,7 +135,7 @@ class SettingsWindow final : public QWidget {
 
     void Browse() {
         close();
-        ShowWindow(context_, "Form7");
+        ShowWindow(context_, WindowId::Browse);
     }
 
     AppContext& context_;

@@ -1,3 +1,5 @@
+#include "ui/windows/encrypt_window.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -6,11 +8,11 @@
 #include "invocation/file_commands.h"
 #include "ui/dialog_look.h"
 #include "ui/file_chooser.h"
-#include "ui/file_dialogs.h"
 #include "ui/key_ring_names.h"
 #include "ui/pictures.h"
 #include "ui/run_operation.h"
-#include "ui/windows.h"
+#include "ui/show_window.h"
+#include "ui/window_id.h"
 
 namespace tarn::ui {
 
@@ -33,7 +35,7 @@ const std::array kTabOrder = {"Text2",  "File1",  "Dir1",  "Drive1",  "Check1", 
 class EncryptWindow final : public QWidget {
   public:
     explicit EncryptWindow(AppContext& context) : context_(context) {
-        DialogBuilder build(*this, {"Signed", "Encrypt a File ", 5580, 4125,
+        DialogBuilder build(*this, {ObjectNameOf(WindowId::Encrypt), "Encrypt a File ", 5580, 4125,
                                     Border::FixedToolWindow, IconOf(Picture::ClosedPadlock)});
         chooser_ = AddFileChooser(build, kChooser, {}, context_);
         ascii_ = build.CheckBox("Check1", "&ASCII Output", {240, 2700, 1275, 375});

@@ -1,13 +1,15 @@
+#include "ui/windows/wipe_window.h"
+
 #include <QPushButton>
 #include <array>
 
 #include "invocation/file_commands.h"
 #include "ui/dialog_look.h"
 #include "ui/file_chooser.h"
-#include "ui/file_dialogs.h"
 #include "ui/pictures.h"
 #include "ui/run_operation.h"
-#include "ui/windows.h"
+#include "ui/show_window.h"
+#include "ui/window_id.h"
 
 namespace tarn::ui {
 
@@ -30,8 +32,8 @@ const std::array kTabOrder = {"Text3", "File1", "Dir1", "Drive1", "Decrypt", "Co
 class WipeWindow final : public QWidget {
   public:
     explicit WipeWindow(AppContext& context) : context_(context) {
-        DialogBuilder build(*this, {"Form6", "Wipe Out a File", 5580, 3255, Border::FixedToolWindow,
-                                    IconOf(Picture::ClosedPadlock)});
+        DialogBuilder build(*this, {ObjectNameOf(WindowId::Wipe), "Wipe Out a File", 5580, 3255,
+                                    Border::FixedToolWindow, IconOf(Picture::ClosedPadlock)});
         FileChooserOptions options;
         options.doubleClickRuns = false;
         chooser_ = AddFileChooser(build, kChooser, options, context_);

@@ -6,7 +6,7 @@
 
 namespace tarn::ui {
 
-// The window that picks the PGP program from the disk for the Settings window, Form7.
+// The window that picks the PGP program from the disk for the Settings window.
 QWidget* MakeBrowseWindow(AppContext& context);
 
 }  // namespace tarn::ui

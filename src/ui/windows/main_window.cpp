@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/windows/main_window.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -11,9 +11,10 @@
 #include "messages/messages.h"
 #include "ui/dialog_look.h"
 #include "ui/main_placement.h"
+#include "ui/show_window.h"
 #include "ui/startup.h"
 #include "ui/twips.h"
-#include "ui/windows.h"
+#include "ui/window_id.h"
 
 namespace tarn::ui {
 
@@ -24,7 +25,7 @@ constexpr const char* kCaption = "Tarn v1.2";
 struct OpenMenu {};
 struct Separator {};
 struct Show {
-    std::string_view window;
+    WindowId window;
 };
 struct Start {
     DesktopProgram program;
@@ -46,23 +47,23 @@ const MenuRow kMenu[] = {
     {"notepad", "Open &Notepad", false, Start{DesktopProgram::TextEditor}},
     {"word", "Open &WordPad", false, Start{DesktopProgram::WordProcessor}},
     {"ds", "-", false, Separator{}},
-    {"wipe", "Wipe &Out a File ...", false, Show{"Form6"}},
+    {"wipe", "Wipe &Out a File ...", false, Show{WindowId::Wipe}},
     {"hkj", "-", false, Separator{}},
     {"exit", "E&xit", false, ExitProgram{}},
     {"operations", "&PGP Operations", true, OpenMenu{}},
-    {"encrypt", "&Encrypt a File ...", false, Show{"Signed"}},
-    {"decrypt", "&Decrypt a File ...", false, Show{"Form3"}},
+    {"encrypt", "&Encrypt a File ...", false, Show{WindowId::Encrypt}},
+    {"decrypt", "&Decrypt a File ...", false, Show{WindowId::Decrypt}},
     {"lk", "-", false, Separator{}},
-    {"nb", "&Sign a File ...", false, Show{"Form4"}},
-    {"key", "&Key Management", true, Show{"Form5"}},
-    {"Settings", "&Settings", true, Show{"Form1"}},
+    {"nb", "&Sign a File ...", false, Show{WindowId::Sign}},
+    {"key", "&Key Management", true, Show{WindowId::KeyPanel}},
+    {"Settings", "&Settings", true, Show{WindowId::Settings}},
     {"help", "&Help", true, OpenMenu{}},
     {"f", "Tarn  &Help ...", false, Start{DesktopProgram::TarnHelp}},
     {"jh", "-", false, Separator{}},
     {"pgp1", "PGP &User's Guide Vol 1 ...", false, Start{DesktopProgram::PgpGuide}},
     {"j", "PGP U&ser's Guide Vol 2 ... ", false, Start{DesktopProgram::GnuPgManual}},
     {"kj", "-", false, Separator{}},
-    {"about", "&About Tarn ...", false, Show{"Form2"}},
+    {"about", "&About Tarn ...", false, Show{WindowId::About}},
 };
 
 const char* WhatItOpens(DesktopProgram program) {
@@ -111,7 +112,7 @@ Message NothingOpens(DesktopProgram program, const DesktopLookup& lookup) {
 }
 
 MainWindow::MainWindow(AppContext& context) : context_(context) {
-    setObjectName(QStringLiteral("Main"));
+    setObjectName(QString::fromLatin1(kMainWindowName));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromLatin1(kCaption));

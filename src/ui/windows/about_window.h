@@ -6,7 +6,7 @@
 
 namespace tarn::ui {
 
-// The About window, Form2.
+// The About window: the program's name with a rule and two padlocks.
 QWidget* MakeAboutWindow(AppContext& context);
 
 }  // namespace tarn::ui

@@ -6,7 +6,7 @@
 
 namespace tarn::ui {
 
-// The key management panel, Form5.
+// Key Management: eleven buttons that start a key-ring command or open its dialog.
 QWidget* MakeKeyPanelWindow(AppContext& context);
 
 }  // namespace tarn::ui

@@ -1,4 +1,4 @@
-#include "ui/browse_window.h"
+#include "ui/windows/browse_window.h"
 
 #include <QPushButton>
 #include <array>
@@ -7,7 +7,8 @@
 #include "ui/file_chooser.h"
 #include "ui/pictures.h"
 #include "ui/run_operation.h"
-#include "ui/windows.h"
+#include "ui/show_window.h"
+#include "ui/window_id.h"
 
 namespace tarn::ui {
 
@@ -39,8 +40,8 @@ constexpr char kStartFolder[] = "/";
 class BrowseWindow final : public QWidget {
   public:
     explicit BrowseWindow(AppContext& context) : context_(context) {
-        DialogBuilder build(*this, {"Form7", "Path to PGP.EXE", 5550, 3255, Border::FixedToolWindow,
-                                    IconOf(Picture::ClosedPadlock)});
+        DialogBuilder build(*this, {ObjectNameOf(WindowId::Browse), "Path to PGP.EXE", 5550, 3255,
+                                    Border::FixedToolWindow, IconOf(Picture::ClosedPadlock)});
         chooser_ = AddFileChooser(build, kChooser, kPrograms, context_, kStartFolder);
         auto* ok = build.Button("Decrypt", "&OK", {600, 2700, 1815, 375});
         auto* cancel = build.Button("Command3", "&Cancel", {3120, 2700, 1815, 375});
@@ -61,11 +62,11 @@ class BrowseWindow final : public QWidget {
         context_.pgpPath = std::move(*path);
         close();
         context_.browsedPath = BrowsedPath::WaitsForSettings;
-        ShowWindow(context_, "Form1");
+        ShowWindow(context_, WindowId::Settings);
     }
 
     void Cancel() {
-        ShowWindow(context_, "Form1");
+        ShowWindow(context_, WindowId::Settings);
         close();
     }
 

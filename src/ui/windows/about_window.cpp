@@ -1,4 +1,4 @@
-#include "ui/about_window.h"
+#include "ui/windows/about_window.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -9,7 +9,8 @@
 
 #include "ui/dialog_look.h"
 #include "ui/pictures.h"
-#include "ui/windows.h"
+#include "ui/show_window.h"
+#include "ui/window_id.h"
 
 namespace tarn::ui {
 
@@ -46,8 +47,8 @@ const std::array kTabOrder = {"Command1"};
 class AboutWindow final : public QWidget {
   public:
     explicit AboutWindow(AppContext& context) {
-        DialogBuilder build(*this, {"Form2", "About Tarn ...", 5580, 3555, Border::FixedSingle,
-                                    IconOf(Picture::SmilingFace)});
+        DialogBuilder build(*this, {ObjectNameOf(WindowId::About), "About Tarn ...", 5580, 3555,
+                                    Border::FixedSingle, IconOf(Picture::SmilingFace)});
         // Announced as a dialog, so that a screen reader reads what it says as it opens.
         MarkAsWindow(*this, true);
         auto* title = build.Caption("Text1", "Tarn 1.2 for Windows 95", {885, 255, 3555, 330});

@@ -6,7 +6,7 @@
 
 namespace tarn::ui {
 
-// The Settings window, Form1: the PGP path and the ten defaults of the dialogs.
+// The Settings window: the PGP path and the ten defaults of the dialogs.
 QWidget* MakeSettingsWindow(AppContext& context);
 
 }  // namespace tarn::ui

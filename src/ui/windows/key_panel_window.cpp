@@ -1,4 +1,4 @@
-#include "ui/key_panel_window.h"
+#include "ui/windows/key_panel_window.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -7,10 +7,11 @@
 
 #include "invocation/key_commands.h"
 #include "ui/dialog_look.h"
-#include "ui/key_dialogs.h"
 #include "ui/pictures.h"
 #include "ui/run_operation.h"
-#include "ui/windows.h"
+#include "ui/show_window.h"
+#include "ui/window_id.h"
+#include "ui/windows/key_dialogs.h"
 
 namespace tarn::ui {
 
@@ -24,7 +25,7 @@ struct StartCommand {
 // Opens a key dialog in place of the panel; `make` replaces the window table's maker when the
 // dialog opens in another role.
 struct OpenDialog {
-    const char* window;
+    WindowId window;
     WindowFactory make = nullptr;
 };
 
@@ -47,21 +48,27 @@ const std::array<PanelButton, 11> kButtons = {{
      "&Generate New Key",
      {120, 180, kWide, kHigh},
      StartCommand{KeyOperation::Generate}},
-    {"Command9", "&Add Key", {120, 780, kWide, kHigh}, OpenDialog{"Pkluc"}},
-    {"Command8", "&Remove Key", {120, 1380, kWide, kHigh}, OpenDialog{"Okluc"}},
-    {"Command7", "&Change UserID or Password", {120, 1980, kWide, kHigh}, OpenDialog{"Zmeno"}},
-    {"Command6", "&Extract Key ", {120, 2580, kWide, kHigh}, OpenDialog{"Kkluc"}},
-    {"Command5", "&View Keys", {3000, 180, kWide, kHigh}, OpenDialog{"PZvazok"}},
+    {"Command9", "&Add Key", {120, 780, kWide, kHigh}, OpenDialog{WindowId::AddKey}},
+    {"Command8", "&Remove Key", {120, 1380, kWide, kHigh}, OpenDialog{WindowId::RemoveKey}},
+    {"Command7",
+     "&Change UserID or Password",
+     {120, 1980, kWide, kHigh},
+     OpenDialog{WindowId::EditKey}},
+    {"Command6", "&Extract Key ", {120, 2580, kWide, kHigh}, OpenDialog{WindowId::ExtractKey}},
+    {"Command5", "&View Keys", {3000, 180, kWide, kHigh}, OpenDialog{WindowId::ViewKeys}},
     {"Command4",
      "C&heck Signatures",
      {3000, 780, kWide, kHigh},
      StartCommand{KeyOperation::CheckSignatures}},
-    {"Command3", "&Sign a Key", {3000, 1380, kWide, kHigh}, OpenDialog{"PodpisK"}},
-    {"Command10", "Re&move Signature", {3000, 1980, kWide, kHigh}, OpenDialog{"OSKluc"}},
+    {"Command3", "&Sign a Key", {3000, 1380, kWide, kHigh}, OpenDialog{WindowId::SignKey}},
+    {"Command10",
+     "Re&move Signature",
+     {3000, 1980, kWide, kHigh},
+     OpenDialog{WindowId::RemoveSignature}},
     {"Command11",
      "Edit &User Trust Parameters",
      {3000, 2580, kWide, kHigh},
-     OpenDialog{"Zmeno", &MakeTrustEditorWindow}},
+     OpenDialog{WindowId::EditKey, &MakeTrustEditorWindow}},
     {"Command2", "&Close", {1800, 3120, 2055, 495}, ClosePanel{}},
 }};
 
@@ -75,8 +82,8 @@ const std::array kTabOrder = {"Command1", "Command5",  "Command9", "Command4",
 class KeyPanelWindow final : public QWidget {
   public:
     explicit KeyPanelWindow(AppContext& context) : context_(context) {
-        DialogBuilder build(*this, {"Form5", "Key Management", 5580, 3735, Border::FixedSingle,
-                                    IconOf(Picture::Key), kDarkGrey});
+        DialogBuilder build(*this, {ObjectNameOf(WindowId::KeyPanel), "Key Management", 5580, 3735,
+                                    Border::FixedSingle, IconOf(Picture::Key), kDarkGrey});
         for (const PanelButton& row : kButtons) {
             auto* button = build.Button(row.name, QString::fromLatin1(row.caption), row.place);
             connect(button, &QPushButton::clicked, this, [this, &row] { Act(row.action); });

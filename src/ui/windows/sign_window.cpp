@@ -1,3 +1,5 @@
+#include "ui/windows/sign_window.h"
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <array>
@@ -5,10 +7,10 @@
 #include "invocation/file_commands.h"
 #include "ui/dialog_look.h"
 #include "ui/file_chooser.h"
-#include "ui/file_dialogs.h"
 #include "ui/pictures.h"
 #include "ui/run_operation.h"
-#include "ui/windows.h"
+#include "ui/show_window.h"
+#include "ui/window_id.h"
 
 namespace tarn::ui {
 
@@ -30,8 +32,8 @@ const std::array kTabOrder = {"Text3", "File1", "Dir1", "Drive1", "Check1", "Dec
 class SignWindow final : public QWidget {
   public:
     explicit SignWindow(AppContext& context) : context_(context) {
-        DialogBuilder build(*this, {"Form4", "Sign a File", 5580, 3510, Border::FixedToolWindow,
-                                    IconOf(Picture::WritingHand)});
+        DialogBuilder build(*this, {ObjectNameOf(WindowId::Sign), "Sign a File", 5580, 3510,
+                                    Border::FixedToolWindow, IconOf(Picture::WritingHand)});
         chooser_ = AddFileChooser(build, kChooser, {}, context_);
         separate_ =
             build.CheckBox("Check1", "&Separate Signature from Message", {660, 2760, 2775, 195});

@@ -1,4 +1,4 @@
-#include "ui/key_dialogs.h"
+#include "ui/windows/key_dialogs.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -6,14 +6,14 @@
 #include <array>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "invocation/key_commands.h"
 #include "ui/dialog_look.h"
 #include "ui/pictures.h"
 #include "ui/run_operation.h"
-#include "ui/windows.h"
+#include "ui/show_window.h"
+#include "ui/window_id.h"
 
 namespace tarn::ui {
 
@@ -33,7 +33,7 @@ struct KeyBox {
 enum class Opening { Plain, AsTrustEditor };
 
 struct KeyDialog {
-    const char* name;
+    WindowId window;
     const char* caption;
     int heightTwips;
     KeyOperation operation;
@@ -63,7 +63,7 @@ const char* const kKeyRing = "(Key Ring) :";
 
 const std::array<KeyDialog, 6>& KeyDialogs() {
     static const std::array<KeyDialog, 6> table = {{
-        {.name = "Okluc",
+        {.window = WindowId::RemoveKey,
          .caption = "Remove a Key from KeyRing",
          .heightTwips = 1830,
          .operation = KeyOperation::Remove,
@@ -73,7 +73,7 @@ const std::array<KeyDialog, 6>& KeyDialogs() {
          .cancel = ButtonAt(3060, 1260),
          .cancelCaption = "&Zrusit",
          .hidesOnCancel = true},
-        {.name = "Zmeno",
+        {.window = WindowId::EditKey,
          .caption = "Change Password or User ID",
          .heightTwips = 1770,
          .operation = KeyOperation::Edit,
@@ -82,7 +82,7 @@ const std::array<KeyDialog, 6>& KeyDialogs() {
          .ok = ButtonAt(720, 1200),
          .cancel = ButtonAt(3060, 1200),
          .trustCaption = "Edit User Trust Parameters"},
-        {.name = "PZvazok",
+        {.window = WindowId::ViewKeys,
          .caption = "View the Contents of a KeyRing",
          .heightTwips = 1755,
          .operation = KeyOperation::View,
@@ -91,7 +91,7 @@ const std::array<KeyDialog, 6>& KeyDialogs() {
          .ok = ButtonAt(600, 1200),
          .cancel = ButtonAt(2940, 1200),
          .editableCaptions = true},
-        {.name = "OSKluc",
+        {.window = WindowId::RemoveSignature,
          .caption = "Remove User's Signature on a KeyRing",
          .heightTwips = 1755,
          .operation = KeyOperation::RemoveSignature,
@@ -99,7 +99,7 @@ const std::array<KeyDialog, 6>& KeyDialogs() {
                    {kKeyRing, 960, 720, 2220, 660, &KeyFields::keyRing}},
          .ok = ButtonAt(660, 1200),
          .cancel = ButtonAt(3000, 1200)},
-        {.name = "PodpisK",
+        {.window = WindowId::SignKey,
          .caption = "Sign Someone's Public Key",
          .heightTwips = 2490,
          .operation = KeyOperation::Sign,
@@ -108,7 +108,7 @@ const std::array<KeyDialog, 6>& KeyDialogs() {
                    {kKeyRing, 840, 1260, 2280, 1200, &KeyFields::keyRing}},
          .ok = ButtonAt(720, 1860),
          .cancel = ButtonAt(3060, 1860)},
-        {.name = "Kkluc",
+        {.window = WindowId::ExtractKey,
          .caption = "Extract a Key to a File",
          .heightTwips = 2715,
          .operation = KeyOperation::Extract,
@@ -122,13 +122,13 @@ const std::array<KeyDialog, 6>& KeyDialogs() {
     return table;
 }
 
-const KeyDialog& DialogNamed(std::string_view name) {
+const KeyDialog& KeyDialogOf(WindowId window) {
     for (const KeyDialog& dialog : KeyDialogs()) {
-        if (dialog.name == name) {
+        if (dialog.window == window) {
             return dialog;
         }
     }
-    throw std::logic_error("no key dialog " + std::string(name));
+    throw std::logic_error(std::string("no key dialog ") + ObjectNameOf(window));
 }
 
 constexpr std::array<const char*, 3> kBoxNames = {"Text1", "Text2", "Text3"};
@@ -154,8 +154,9 @@ class KeyDialogWindow final : public QWidget {
           dialog_(dialog),
           operation_(opening == Opening::AsTrustEditor ? KeyOperation::EditTrust
                                                        : dialog.operation) {
-        DialogBuilder build(*this, {dialog.name, dialog.caption, 5580, dialog.heightTwips,
-                                    Border::FixedToolWindow, IconOf(Picture::Key)});
+        DialogBuilder build(*this,
+                            {ObjectNameOf(dialog.window), dialog.caption, 5580, dialog.heightTwips,
+                             Border::FixedToolWindow, IconOf(Picture::Key)});
         AddBoxes(build);
         if (dialog.asciiBox) {
             ascii_ = build.CheckBox("Check1", "&Ascii Output", {1020, 1800, 1275, 255});
@@ -210,7 +211,7 @@ class KeyDialogWindow final : public QWidget {
     }
 
     void Cancel() {
-        ShowWindow(context_, "Form5");
+        ShowWindow(context_, WindowId::KeyPanel);
         if (dialog_.hidesOnCancel) {
             // Shown again, it starts in its first box, so an Enter cannot repeat what the
             // button last pressed did.
@@ -228,39 +229,38 @@ class KeyDialogWindow final : public QWidget {
     QCheckBox* ascii_ = nullptr;
 };
 
-QWidget* MakeKeyDialog(AppContext& context, std::string_view name,
-                       Opening opening = Opening::Plain) {
-    return new KeyDialogWindow(context, DialogNamed(name), opening);
+QWidget* MakeKeyDialog(AppContext& context, WindowId window, Opening opening = Opening::Plain) {
+    return new KeyDialogWindow(context, KeyDialogOf(window), opening);
 }
 
 }  // namespace
 
 QWidget* MakeRemoveKeyWindow(AppContext& context) {
-    return MakeKeyDialog(context, "Okluc");
+    return MakeKeyDialog(context, WindowId::RemoveKey);
 }
 
 QWidget* MakeEditKeyWindow(AppContext& context) {
-    return MakeKeyDialog(context, "Zmeno");
+    return MakeKeyDialog(context, WindowId::EditKey);
 }
 
 QWidget* MakeTrustEditorWindow(AppContext& context) {
-    return MakeKeyDialog(context, "Zmeno", Opening::AsTrustEditor);
+    return MakeKeyDialog(context, WindowId::EditKey, Opening::AsTrustEditor);
 }
 
 QWidget* MakeViewKeysWindow(AppContext& context) {
-    return MakeKeyDialog(context, "PZvazok");
+    return MakeKeyDialog(context, WindowId::ViewKeys);
 }
 
 QWidget* MakeRemoveSignatureWindow(AppContext& context) {
-    return MakeKeyDialog(context, "OSKluc");
+    return MakeKeyDialog(context, WindowId::RemoveSignature);
 }
 
 QWidget* MakeSignKeyWindow(AppContext& context) {
-    return MakeKeyDialog(context, "PodpisK");
+    return MakeKeyDialog(context, WindowId::SignKey);
 }
 
 QWidget* MakeExtractKeyWindow(AppContext& context) {
-    return MakeKeyDialog(context, "Kkluc");
+    return MakeKeyDialog(context, WindowId::ExtractKey);
 }
 
 }  // namespace tarn::ui

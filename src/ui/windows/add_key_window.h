@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QWidget>
+
+#include "ui/app_context.h"
+
+namespace tarn::ui {
+
+// Add a Key to a KeyRing: adds the keys of the chosen file to a key ring; it deletes itself
+// when it closes.
+QWidget* MakeAddKeyWindow(AppContext& context);
+
+}  // namespace tarn::ui
