@@ -116,8 +116,10 @@ if (command === 'key') {
             verificationKeys,
         });
     } else {
-        result = await openpgp.verify({message: await message(input), verificationKeys,
-                                       format: 'binary'});
+        const read = await message(input);
+        const cleartext = text(input).includes('-----BEGIN PGP SIGNED MESSAGE');
+        result = await openpgp.verify({message: read, verificationKeys,
+                                       ...(cleartext ? {} : {format: 'binary'})});
     }
     let bad = false;
     for (const signature of result.signatures) {

@@ -1,0 +1,449 @@
+// Keys, letters and signatures of the newer OpenPGP format (RFC 9580: version 6 keys and
+// signatures, SEIPD version 2, secret keys protected with AEAD or Argon2), made at test time by
+// OpenPGP.js and by sq (both its profiles), read through tarn-pgp: through sq where sq 1.3 or
+// later is installed (Debian 13), else named for what they are (Debian 12's sq 0.27). Each
+// cell is a real round trip, its text compared byte for byte.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string_view>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "process_driver.h"
+#include "support/processes.h"
+#include "support/temp_dir.h"
+
+namespace tarn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kLetter = "hello\nworld\n";
+constexpr const char* kDosLetter = "hello\r\nworld\r\n";
+constexpr const char* kOpenPgpJs = "openpgp@6.3.3";
+
+// What tarn-pgp says of a file it cannot have read; "…" stands for the sq found here, which
+// the line names when there is one.
+constexpr const char* kLetterLine =
+    "is a letter in the newer OpenPGP format (RFC 9580, version 6 keys or signatures, SEIPD "
+    "version 2); GnuPG cannot read it…: sq 1.3 or later (Debian 13's sq) can.";
+constexpr const char* kSignatureLine =
+    "is a signature in the newer OpenPGP format (RFC 9580, version 6 signatures); GnuPG cannot "
+    "read it…: sq 1.3 or later (Debian 13's sq) can.";
+constexpr const char* kReadBySq =
+    "is in the newer OpenPGP format (RFC 9580), which GnuPG cannot read; sq …reads it.";
+constexpr const char* kUnknownSigner =
+    "WARNING: Can't find the right public key-- can't check signature integrity.";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        auto end = text.find('\n', at);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+// Whether a line fits a pattern in which each "…" stands for any text.
+bool Fits(std::string_view line, std::string_view pattern) {
+    constexpr std::string_view kGap = "…";
+    const auto gap = pattern.find(kGap);
+    if (gap == std::string_view::npos) {
+        return line == pattern;
+    }
+    if (!line.starts_with(pattern.substr(0, gap))) {
+        return false;
+    }
+    line.remove_prefix(gap);
+    pattern.remove_prefix(gap + kGap.size());
+    const auto next = pattern.find(kGap);
+    const std::string_view piece = pattern.substr(0, next);
+    if (next == std::string_view::npos) {
+        return line.ends_with(piece);
+    }
+    for (auto at = line.find(piece); at != std::string_view::npos; at = line.find(piece, at + 1)) {
+        if (Fits(line.substr(at), pattern)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A whole line of the output that fits the pattern.
+bool HasLine(const std::string& output, const std::string& pattern) {
+    for (const std::string& line : Lines(output)) {
+        if (Fits(line, pattern)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+::testing::AssertionResult Shows(const std::string& output, const std::string& pattern) {
+    if (HasLine(output, pattern)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no line \"" << pattern << "\" in\n" << output;
+}
+
+// sq 1.3 or later, the first that reads RFC 9580, and the command line the tests speak to it.
+bool SqReadsNewerFormat() {
+    static const bool reads =
+        RunProgram({"sq", "--cli-version", "1.3.0", "version"}, "/", {}, 30s).exitCode == 0;
+    return reads;
+}
+
+// OpenPGP.js, pinned, installed once per build folder by npm from npm's configured registry;
+// empty when it is ready, else why it cannot run.
+std::string PrepareOpenPgpJs() {
+    const fs::path folder = TARN_OPENPGP_JS_DIR;
+    const fs::path installed = folder / "node_modules" / "openpgp" / "package.json";
+    const auto ready = [&] {
+        return ReadFile(installed).find("\"version\": \"6.3.3\"") != std::string::npos;
+    };
+    if (RunProgram({"node", "--version"}, "/", {}, 30s).exitCode != 0 ||
+        RunProgram({"npm", "--version"}, "/", {}, 30s).exitCode != 0) {
+        return "node and npm are not installed (Debian packages nodejs and npm)";
+    }
+    fs::create_directories(folder.parent_path());
+    // One test program installs it while the others wait.
+    const int lock = ::open((folder.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC,
+                            0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+        return "cannot lock " + folder.string() + ".lock";
+    }
+    std::string reason;
+    if (!ready()) {
+        const fs::path fresh = folder.string() + ".new";
+        fs::remove_all(fresh);
+        fs::create_directories(fresh);
+        const ProgramRun npm = RunProgram({"npm", "install", "--no-audit", "--no-fund",
+                                           "--save-exact", "--prefix", fresh.string(), kOpenPgpJs},
+                                          fresh, {{"npm_config_cache", (fresh / "cache").string()}},
+                                          300s);
+        if (npm.exitCode != 0) {
+            reason = std::string("npm could not install ") + kOpenPgpJs + ": " + npm.output;
+        } else {
+            fs::remove_all(folder);
+            fs::rename(fresh, folder);
+        }
+    }
+    ::close(lock);
+    return reason.empty() && !ready() ? "OpenPGP.js did not install" : reason;
+}
+
+// One file and what reading it gives, where sq 1.3 or later reads it and where it cannot.
+struct Outcome {
+    int code;
+    std::optional<std::string> text;  // written under its plain name, or `stored` with -p
+    std::vector<std::string> lines;   // whole lines the console shows
+};
+struct Reading {
+    std::string file;
+    std::string flag;
+    Outcome withSq;
+    Outcome withoutSq;
+    std::string stored = {};
+    std::string beside = {};  // the text a separate signature is about, copied beside it
+};
+
+std::string PlainName(const std::string& file) {
+    return fs::path(file).replace_extension().string();
+}
+
+// A home of its own for the test: GnuPG's (Alice, a key without a pass phrase) and sq's, which
+// keeps its stores under HOME. Whatever was made lands in Made(); tarn-pgp runs in a folder of
+// its own per cell.
+class NewerFormat : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { openPgpJs_ = PrepareOpenPgpJs(); }
+
+    void SetUp() override {
+        dir_ = std::make_unique<TempDir>();
+        if (const char* home = std::getenv("HOME")) {
+            savedHome_ = home;
+        }
+        ::setenv("HOME", (Root() / "home").c_str(), 1);
+        ::setenv("GNUPGHOME", Gnupg().c_str(), 1);
+        ::setenv("PGPPATH", (Root() / "pgp").c_str(), 1);
+        for (const char* variable : {"SEQUOIA_HOME", "PGP_CERT_D", "XDG_DATA_HOME",
+                                     "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "GPG_TTY"}) {
+            ::unsetenv(variable);
+        }
+        fs::create_directories(Root() / "home");
+        fs::create_directories(Gnupg());
+        fs::permissions(Gnupg(), fs::perms::owner_all, fs::perm_options::replace);
+        WriteFile(Gnupg() / "gpg-agent.conf", "pinentry-program /usr/bin/pinentry-curses\n");
+        fs::create_directories(Made());
+        ASSERT_EQ(Gpg({"--passphrase", "", "--quick-gen-key", "Alice <alice@example.org>",
+                       "future-default", "default", "never"})
+                      .exitCode,
+                  0);
+        ASSERT_EQ(Gpg({"--armor", "--output", Made("alice.asc"), "--export", "alice"}).exitCode,
+                  0);
+        WriteFile(Made() / "letter.txt", kLetter);
+        WriteFile(Made() / "dos.txt", kDosLetter);
+    }
+
+    void TearDown() override {
+        RunProgram({"gpgconf", "--kill", "all"}, Root(), {}, 30s);
+        ::setenv("HOME", savedHome_.c_str(), 1);
+    }
+
+    fs::path Root() const { return dir_->path(); }
+    fs::path Gnupg() const { return Root() / "gnupg"; }
+    fs::path Made() const { return Root() / "made"; }
+    std::string Made(const std::string& name) const { return (Made() / name).string(); }
+    fs::path CertStore() const { return Root() / "home" / ".local" / "share" / "pgp.cert.d"; }
+
+    ProgramRun In(const fs::path& folder, const std::vector<std::string>& argv) const {
+        return RunProgram(argv, folder, {{"PAGER", "cat"}}, 120s);
+    }
+    ProgramRun Gpg(std::vector<std::string> words) const {
+        words.insert(words.begin(), {"gpg", "--batch"});
+        return In(Made(), words);
+    }
+    void Make(const std::vector<std::string>& argv) const {
+        const ProgramRun run = In(Made(), argv);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+    }
+    // sq as a producer, with no store of its own.
+    void Sq(std::vector<std::string> words) const {
+        words.insert(words.begin(), {"sq", "--home", "none"});
+        Make(words);
+    }
+    // OpenPGP.js through the tests' script, beside the installed package.
+    void Js(std::vector<std::string> words) const {
+        const fs::path script = Root() / "js" / "make.mjs";
+        if (!fs::exists(script)) {
+            fs::create_directories(script.parent_path());
+            fs::copy_file(TARN_OPENPGP_JS_SCRIPT, script);
+            fs::create_directory_symlink(fs::path(TARN_OPENPGP_JS_DIR) / "node_modules",
+                                         script.parent_path() / "node_modules");
+        }
+        words.insert(words.begin(), {"node", "--no-warnings", script.string()});
+        Make(words);
+    }
+    std::string JsVerify(const std::vector<std::string>& words) const {
+        std::vector<std::string> argv = {"node", "--no-warnings",
+                                         (Root() / "js" / "make.mjs").string(), "verify"};
+        argv.insert(argv.end(), words.begin(), words.end());
+        return In(Made(), argv).output;
+    }
+
+    ProgramRun Tarn(const fs::path& folder, std::vector<std::string> words) const {
+        words.insert(words.begin(), {TARN_PGP_PATH, "+VERBOSE=0"});
+        return In(folder, words);
+    }
+    // A made file copied into a folder of its own, and read there.
+    ProgramRun ReadIn(const std::string& cell, const std::string& file,
+                      const std::string& flag = "") {
+        const fs::path folder = Root() / cell;
+        fs::create_directories(folder);
+        fs::copy_file(Made() / file, folder / file, fs::copy_options::overwrite_existing);
+        std::vector<std::string> words;
+        if (!flag.empty()) {
+            words.push_back(flag);
+        }
+        words.push_back(file);
+        return Tarn(folder, words);
+    }
+    ProgramRun AddKey(const std::string& file) { return Tarn(Made(), {"-ka", file}); }
+
+    // Reads each file in a folder of its own and compares what the user sees and gets.
+    void ExpectReadings(const std::vector<Reading>& readings) {
+        for (const Reading& r : readings) {
+            SCOPED_TRACE(r.file + " " + r.flag + (SqReadsNewerFormat() ? " (sq)" : " (no sq)"));
+            const std::string cell = "cell" + std::to_string(++cells_);
+            const fs::path folder = Root() / cell;
+            fs::create_directories(folder);
+            if (!r.beside.empty()) {
+                fs::copy_file(Made() / r.beside, folder / r.beside);
+            }
+            const ProgramRun run = ReadIn(cell, r.file, r.flag);
+            const Outcome& expected = SqReadsNewerFormat() ? r.withSq : r.withoutSq;
+            EXPECT_EQ(run.exitCode, expected.code) << run.output;
+            for (const std::string& line : expected.lines) {
+                EXPECT_TRUE(Shows(run.output, line));
+            }
+            // gpg calls a good letter with a version 6 signature bad; that never reaches the user.
+            EXPECT_FALSE(HasLine(run.output, "…BAD signature…")) << run.output;
+            const fs::path written =
+                folder / (r.flag == "-p" && !r.stored.empty() ? r.stored : PlainName(r.file));
+            if (r.flag == "-m") {
+                EXPECT_FALSE(fs::exists(written));
+                EXPECT_EQ(HasLine(run.output, "world"), expected.text.has_value()) << run.output;
+            } else if (expected.text) {
+                EXPECT_EQ(ReadFile(written), *expected.text) << run.output;
+            } else {
+                EXPECT_FALSE(fs::exists(written)) << ReadFile(written);
+            }
+            last_ = folder;
+        }
+    }
+    // The folder of the last reading.
+    const fs::path& LastCell() const { return last_; }
+
+    static const std::string& openPgpJs() { return openPgpJs_; }
+
+  private:
+    static inline std::string openPgpJs_;
+    std::unique_ptr<TempDir> dir_;
+    std::string savedHome_;
+    int cells_ = 0;
+    fs::path last_;
+};
+
+
+std::string Line(const std::string& file, const std::string& said) {
+    return "pgp: '" + file + "' " + said;
+}
+
+// Letters and signatures from OpenPGP.js: to its version 6 key (in sq's store), to the user's
+// own version 4 GnuPG key that asks for SEIPD version 2, with a pass phrase; signed inline,
+// clear and separately by a version 6 key, and by a version 4 and a version 6 key together,
+// also inside a letter GnuPG decrypts and then calls BAD.
+TEST_F(NewerFormat, LettersAndSignaturesFromOpenPgpJs) {
+    if (!openPgpJs().empty()) {
+        GTEST_SKIP() << "OpenPGP.js cannot run here: " << openPgpJs();
+    }
+    Js({"key", "v6", "Jo <jo@example.org>", "", "jo.sec", "jo.pub"});
+    Js({"key", "v4aead", "Ken <ken@example.org>", "", "ken.sec", "ken.pub"});
+    Js({"key", "v4", "Lu <lu@example.org>", "", "lu.sec", "lu.pub"});
+    Js({"encrypt", "jo.pub", "letter.txt", "to-jo.pgp", "stored.txt"});
+    Js({"encrypt", "ken.pub", "letter.txt", "to-ken.pgp"});
+    Js({"password", "secret", "letter.txt", "password.pgp", "aead"});
+    Js({"sign", "jo.sec", "", "letter.txt", "signed-jo.pgp", "inline"});
+    Js({"sign", "jo.sec", "", "letter.txt", "clear-jo.asc", "clear"});
+    Js({"sign", "jo.sec", "", "dos.txt", "clear-jo-dos.asc", "clear"});
+    Js({"sign", "jo.sec", "", "letter.txt", "letter.txt.sig", "detached"});
+    Js({"sign", "lu.sec,jo.sec", "", "letter.txt", "signed-lu-jo.pgp", "inline"});
+    Js({"encrypt-signed", "alice.asc", "lu.sec,jo.sec", "", "letter.txt", "to-alice.pgp"});
+
+    // Before Jo's key is added, his signature is one from an unknown key.
+    ExpectReadings({{"signed-jo.pgp",
+                     "",
+                     {30, kLetter, {"Key matching expected Key ID … not found in file '…'.",
+                                    kUnknownSigner}},
+                     {30, std::nullopt, {Line("signed-jo.pgp", kLetterLine)}}}});
+
+    const ProgramRun jo = AddKey("jo.sec");
+    const ProgramRun ken = AddKey("ken.sec");
+    ASSERT_EQ(AddKey("lu.pub").exitCode, 0);
+    if (SqReadsNewerFormat()) {
+        EXPECT_EQ(jo.exitCode, 0) << jo.output;
+        EXPECT_TRUE(Shows(jo.output, "New key: … \"Jo <jo@example.org>\""));
+        EXPECT_TRUE(Shows(ken.output,
+                          "pgp: letters to your key … \"Ken <ken@example.org>\" will come in the "
+                          "newer OpenPGP format (SEIPD version 2), which GnuPG cannot read; "
+                          "tarn-pgp reads them through sq."));
+    } else {
+        EXPECT_EQ(jo.exitCode, 12) << jo.output;
+        EXPECT_TRUE(Shows(jo.output,
+                          "pgp: 'jo.sec' holds 1 key(s) in the newer OpenPGP format (RFC 9580: "
+                          "version 6 keys, secret keys protected with AEAD or Argon2), which were "
+                          "not added; GnuPG cannot read them…: sq 1.3 or later (Debian 13's sq) "
+                          "can."));
+        EXPECT_TRUE(Shows(ken.output,
+                          "pgp: letters to your key … \"Ken <ken@example.org>\" will come in the "
+                          "newer OpenPGP format (SEIPD version 2); GnuPG cannot read them…: sq "
+                          "1.3 or later (Debian 13's sq) can."));
+    }
+    EXPECT_EQ(ken.exitCode, 0) << ken.output;
+
+    const std::string good = "Good signature from user \"Jo <jo@example.org>\".";
+    const std::string goodLu = "Good signature from user \"Lu <lu@example.org>\".";
+    const Outcome noLetter = {32, std::nullopt, {}};
+    std::vector<Reading> readings = {
+        {"to-jo.pgp", "", {0, kLetter, {Line("to-jo.pgp", kReadBySq)}},
+         {32, std::nullopt, {Line("to-jo.pgp", kLetterLine)}}},
+        {"to-jo.pgp", "-p", {0, kLetter, {}}, noLetter, "stored.txt"},
+        {"to-jo.pgp", "-m", {0, kLetter, {"Plaintext message follows..."}}, noLetter},
+        // Ken's key is GnuPG's; sq reaches it through gpg-agent.
+        {"to-ken.pgp", "", {0, kLetter, {Line("to-ken.pgp", kReadBySq)}},
+         {32, std::nullopt, {Line("to-ken.pgp", kLetterLine)}}},
+        {"signed-jo.pgp", "", {0, kLetter, {good}},
+         {30, std::nullopt, {Line("signed-jo.pgp", kLetterLine)}}},
+        // OpenPGP.js writes a clear-signed text with CR LF line ends; the text is what it signed.
+        {"clear-jo.asc", "", {0, kDosLetter, {good}},
+         {30, kDosLetter,
+          {"pgp: the signature of 'clear-jo.asc' is in the newer OpenPGP format (RFC 9580, version "
+           "6 signatures); GnuPG cannot read it…: sq 1.3 or later (Debian 13's sq) can.",
+           kUnknownSigner}}},
+        {"clear-jo-dos.asc", "", {0, kDosLetter, {good}}, {30, kDosLetter, {}}},
+        {"letter.txt.sig", "", {0, kLetter, {good}},
+         {30, kLetter, {Line("letter.txt.sig", kSignatureLine)}}, "", "letter.txt"},
+        {"signed-lu-jo.pgp", "", {0, kLetter, {good, goodLu}},
+         {30, std::nullopt, {Line("signed-lu-jo.pgp", kLetterLine)}}},
+        // GnuPG decrypts this one with Alice's key and then calls Lu's good signature bad.
+        {"to-alice.pgp", "",
+         {0, kLetter,
+          {Line("to-alice.pgp",
+                "holds a signature in the newer OpenPGP format (RFC 9580), which GnuPG "
+                "misreads; sq …reads it."),
+           good, goodLu}},
+         {30, std::nullopt,
+          {"pgp: a signature in 'to-alice.pgp' is in the newer OpenPGP format (RFC 9580), which "
+           "GnuPG misreads; GnuPG cannot read it…: sq 1.3 or later (Debian 13's sq) can. No "
+           "output was written."}}},
+    };
+    if (!SqReadsNewerFormat()) {
+        // sq asks for the pass phrase on the terminal: see PassPhrasesAreAskedOnTheTerminal.
+        readings.push_back({"password.pgp", "", noLetter,
+                            {32, std::nullopt, {Line("password.pgp", kLetterLine)}}});
+    }
+    ExpectReadings(readings);
+
+    // The signatures -b stores are the signers' own, as OpenPGP.js checks them.
+    const struct {
+        const char* file;
+        const char* text;
+        const char* keys;
+        std::vector<std::string> good;
+    } separated[] = {
+        {"signed-jo.pgp", kLetter, "jo.pub", {"GOOD …"}},
+        {"clear-jo.asc", kDosLetter, "jo.pub", {"GOOD …"}},
+        {"signed-lu-jo.pgp", kLetter, "jo.pub,lu.pub", {"GOOD …", "GOOD …"}},
+    };
+    for (const auto& s : separated) {
+        SCOPED_TRACE(std::string(s.file) + " -b");
+        const bool written = SqReadsNewerFormat() || std::string(s.file) == "clear-jo.asc";
+        ExpectReadings({{s.file, "-b", {0, s.text, {}},
+                         {30, written ? std::optional<std::string>(s.text) : std::nullopt, {}}}});
+        const fs::path signature = LastCell() / (PlainName(s.file) + ".sig");
+        if (!written) {
+            EXPECT_FALSE(fs::exists(signature));
+            continue;
+        }
+        const std::string checked = JsVerify(
+            {s.keys, (LastCell() / PlainName(s.file)).string(), signature.string()});
+        EXPECT_EQ(Lines(checked).size(), s.good.size()) << checked;
+        for (const std::string& line : s.good) {
+            EXPECT_TRUE(Shows(checked, line));
+        }
+        EXPECT_FALSE(HasLine(checked, "BAD…")) << checked;
+    }
+}
+
+}  // namespace
+}  // namespace tarn::testing
