@@ -445,5 +445,132 @@ TEST_F(NewerFormat, LettersAndSignaturesFromOpenPgpJs) {
     }
 }
 
+
+// sq's keys of both profiles: Vic's of RFC 9580 (version 6, in sq's store) and Dan's of RFC
+// 4880 (version 4, the user's own GnuPG key, which still asks for SEIPD version 2); letters to
+// each, to Vic and a stranger's GnuPG key together, to Alice signed by both; signatures of every
+// kind, and one that no longer fits its text.
+TEST_F(NewerFormat, LettersAndSignaturesFromSq) {
+    if (!SqReadsNewerFormat()) {
+        GTEST_SKIP() << "sq 1.3 or later is not installed here (Debian 12 has 0.27, which reads "
+                        "no RFC 9580); what tarn-pgp says without it is tested with OpenPGP.js";
+    }
+    for (const auto& [name, profile] : {std::pair{"vic", "rfc9580"}, std::pair{"dan", "rfc4880"}}) {
+        const std::string key = std::string(name) + ".sec";
+        Sq({"key", "generate", "--profile", profile, "--own-key", "--without-password", "--name",
+            name == std::string("vic") ? "Vic" : "Dan", "--email",
+            std::string(name) + "@example.org", "--output", key, "--rev-cert", key + ".rev"});
+        Sq({"key", "delete", "--cert-file", key, "--output", std::string(name) + ".cert"});
+    }
+    // A stranger's GnuPG key, whose secret key the user has not.
+    const fs::path bob = Root() / "bob";
+    fs::create_directories(bob);
+    fs::permissions(bob, fs::perms::owner_all, fs::perm_options::replace);
+    Make({"gpg", "--batch", "--homedir", bob.string(), "--passphrase", "", "--quick-gen-key",
+          "Bob <bob@example.org>", "future-default", "default", "never"});
+    Make({"gpg", "--batch", "--homedir", bob.string(), "--armor", "--output", Made("bob.asc"),
+          "--export", "bob"});
+    RunProgram({"gpgconf", "--homedir", bob.string(), "--kill", "all"}, Root(), {}, 30s);
+
+    const auto encrypt = [&](std::vector<std::string> to, const std::string& out) {
+        std::vector<std::string> words = {"encrypt", "--binary", "--output", out};
+        words.insert(words.end(), to.begin(), to.end());
+        words.push_back("letter.txt");
+        Sq(words);
+    };
+    encrypt({"--for-file", "vic.cert", "--without-signature", "--set-metadata-filename",
+             "stored.txt"},
+            "to-vic.pgp");
+    Sq({"encrypt", "--for-file", "vic.cert", "--without-signature", "--output", "to-vic.asc",
+        "letter.txt"});
+    encrypt({"--for-file", "dan.cert", "--without-signature"}, "to-dan.pgp");
+    encrypt({"--for-file", "vic.cert", "--for-file", "bob.asc", "--without-signature"},
+            "to-vic-and-bob.pgp");
+    encrypt({"--for-file", "alice.asc", "--signer-file", "dan.sec", "--signer-file", "vic.sec"},
+            "to-alice.pgp");
+    Sq({"sign", "--signer-file", "vic.sec", "--message", "--binary", "--output", "signed-vic.pgp",
+        "letter.txt"});
+    Sq({"sign", "--signer-file", "vic.sec", "--message", "--output", "signed-vic.asc",
+        "letter.txt"});
+    Sq({"sign", "--signer-file", "dan.sec", "--signer-file", "vic.sec", "--message", "--binary",
+        "--output", "signed-both.pgp", "letter.txt"});
+    Sq({"sign", "--signer-file", "vic.sec", "--cleartext", "--output", "clear-vic.asc",
+        "letter.txt"});
+    Sq({"sign", "--signer-file", "vic.sec", "--cleartext", "--output", "clear-vic-dos.asc",
+        "dos.txt"});
+    Sq({"sign", "--signer-file", "vic.sec", "--signature-file", "letter.txt.sig", "--binary",
+        "letter.txt"});
+    Sq({"packet", "dearmor", "--output", "signed-vic.bin", "signed-vic.asc"});
+    // The signed text changed on the way: "world" became "wbrld".
+    std::string changed = ReadFile(Made() / "signed-vic.pgp");
+    ASSERT_NE(changed.find("world"), std::string::npos);
+    changed[changed.find("world") + 1] = 'b';
+    WriteFile(Made() / "changed-vic.pgp", changed);
+
+    const ProgramRun vic = AddKey("vic.sec");
+    EXPECT_EQ(vic.exitCode, 0) << vic.output;
+    EXPECT_TRUE(Shows(vic.output, "New key: … \"Vic\""));
+    const ProgramRun dan = AddKey("dan.sec");
+    EXPECT_EQ(dan.exitCode, 0) << dan.output;
+    EXPECT_TRUE(Shows(dan.output, "New key: … \"Dan\""));
+    EXPECT_TRUE(Shows(dan.output, "pgp: letters to your key … \"Dan\" will come in the newer "
+                                  "OpenPGP format (SEIPD version 2), which GnuPG cannot read; "
+                                  "tarn-pgp reads them through sq."));
+
+    const std::string goodVic = "Good signature from user \"Vic\".";
+    const std::string goodDan = "Good signature from user \"Dan\".";
+    const Outcome unused = {0, std::nullopt, {}};
+    ExpectReadings({
+        {"to-vic.pgp", "", {0, kLetter, {Line("to-vic.pgp", kReadBySq)}}, unused},
+        {"to-vic.pgp", "-p", {0, kLetter, {}}, unused, "stored.txt"},
+        {"to-vic.pgp", "-m", {0, kLetter, {}}, unused},
+        {"to-vic.asc", "", {0, kLetter, {}}, unused},
+        // Dan's secret key is GnuPG's: sq reaches it through gpg-agent.
+        {"to-dan.pgp", "", {0, kLetter, {Line("to-dan.pgp", kReadBySq)}}, unused},
+        // GnuPG tries first (the letter is in the format it reads), but holds neither key.
+        {"to-vic-and-bob.pgp", "",
+         {0, kLetter,
+          {Line("to-vic-and-bob.pgp",
+                "is also for a key of the newer OpenPGP format (RFC 9580), which GnuPG cannot "
+                "use; sq …reads it.")}},
+         unused},
+        {"to-alice.pgp", "",
+         {0, kLetter,
+          {Line("to-alice.pgp",
+                "holds a signature in the newer OpenPGP format (RFC 9580), which GnuPG "
+                "misreads; sq …reads it."),
+           goodVic, goodDan}},
+         unused},
+        {"signed-vic.pgp", "", {0, kLetter, {goodVic}}, unused},
+        {"signed-vic.asc", "", {0, kLetter, {goodVic}}, unused},
+        {"signed-both.pgp", "", {0, kLetter, {goodVic, goodDan}}, unused},
+        {"clear-vic.asc", "", {0, kLetter, {goodVic}}, unused},
+        {"clear-vic-dos.asc", "", {0, kDosLetter, {goodVic}}, unused},
+        {"letter.txt.sig", "", {0, kLetter, {goodVic}}, unused, "", "letter.txt"},
+        // A bad signature writes nothing.
+        {"changed-vic.pgp", "",
+         {30, std::nullopt,
+          {"WARNING: Bad signature, doesn't match file contents!",
+           "Bad signature from user \"Vic\".", "pgp: no output was written."}},
+         unused},
+        // -d leaves the signature in place: the signed message itself.
+        {"signed-vic.asc", "-d", {0, ReadFile(Made() / "signed-vic.bin"), {}}, unused},
+    });
+
+    // -b stores the signatures, which sq checks against the text written.
+    for (const char* file : {"signed-vic.pgp", "signed-both.pgp", "clear-vic.asc"}) {
+        SCOPED_TRACE(std::string(file) + " -b");
+        ExpectReadings({{file, "-b", {0, kLetter, {}}, unused}});
+        const ProgramRun checked =
+            In(LastCell(), {"sq", "--home", "none", "verify", "--signer-file", Made("vic.cert"),
+                            "--signer-file", Made("dan.cert"), "--signature-file",
+                            PlainName(file) + ".sig", PlainName(file)});
+        EXPECT_EQ(checked.exitCode, 0) << checked.output;
+        EXPECT_TRUE(Shows(checked.output, std::string(file) == "signed-both.pgp"
+                                              ? "2…authenticated signatures."
+                                              : "1…authenticated signature."));
+    }
+}
+
 }  // namespace
 }  // namespace tarn::testing
