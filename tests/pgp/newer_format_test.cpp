@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
-#include <string_view>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "process_driver.h"
@@ -127,8 +127,8 @@ std::string PrepareOpenPgpJs() {
     }
     fs::create_directories(folder.parent_path());
     // One test program installs it while the others wait.
-    const int lock = ::open((folder.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC,
-                            0600);
+    const int lock =
+        ::open((folder.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
         return "cannot lock " + folder.string() + ".lock";
     }
@@ -137,10 +137,10 @@ std::string PrepareOpenPgpJs() {
         const fs::path fresh = folder.string() + ".new";
         fs::remove_all(fresh);
         fs::create_directories(fresh);
-        const ProgramRun npm = RunProgram({"npm", "install", "--no-audit", "--no-fund",
-                                           "--save-exact", "--prefix", fresh.string(), kOpenPgpJs},
-                                          fresh, {{"npm_config_cache", (fresh / "cache").string()}},
-                                          300s);
+        const ProgramRun npm =
+            RunProgram({"npm", "install", "--no-audit", "--no-fund", "--save-exact", "--prefix",
+                        fresh.string(), kOpenPgpJs},
+                       fresh, {{"npm_config_cache", (fresh / "cache").string()}}, 300s);
         if (npm.exitCode != 0) {
             reason = std::string("npm could not install ") + kOpenPgpJs + ": " + npm.output;
         } else {
@@ -199,8 +199,7 @@ class NewerFormat : public ::testing::Test {
                        "future-default", "default", "never"})
                       .exitCode,
                   0);
-        ASSERT_EQ(Gpg({"--armor", "--output", Made("alice.asc"), "--export", "alice"}).exitCode,
-                  0);
+        ASSERT_EQ(Gpg({"--armor", "--output", Made("alice.asc"), "--export", "alice"}).exitCode, 0);
         WriteFile(Made() / "letter.txt", kLetter);
         WriteFile(Made() / "dos.txt", kDosLetter);
     }
@@ -249,6 +248,17 @@ class NewerFormat : public ::testing::Test {
                                          (Root() / "js" / "make.mjs").string(), "verify"};
         argv.insert(argv.end(), words.begin(), words.end());
         return In(Made(), argv).output;
+    }
+
+    // The keys of GnuPG's ring, their user IDs and fingerprints.
+    std::string GnupgKeys() const {
+        std::string keys;
+        for (const std::string& line : Lines(Gpg({"--with-colons", "--list-keys"}).output)) {
+            if (line.starts_with("pub:") || line.starts_with("uid:") || line.starts_with("fpr:")) {
+                keys += line + "\n";
+            }
+        }
+        return keys;
     }
 
     ProgramRun Tarn(const fs::path& folder, std::vector<std::string> words) const {
@@ -314,7 +324,6 @@ class NewerFormat : public ::testing::Test {
     fs::path last_;
 };
 
-
 std::string Line(const std::string& file, const std::string& said) {
     return "pgp: '" + file + "' " + said;
 }
@@ -341,11 +350,11 @@ TEST_F(NewerFormat, LettersAndSignaturesFromOpenPgpJs) {
     Js({"encrypt-signed", "alice.asc", "lu.sec,jo.sec", "", "letter.txt", "to-alice.pgp"});
 
     // Before Jo's key is added, his signature is one from an unknown key.
-    ExpectReadings({{"signed-jo.pgp",
-                     "",
-                     {30, kLetter, {"Key matching expected Key ID … not found in file '…'.",
-                                    kUnknownSigner}},
-                     {30, std::nullopt, {Line("signed-jo.pgp", kLetterLine)}}}});
+    ExpectReadings(
+        {{"signed-jo.pgp",
+          "",
+          {30, kLetter, {"Key matching expected Key ID … not found in file '…'.", kUnknownSigner}},
+          {30, std::nullopt, {Line("signed-jo.pgp", kLetterLine)}}}});
 
     const ProgramRun jo = AddKey("jo.sec");
     const ProgramRun ken = AddKey("ken.sec");
@@ -375,41 +384,61 @@ TEST_F(NewerFormat, LettersAndSignaturesFromOpenPgpJs) {
     const std::string goodLu = "Good signature from user \"Lu <lu@example.org>\".";
     const Outcome noLetter = {32, std::nullopt, {}};
     std::vector<Reading> readings = {
-        {"to-jo.pgp", "", {0, kLetter, {Line("to-jo.pgp", kReadBySq)}},
+        {"to-jo.pgp",
+         "",
+         {0, kLetter, {Line("to-jo.pgp", kReadBySq)}},
          {32, std::nullopt, {Line("to-jo.pgp", kLetterLine)}}},
         {"to-jo.pgp", "-p", {0, kLetter, {}}, noLetter, "stored.txt"},
         {"to-jo.pgp", "-m", {0, kLetter, {"Plaintext message follows..."}}, noLetter},
         // Ken's key is GnuPG's; sq reaches it through gpg-agent.
-        {"to-ken.pgp", "", {0, kLetter, {Line("to-ken.pgp", kReadBySq)}},
+        {"to-ken.pgp",
+         "",
+         {0, kLetter, {Line("to-ken.pgp", kReadBySq)}},
          {32, std::nullopt, {Line("to-ken.pgp", kLetterLine)}}},
-        {"signed-jo.pgp", "", {0, kLetter, {good}},
+        {"signed-jo.pgp",
+         "",
+         {0, kLetter, {good}},
          {30, std::nullopt, {Line("signed-jo.pgp", kLetterLine)}}},
         // OpenPGP.js writes a clear-signed text with CR LF line ends; the text is what it signed.
-        {"clear-jo.asc", "", {0, kDosLetter, {good}},
-         {30, kDosLetter,
+        {"clear-jo.asc",
+         "",
+         {0, kDosLetter, {good}},
+         {30,
+          kDosLetter,
           {"pgp: the signature of 'clear-jo.asc' is in the newer OpenPGP format (RFC 9580, version "
            "6 signatures); GnuPG cannot read it…: sq 1.3 or later (Debian 13's sq) can.",
            kUnknownSigner}}},
         {"clear-jo-dos.asc", "", {0, kDosLetter, {good}}, {30, kDosLetter, {}}},
-        {"letter.txt.sig", "", {0, kLetter, {good}},
-         {30, kLetter, {Line("letter.txt.sig", kSignatureLine)}}, "", "letter.txt"},
-        {"signed-lu-jo.pgp", "", {0, kLetter, {good, goodLu}},
+        {"letter.txt.sig",
+         "",
+         {0, kLetter, {good}},
+         {30, kLetter, {Line("letter.txt.sig", kSignatureLine)}},
+         "",
+         "letter.txt"},
+        {"signed-lu-jo.pgp",
+         "",
+         {0, kLetter, {good, goodLu}},
          {30, std::nullopt, {Line("signed-lu-jo.pgp", kLetterLine)}}},
         // GnuPG decrypts this one with Alice's key and then calls Lu's good signature bad.
-        {"to-alice.pgp", "",
-         {0, kLetter,
+        {"to-alice.pgp",
+         "",
+         {0,
+          kLetter,
           {Line("to-alice.pgp",
                 "holds a signature in the newer OpenPGP format (RFC 9580), which GnuPG "
                 "misreads; sq …reads it."),
            good, goodLu}},
-         {30, std::nullopt,
+         {30,
+          std::nullopt,
           {"pgp: a signature in 'to-alice.pgp' is in the newer OpenPGP format (RFC 9580), which "
            "GnuPG misreads; GnuPG cannot read it…: sq 1.3 or later (Debian 13's sq) can. No "
            "output was written."}}},
     };
     if (!SqReadsNewerFormat()) {
         // sq asks for the pass phrase on the terminal: see PassPhrasesAreAskedOnTheTerminal.
-        readings.push_back({"password.pgp", "", noLetter,
+        readings.push_back({"password.pgp",
+                            "",
+                            noLetter,
                             {32, std::nullopt, {Line("password.pgp", kLetterLine)}}});
     }
     ExpectReadings(readings);
@@ -428,15 +457,17 @@ TEST_F(NewerFormat, LettersAndSignaturesFromOpenPgpJs) {
     for (const auto& s : separated) {
         SCOPED_TRACE(std::string(s.file) + " -b");
         const bool written = SqReadsNewerFormat() || std::string(s.file) == "clear-jo.asc";
-        ExpectReadings({{s.file, "-b", {0, s.text, {}},
+        ExpectReadings({{s.file,
+                         "-b",
+                         {0, s.text, {}},
                          {30, written ? std::optional<std::string>(s.text) : std::nullopt, {}}}});
         const fs::path signature = LastCell() / (PlainName(s.file) + ".sig");
         if (!written) {
             EXPECT_FALSE(fs::exists(signature));
             continue;
         }
-        const std::string checked = JsVerify(
-            {s.keys, (LastCell() / PlainName(s.file)).string(), signature.string()});
+        const std::string checked =
+            JsVerify({s.keys, (LastCell() / PlainName(s.file)).string(), signature.string()});
         EXPECT_EQ(Lines(checked).size(), s.good.size()) << checked;
         for (const std::string& line : s.good) {
             EXPECT_TRUE(Shows(checked, line));
@@ -444,7 +475,6 @@ TEST_F(NewerFormat, LettersAndSignaturesFromOpenPgpJs) {
         EXPECT_FALSE(HasLine(checked, "BAD…")) << checked;
     }
 }
-
 
 // sq's keys of both profiles: Vic's of RFC 9580 (version 6, in sq's store) and Dan's of RFC
 // 4880 (version 4, the user's own GnuPG key, which still asks for SEIPD version 2); letters to
@@ -478,9 +508,9 @@ TEST_F(NewerFormat, LettersAndSignaturesFromSq) {
         words.push_back("letter.txt");
         Sq(words);
     };
-    encrypt({"--for-file", "vic.cert", "--without-signature", "--set-metadata-filename",
-             "stored.txt"},
-            "to-vic.pgp");
+    encrypt(
+        {"--for-file", "vic.cert", "--without-signature", "--set-metadata-filename", "stored.txt"},
+        "to-vic.pgp");
     Sq({"encrypt", "--for-file", "vic.cert", "--without-signature", "--output", "to-vic.asc",
         "letter.txt"});
     encrypt({"--for-file", "dan.cert", "--without-signature"}, "to-dan.pgp");
@@ -513,9 +543,10 @@ TEST_F(NewerFormat, LettersAndSignaturesFromSq) {
     const ProgramRun dan = AddKey("dan.sec");
     EXPECT_EQ(dan.exitCode, 0) << dan.output;
     EXPECT_TRUE(Shows(dan.output, "New key: … \"Dan\""));
-    EXPECT_TRUE(Shows(dan.output, "pgp: letters to your key … \"Dan\" will come in the newer "
-                                  "OpenPGP format (SEIPD version 2), which GnuPG cannot read; "
-                                  "tarn-pgp reads them through sq."));
+    EXPECT_TRUE(Shows(dan.output,
+                      "pgp: letters to your key … \"Dan\" will come in the newer "
+                      "OpenPGP format (SEIPD version 2), which GnuPG cannot read; "
+                      "tarn-pgp reads them through sq."));
 
     const std::string goodVic = "Good signature from user \"Vic\".";
     const std::string goodDan = "Good signature from user \"Dan\".";
@@ -528,14 +559,18 @@ TEST_F(NewerFormat, LettersAndSignaturesFromSq) {
         // Dan's secret key is GnuPG's: sq reaches it through gpg-agent.
         {"to-dan.pgp", "", {0, kLetter, {Line("to-dan.pgp", kReadBySq)}}, unused},
         // GnuPG tries first (the letter is in the format it reads), but holds neither key.
-        {"to-vic-and-bob.pgp", "",
-         {0, kLetter,
+        {"to-vic-and-bob.pgp",
+         "",
+         {0,
+          kLetter,
           {Line("to-vic-and-bob.pgp",
                 "is also for a key of the newer OpenPGP format (RFC 9580), which GnuPG cannot "
                 "use; sq …reads it.")}},
          unused},
-        {"to-alice.pgp", "",
-         {0, kLetter,
+        {"to-alice.pgp",
+         "",
+         {0,
+          kLetter,
           {Line("to-alice.pgp",
                 "holds a signature in the newer OpenPGP format (RFC 9580), which GnuPG "
                 "misreads; sq …reads it."),
@@ -548,8 +583,10 @@ TEST_F(NewerFormat, LettersAndSignaturesFromSq) {
         {"clear-vic-dos.asc", "", {0, kDosLetter, {goodVic}}, unused},
         {"letter.txt.sig", "", {0, kLetter, {goodVic}}, unused, "", "letter.txt"},
         // A bad signature writes nothing.
-        {"changed-vic.pgp", "",
-         {30, std::nullopt,
+        {"changed-vic.pgp",
+         "",
+         {30,
+          std::nullopt,
           {"WARNING: Bad signature, doesn't match file contents!",
            "Bad signature from user \"Vic\".", "pgp: no output was written."}},
          unused},
@@ -570,6 +607,120 @@ TEST_F(NewerFormat, LettersAndSignaturesFromSq) {
                                               ? "2…authenticated signatures."
                                               : "1…authenticated signature."));
     }
+}
+
+// Keys only sq reads go into sq's store: a version 6 certificate, version 6 secret keys
+// protected with AEAD (sq's) and with Argon2 (OpenPGP.js's), a version 4 one protected with
+// AEAD. -kv, -kvv and -kc list them beside GnuPG's, -kx gives them back as sq holds them and
+// -kr removes them after PGP's questions. Where sq cannot, nothing is added and the user hears
+// why.
+TEST_F(NewerFormat, KeysOfTheNewerFormatGoWhereSqKeepsKeys) {
+    if (!openPgpJs().empty()) {
+        GTEST_SKIP() << "OpenPGP.js cannot run here: " << openPgpJs();
+    }
+    Js({"key", "v6", "Jo <jo@example.org>", "", "jo.sec", "jo.pub"});
+    Js({"key", "v6argon", "Mo <mo@example.org>", "pw", "mo.sec", "mo.pub"});
+    Js({"key", "v4aead", "Ken <ken@example.org>", "pw", "ken.sec", "ken.pub"});
+    Js({"sign", "jo.sec", "", "letter.txt", "letter.txt.sig", "detached"});
+    const std::vector<std::string> files = {"jo.pub", "mo.sec", "ken.sec"};
+    const std::string gnupgBefore = GnupgKeys();
+    if (!SqReadsNewerFormat()) {
+        for (const std::string& file : files) {
+            SCOPED_TRACE(file);
+            const ProgramRun added = AddKey(file);
+            EXPECT_EQ(added.exitCode, 12) << added.output;
+            EXPECT_TRUE(Shows(added.output,
+                              "pgp: '" + file +
+                                  "' holds 1 key(s) in the newer OpenPGP format (RFC 9580: "
+                                  "version 6 keys, secret keys protected with AEAD or Argon2), "
+                                  "which were not added; GnuPG cannot read them…: sq 1.3 or "
+                                  "later (Debian 13's sq) can."));
+        }
+        EXPECT_EQ(GnupgKeys(), gnupgBefore);
+        const ProgramRun listed = Tarn(Made(), {"-kv"});
+        EXPECT_TRUE(Shows(listed.output, "1 matching key(s) found.")) << listed.output;
+        return;
+    }
+    Sq({"key", "generate", "--profile", "rfc9580", "--own-key", "--name", "Vic", "--email",
+        "vic@example.org", "--new-password-file", Made("letter.txt"), "--output", "vic.sec",
+        "--rev-cert", "vic.rev"});
+    const std::string store =
+        "Key ring: '" + CertStore().string() + "' (newer OpenPGP format, kept by sq)";
+    for (const std::string file : {"jo.pub", "mo.sec", "ken.sec", "vic.sec"}) {
+        SCOPED_TRACE(file);
+        const ProgramRun added = AddKey(file);
+        EXPECT_EQ(added.exitCode, 0) << added.output;
+        EXPECT_TRUE(Shows(added.output, store));
+        EXPECT_TRUE(Shows(added.output, "New key: …"));
+        EXPECT_TRUE(Shows(added.output, "   1 new key(s)"));
+    }
+    const ProgramRun again = AddKey("jo.pub");
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_TRUE(
+        Shows(again.output, "Already in the key ring, unchanged: … \"Jo <jo@example.org>\""));
+    EXPECT_EQ(GnupgKeys(), gnupgBefore);
+
+    // The listing: GnuPG's Alice, then sq's four, in PGP's words.
+    const ProgramRun listed = Tarn(Made(), {"-kv"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.output;
+    EXPECT_TRUE(Shows(listed.output, store));
+    EXPECT_TRUE(Shows(listed.output, "Type  Bits/KeyID            Date       User ID"));
+    for (const char* user :
+         {"Jo <jo@example.org>", "Mo <mo@example.org>", "Ken <ken@example.org>", "Vic"}) {
+        EXPECT_TRUE(Shows(listed.output, std::string("pub   255/… ") + user));
+    }
+    EXPECT_TRUE(Shows(listed.output, "5 matching key(s) found."));
+    const ProgramRun secret = Tarn(Made(), {"-kv", "secring.pgp"});
+    EXPECT_TRUE(Shows(secret.output, "sec   255/… Mo <mo@example.org>")) << secret.output;
+    EXPECT_FALSE(HasLine(secret.output, "… Jo <jo@example.org>")) << secret.output;
+    EXPECT_TRUE(Shows(secret.output, "4 matching key(s) found."));
+    const ProgramRun one = Tarn(Made(), {"-kvv", "jo@example"});
+    EXPECT_EQ(one.exitCode, 0) << one.output;
+    EXPECT_TRUE(Shows(one.output, "sig       …  Jo <jo@example.org>"));
+    EXPECT_TRUE(Shows(one.output, "1 matching key(s) found."));
+    const ProgramRun checked = Tarn(Made(), {"-kc", "jo@example"});
+    EXPECT_EQ(checked.exitCode, 0) << checked.output;
+    EXPECT_TRUE(Shows(checked.output, "sig?      …  Jo <jo@example.org>"));
+
+    // -kx and -kxa: Jo's certificate as sq keeps it, binary and armoured; OpenPGP.js checks
+    // Jo's signature with either.
+    for (const char* letters : {"-kx", "-kxa"}) {
+        SCOPED_TRACE(letters);
+        const std::string name = std::string("jo") + letters;
+        const ProgramRun extracted = Tarn(Made(), {letters, "jo@example", name});
+        EXPECT_EQ(extracted.exitCode, 0) << extracted.output;
+        const std::string file = name + (std::string(letters) == "-kx" ? ".pgp" : ".asc");
+        EXPECT_TRUE(Shows(extracted.output, "Key extracted to file '" + Made(file) + "'."));
+        EXPECT_TRUE(
+            Shows(JsVerify({Made(file), Made("letter.txt"), Made("letter.txt.sig")}), "GOOD …"));
+        if (std::string(letters) == "-kx") {
+            int same = 0;
+            for (const auto& entry : fs::recursive_directory_iterator(CertStore())) {
+                same +=
+                    entry.is_regular_file() && ReadFile(entry.path()) == ReadFile(Made() / file);
+            }
+            EXPECT_EQ(same, 1) << "-kx gave another certificate than sq's store holds";
+        }
+    }
+
+    // -kr: the certificate, and for Mo the secret key as well after PGP's second question.
+    const ProgramRun removed =
+        In(Made(), Answering("y\n", {TARN_PGP_PATH, "+VERBOSE=0", "-kr", "jo@example"}));
+    EXPECT_EQ(removed.exitCode, 0) << removed.output;
+    EXPECT_TRUE(Shows(removed.output,
+                      "Are you sure you want this key removed (y/N)? Key removed "
+                      "from key ring."));
+    const ProgramRun secretToo =
+        In(Made(), Answering("y\ny\n", {TARN_PGP_PATH, "+VERBOSE=0", "-kr", "mo@example"}));
+    EXPECT_EQ(secretToo.exitCode, 0) << secretToo.output;
+    EXPECT_TRUE(Shows(secretToo.output, "…Key or user ID is also present in secret keyring."));
+    const ProgramRun after = Tarn(Made(), {"-kv"});
+    EXPECT_TRUE(Shows(after.output, "3 matching key(s) found.")) << after.output;
+    EXPECT_FALSE(HasLine(after.output, "…Jo <jo@example.org>")) << after.output;
+    const ProgramRun secretAfter = Tarn(Made(), {"-kv", "secring.pgp"});
+    EXPECT_TRUE(Shows(secretAfter.output, "3 matching key(s) found.")) << secretAfter.output;
+    const ProgramRun gone = Tarn(Made(), {"-kv", "jo@example"});
+    EXPECT_EQ(gone.exitCode, 67) << gone.output;
 }
 
 }  // namespace

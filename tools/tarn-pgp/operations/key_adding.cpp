@@ -96,12 +96,13 @@ ExitCode AddKeys(Invocation& invocation) {
     // Keys of the newer format go to sq's store, the rest to GnuPG's ring.
     const KeyFileParts parts = PartKeyFile(keyFile);
     const bool toOwnRing = !ring.IsFile();
-    const int newer = AddNewerKeys(invocation, keyFile, parts, toOwnRing);
+    const NewerKeysAdded newer = AddNewerKeys(invocation, keyFile, parts, toOwnRing);
     const int imported =
         parts.forGnupg.empty() ? 0 : ImportIntoGnupg(invocation, parts.forGnupg, ring);
     SayWhatLettersToOwnKeysNeed(invocation.console, AddedKeys(parts, toOwnRing));
-    const bool passedOver = oldKeys > 0 || (!parts.newer.empty() && newer == 0);
-    return passedOver && imported + newer == 0 ? ExitCode::KeyRingAdd : ExitCode::Ok;
+    // PGP's code when keys of the file were passed over and none was added.
+    const bool passedOver = oldKeys > 0 || newer.refused > 0;
+    return passedOver && imported + newer.added == 0 ? ExitCode::KeyRingAdd : ExitCode::Ok;
 }
 
 }  // namespace tarn::pgp

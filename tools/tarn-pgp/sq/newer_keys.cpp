@@ -180,11 +180,12 @@ KeyFileParts PartKeyFile(const std::string& keyFile) {
     return parts;
 }
 
-int AddNewerKeys(Invocation& invocation, const std::string& keyFile, const KeyFileParts& parts,
-                 bool toOwnRing) {
+NewerKeysAdded AddNewerKeys(Invocation& invocation, const std::string& keyFile,
+                            const KeyFileParts& parts, bool toOwnRing) {
     Console& console = invocation.console;
+    const int all = static_cast<int>(parts.newer.size());
     if (parts.newer.empty()) {
-        return 0;
+        return {};
     }
     const std::string count = std::to_string(parts.newer.size()) + " key(s)";
     if (!toOwnRing) {
@@ -194,7 +195,7 @@ int AddNewerKeys(Invocation& invocation, const std::string& keyFile, const KeyFi
         for (const NewerKey& key : parts.newer) {
             console.Say("  " + KeyName(key));
         }
-        return 0;
+        return {0, all};
     }
     if (!SqCanRead()) {
         console.Say(CannotReadLine("'" + keyFile + "' holds " + count +
@@ -205,7 +206,7 @@ int AddNewerKeys(Invocation& invocation, const std::string& keyFile, const KeyFi
         for (const NewerKey& key : parts.newer) {
             console.Say("  " + KeyName(key));
         }
-        return 0;
+        return {0, all};
     }
     std::vector<std::optional<std::string>> before;
     std::string publicKeys;
@@ -237,10 +238,12 @@ int AddNewerKeys(Invocation& invocation, const std::string& keyFile, const KeyFi
     console.Say(StoreName());
     int added = 0;
     int known = 0;
+    int refused = 0;
     for (std::size_t i = 0; i < parts.newer.size(); ++i) {
         const NewerKey& key = parts.newer[i];
         const fs::path stored = Sq::CertStoreFile(key.fingerprint);
         if (!Exists(stored)) {
+            ++refused;
             console.Say("Not added (sq cannot use it): " + KeyName(key));
         } else if (!before[i]) {
             ++added;
@@ -258,7 +261,7 @@ int AddNewerKeys(Invocation& invocation, const std::string& keyFile, const KeyFi
     if (known > 0) {
         console.Say("   " + std::to_string(known) + " key(s) already in the key ring");
     }
-    return added;
+    return {added, refused};
 }
 
 std::vector<NewerKey> AddedKeys(const KeyFileParts& parts, bool toOwnRing) {
@@ -304,12 +307,14 @@ std::optional<ExitCode> OfferNewerKeyFile(Invocation& invocation, const std::str
     if (!AskYesNo(console, texts::AddKeyFile(OwnRingName()))) {
         return ExitCode::Ok;
     }
-    const int added = AddNewerKeys(invocation, input, parts, true);
+    const NewerKeysAdded added = AddNewerKeys(invocation, input, parts, true);
     if (!parts.forGnupg.empty()) {
         addToGnupg(parts.forGnupg);
     }
     SayWhatLettersToOwnKeysNeed(console, AddedKeys(parts, true));
-    return added > 0 || !parts.forGnupg.empty() ? ExitCode::Ok : ExitCode::KeyRingAdd;
+    return added.refused < static_cast<int>(parts.newer.size()) || !parts.forGnupg.empty()
+               ? ExitCode::Ok
+               : ExitCode::KeyRingAdd;
 }
 
 std::size_t ListNewerKeys(Invocation& invocation, const std::string& userId, bool secretOnly) {

@@ -27,9 +27,13 @@ KeyFileParts PartKeyFile(const std::string& keyFile);
 
 // Adds the keys only sq reads to sq's store (secret keys to its key store, certificates to its
 // certificate store) and says key by key what changed, in PGP's words; into a key ring file,
-// or where sq cannot, says why they were not added. Gives how many were new.
-int AddNewerKeys(Invocation& invocation, const std::string& keyFile, const KeyFileParts& parts,
-                 bool toOwnRing);
+// or where sq cannot, says why they were not added.
+struct NewerKeysAdded {
+    int added = 0;    // new in sq's store
+    int refused = 0;  // not there after all
+};
+NewerKeysAdded AddNewerKeys(Invocation& invocation, const std::string& keyFile,
+                            const KeyFileParts& parts, bool toOwnRing);
 
 // The keys of the file that went where they belong: all of them, or, where sq could not take
 // its part, GnuPG's alone.
