@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -721,6 +722,155 @@ TEST_F(NewerFormat, KeysOfTheNewerFormatGoWhereSqKeepsKeys) {
     EXPECT_TRUE(Shows(secretAfter.output, "3 matching key(s) found.")) << secretAfter.output;
     const ProgramRun gone = Tarn(Made(), {"-kv", "jo@example"});
     EXPECT_EQ(gone.exitCode, 67) << gone.output;
+}
+
+// sq asks for the pass phrase of a secret key in its store, and of a letter encrypted with a
+// pass phrase (SKESK version 6), on the console's terminal itself; tarn-pgp never sees it.
+TEST_F(NewerFormat, PassPhrasesAreAskedOnTheTerminal) {
+    if (!openPgpJs().empty()) {
+        GTEST_SKIP() << "OpenPGP.js cannot run here: " << openPgpJs();
+    }
+    if (!SqReadsNewerFormat()) {
+        GTEST_SKIP() << "sq 1.3 or later is not installed here, so nothing asks; what tarn-pgp "
+                        "says of these letters without it is in LettersAndSignaturesFromOpenPgpJs";
+    }
+    Js({"key", "v6argon", "Mo <mo@example.org>", "pw", "mo.sec", "mo.pub"});
+    Js({"encrypt", "mo.pub", "letter.txt", "to-mo.pgp"});
+    Js({"password", "secret", "letter.txt", "password.pgp", "aead"});
+    ASSERT_EQ(AddKey("mo.sec").exitCode, 0);
+    const struct {
+        const char* file;
+        const char* question;
+        const char* answer;
+    } cases[] = {
+        {"to-mo.pgp", "Please enter the password to decrypt", "pw"},
+        {"password.pgp", "Please enter the password to decrypt the message", "secret"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path folder = Root() / PlainName(c.file);
+        fs::create_directories(folder);
+        fs::copy_file(Made() / c.file, folder / c.file);
+        PtySession session({TARN_PGP_PATH, "+VERBOSE=0", c.file}, folder);
+        ASSERT_TRUE(session.Expect(c.question, 60s)) << session.Transcript();
+        ASSERT_TRUE(session.Expect(": ")) << session.Transcript();
+        session.Send(std::string(c.answer) + "\r");
+        EXPECT_TRUE(
+            session.Expect("Plaintext filename: " + (folder / PlainName(c.file)).string(), 60s))
+            << session.Transcript();
+        EXPECT_EQ(session.WaitExit(60s), 0) << session.Transcript();
+        EXPECT_EQ(ReadFile(folder / PlainName(c.file)), kLetter);
+        EXPECT_EQ(session.Transcript().find(c.answer), std::string::npos)
+            << "the pass phrase was echoed";
+    }
+}
+
+// gpg asks "Really update the preferences? (y/N)" when it adds a secret key whose preferences
+// name algorithms it lacks (OpenPGP.js's SHA3), and a yes re-signs the key. Adding a key never
+// offers that: on the terminal nothing is asked and the key is GnuPG's as it came.
+TEST_F(NewerFormat, AddingAKeyNeverOffersToChangeIt) {
+    if (!openPgpJs().empty()) {
+        GTEST_SKIP() << "OpenPGP.js cannot run here: " << openPgpJs();
+    }
+    Js({"key", "v4", "Lu <lu@example.org>", "", "lu.sec", "lu.pub"});
+    PtySession session({TARN_PGP_PATH, "+VERBOSE=0", "-ka", "lu.sec"}, Made());
+    EXPECT_EQ(session.WaitExit(60s), 0) << session.Transcript();
+    EXPECT_EQ(session.Transcript().find("Really update the preferences"), std::string::npos)
+        << session.Transcript();
+    EXPECT_EQ(session.Transcript().find("updpref"), std::string::npos) << session.Transcript();
+    EXPECT_TRUE(Shows(session.Transcript(), "New key: … \"Lu <lu@example.org>\""));
+    // Its public part as it came from OpenPGP.js, packet for packet (gpg writes the packet
+    // headers in the old form).
+    const ProgramRun exported = Gpg({"--output", Made("lu-gpg.bin"), "--export", "lu@example"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.output;
+    const auto packets = [&](const std::string& file) {
+        std::string listing;
+        for (const std::string& line : Lines(Gpg({"--list-packets", Made(file)}).output)) {
+            if (!line.starts_with("# off=")) {
+                listing += line + "\n";
+            }
+        }
+        return listing;
+    };
+    EXPECT_NE(packets("lu.pub").find("pref-hash-algos"), std::string::npos);
+    EXPECT_EQ(packets("lu-gpg.bin"), packets("lu.pub"));
+}
+
+// A clear-signed text is written exactly as it was signed, by decrypting and by -b alike,
+// whoever signed it: GnuPG puts the text's last line end into the framing, sq and OpenPGP.js
+// add one of their own. The separate signature -b stores checks against the text written.
+TEST_F(NewerFormat, ClearSignedTextsAreWrittenAsSigned) {
+    const bool js = openPgpJs().empty();
+    if (js) {
+        Js({"key", "v4", "Lu <lu@example.org>", "", "lu.sec", "lu.pub"});
+        ASSERT_EQ(Gpg({"--import", Made("lu.pub")}).exitCode, 0);
+    }
+    // sq 0.27 (Debian 12) and 1.x speak different words; either signs with a version 4 key,
+    // whose signatures GnuPG checks.
+    const bool sqOne = RunProgram({"sq", "version"}, "/", {}, 30s).exitCode == 0;
+    if (sqOne) {
+        Sq({"key", "generate", "--profile", "rfc4880", "--own-key", "--without-password", "--name",
+            "Sam", "--email", "sam@example.org", "--output", "sam.sec", "--rev-cert", "sam.rev"});
+        Sq({"key", "delete", "--cert-file", "sam.sec", "--output", "sam.cert"});
+    } else {
+        Make({"sq", "key", "generate", "--userid", "Sam <sam@example.org>", "--export", "sam.sec"});
+        Make({"sq", "key", "extract-cert", "--output", "sam.cert", "sam.sec"});
+    }
+    ASSERT_EQ(Gpg({"--import", Made("sam.cert")}).exitCode, 0);
+    WriteFile(Made() / "nonl.txt", "no line end at the end");
+
+    // sq 0.27 clear-signs as GnuPG does, sq 1.x as OpenPGP.js.
+    const struct {
+        const char* producer;
+        const char* input;
+        const char* asSigned;
+    } cases[] = {
+        {"gpg", "letter.txt", "hello\nworld"},
+        {"gpg", "dos.txt", "hello\r\nworld"},
+        {"gpg", "nonl.txt", "no line end at the end"},
+        {"sq", "letter.txt", sqOne ? kLetter : "hello\nworld"},
+        {"sq", "dos.txt", sqOne ? kDosLetter : "hello\r\nworld"},
+        {"sq", "nonl.txt", "no line end at the end"},
+        {"js", "letter.txt", kDosLetter},
+        {"js", "dos.txt", kDosLetter},
+        {"js", "nonl.txt", "no line end at the end"},
+    };
+    for (const auto& c : cases) {
+        const std::string producer = c.producer;
+        if (producer == "js" && !js) {
+            std::cout << "[ SKIPPED  ] the OpenPGP.js cells: " << openPgpJs() << "\n";
+            continue;
+        }
+        SCOPED_TRACE(producer + " " + c.input);
+        const std::string signedFile = producer + "-" + c.input + ".asc";
+        if (producer == "gpg") {
+            ASSERT_EQ(Gpg({"--local-user", "alice", "--output", Made(signedFile), "--clearsign",
+                           Made(c.input)})
+                          .exitCode,
+                      0);
+        } else if (producer == "sq" && sqOne) {
+            Sq({"sign", "--signer-file", "sam.sec", "--cleartext", "--output", signedFile,
+                c.input});
+        } else if (producer == "sq") {
+            Make({"sq", "sign", "--cleartext-signature", "--signer-key", "sam.sec", "--output",
+                  signedFile, c.input});
+        } else {
+            Js({"sign", "lu.sec", "", c.input, signedFile, "clear"});
+        }
+        const Outcome written = {0, std::string(c.asSigned), {}};
+        ExpectReadings({{signedFile, "", written, written}, {signedFile, "-b", written, written}});
+        const std::string text = (LastCell() / PlainName(signedFile)).string();
+        const ProgramRun checked = Gpg({"--verify", text + ".sig", text});
+        EXPECT_EQ(checked.exitCode, 0) << checked.output;
+        if (SqReadsNewerFormat()) {
+            // What sq takes for the signed text, the measure of it.
+            const ProgramRun sq =
+                In(LastCell(), {"sq", "--home", "none", "verify", "--cleartext", "--signatures",
+                                "0", "--output", "by-sq", Made(signedFile)});
+            ASSERT_EQ(sq.exitCode, 0) << sq.output;
+            EXPECT_EQ(ReadFile(LastCell() / "by-sq"), c.asSigned);
+        }
+    }
 }
 
 }  // namespace
