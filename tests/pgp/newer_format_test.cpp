@@ -873,5 +873,127 @@ TEST_F(NewerFormat, ClearSignedTextsAreWrittenAsSigned) {
     }
 }
 
+// -e to keys only sq's store holds, alone or with GnuPG's in one letter, and -s, -sb, -es with
+// the user's own key there: made by sq after PGP's question about each uncertified key, and read
+// back by sq, OpenPGP.js, gpg and tarn-pgp itself.
+TEST_F(NewerFormat, FilesForKeysOfTheNewerFormat) {
+    if (!openPgpJs().empty()) {
+        GTEST_SKIP() << "OpenPGP.js cannot run here: " << openPgpJs();
+    }
+    Js({"key", "v6", "Jo <jo@example.org>", "", "jo.sec", "jo.pub"});
+    const fs::path folder = Root() / "writing";
+    fs::create_directories(folder);
+    const auto tarn = [&](const std::string& answers, std::vector<std::string> words) {
+        words.insert(words.begin(), {TARN_PGP_PATH, "+VERBOSE=0"});
+        WriteFile(folder / "letter.txt", kLetter);
+        return In(folder, Answering(answers, words));
+    };
+    if (!SqReadsNewerFormat()) {
+        // A certificate sq's store holds from elsewhere: listed, but nothing is made for it.
+        const std::string fingerprint =
+            Lines(In(Made(), {"node", "--no-warnings", (Root() / "js" / "make.mjs").string(),
+                              "fingerprint", Made("jo.pub")})
+                      .output)
+                .front();
+        ASSERT_EQ(fingerprint.size(), 64u) << fingerprint;
+        const fs::path stored = CertStore() / fingerprint.substr(0, 2) / fingerprint.substr(2);
+        fs::create_directories(stored.parent_path());
+        Js({"binary", Made("jo.pub"), stored.string()});
+        EXPECT_TRUE(Shows(Tarn(Made(), {"-kv"}).output, "pub   255/… Jo <jo@example.org>"));
+        const ProgramRun encrypted = tarn("y\n", {"-e", "letter.txt", "jo@example"});
+        EXPECT_EQ(encrypted.exitCode, 21) << encrypted.output;
+        EXPECT_TRUE(Shows(encrypted.output,
+                          "pgp: the key for \"jo@example\" is in sq's store, in the newer OpenPGP "
+                          "format (RFC 9580); GnuPG cannot encrypt to it…: sq 1.3 or later "
+                          "(Debian 13's sq) can."));
+        EXPECT_FALSE(fs::exists(folder / "letter.txt.pgp"));
+        return;
+    }
+    Sq({"key", "generate", "--profile", "rfc9580", "--own-key", "--without-password", "--name",
+        "Vic", "--email", "vic@example.org", "--output", "vic.sec", "--rev-cert", "vic.rev"});
+    Sq({"key", "delete", "--cert-file", "vic.sec", "--output", "vic.cert"});
+    ASSERT_EQ(AddKey("jo.sec").exitCode, 0);
+    ASSERT_EQ(AddKey("vic.sec").exitCode, 0);
+    const auto letterRead = [&](const std::string& file) {
+        const fs::path cell = Root() / ("back-" + file);
+        fs::create_directories(cell);
+        fs::copy_file(folder / file, cell / file);
+        const ProgramRun run = Tarn(cell, {file});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(ReadFile(cell / PlainName(file)), kLetter) << run.output;
+        return run.output;
+    };
+
+    // To Vic alone: PGP's question about his key, then sq's letter, SEIPD version 2.
+    const ProgramRun toVic = tarn("y\n", {"-e", "letter.txt", "vic@example"});
+    EXPECT_EQ(toVic.exitCode, 0) << toVic.output;
+    EXPECT_TRUE(Shows(toVic.output, "Key for user ID: Vic"));
+    EXPECT_TRUE(Shows(toVic.output, "…Are you sure you want to use this public key (y/N)? …"));
+    EXPECT_TRUE(Shows(toVic.output,
+                      "pgp: the key for \"vic@example\" is in the newer OpenPGP "
+                      "format (RFC 9580), which GnuPG cannot use; sq …makes the "
+                      "file."));
+    EXPECT_TRUE(Shows(toVic.output, "Ciphertext file: " + (folder / "letter.txt.pgp").string()));
+    Sq({"decrypt", "--recipient-file", "vic.sec", "--output", "by-sq.txt",
+        (folder / "letter.txt.pgp").string()});
+    EXPECT_EQ(ReadFile(Made() / "by-sq.txt"), kLetter);
+    letterRead("letter.txt.pgp");
+    fs::remove(folder / "letter.txt.pgp");
+
+    // "No" encrypts nothing.
+    const ProgramRun refused = tarn("n\n", {"-e", "letter.txt", "vic@example"});
+    EXPECT_EQ(refused.exitCode, 21) << refused.output;
+    EXPECT_FALSE(fs::exists(folder / "letter.txt.pgp"));
+
+    // To Jo (OpenPGP.js's) and Alice (GnuPG's) in one armoured letter, which each reads.
+    const ProgramRun both = tarn("y\n", {"-ea", "letter.txt", "jo@example", "alice"});
+    EXPECT_EQ(both.exitCode, 0) << both.output;
+    const std::string armoured = (folder / "letter.txt.asc").string();
+    EXPECT_TRUE(ReadFile(armoured).starts_with("-----BEGIN PGP MESSAGE-----")) << both.output;
+    ASSERT_EQ(Gpg({"--output", Made("by-gpg.txt"), "--decrypt", armoured}).exitCode, 0);
+    EXPECT_EQ(ReadFile(Made() / "by-gpg.txt"), kLetter);
+    Js({"decrypt", "jo.sec", "", armoured, "by-js.txt"});
+    EXPECT_EQ(ReadFile(Made() / "by-js.txt"), kLetter);
+    fs::remove(armoured);
+
+    // Signed by Alice, whose key sq reaches through gpg-agent, encrypted to Jo; wiped after, as
+    // Jo's key is the user's own.
+    const ProgramRun signedToJo = tarn("y\n", {"-esw", "letter.txt", "jo@example"});
+    EXPECT_EQ(signedToJo.exitCode, 0) << signedToJo.output;
+    EXPECT_FALSE(fs::exists(folder / "letter.txt")) << signedToJo.output;
+    EXPECT_TRUE(Shows(letterRead("letter.txt.pgp"),
+                      "Good signature from user \"Alice <alice@example.org>\"."));
+
+    // Signed with Vic's key: inline, separate and armoured separate.
+    const struct {
+        std::vector<std::string> words;
+        const char* made;
+    } signing[] = {
+        {{"-s", "letter.txt", "-u", "vic@example"}, "letter.txt.pgp"},
+        {{"-sb", "letter.txt", "-u", "vic@example"}, "letter.txt.sig"},
+        {{"-sba", "letter.txt", "-u", "vic@example"}, "letter.txt.asc"},
+    };
+    for (const auto& s : signing) {
+        SCOPED_TRACE(s.made);
+        const ProgramRun made = tarn("", s.words);
+        EXPECT_EQ(made.exitCode, 0) << made.output;
+        const std::string file = (folder / s.made).string();
+        const ProgramRun checked =
+            std::string(s.made) == "letter.txt.pgp"
+                ? In(folder, {"sq", "--home", "none", "verify", "--signer-file", Made("vic.cert"),
+                              "--message", "--output", Made("verified.txt"), file})
+                : In(folder, {"sq", "--home", "none", "verify", "--signer-file", Made("vic.cert"),
+                              "--signature-file", file, (folder / "letter.txt").string()});
+        EXPECT_EQ(checked.exitCode, 0) << checked.output;
+        EXPECT_TRUE(Shows(checked.output, "1…authenticated signature."));
+        fs::remove(file);
+    }
+    // Jo's separate signature, as OpenPGP.js checks it.
+    ASSERT_EQ(tarn("", {"-sb", "letter.txt", "-u", "jo@example"}).exitCode, 0);
+    EXPECT_TRUE(Shows(JsVerify({Made("jo.pub"), (folder / "letter.txt").string(),
+                                (folder / "letter.txt.sig").string()}),
+                      "GOOD …"));
+}
+
 }  // namespace
 }  // namespace tarn::testing

@@ -7,6 +7,8 @@
 //   sign SECRET[,SECRET...] PASS IN OUT inline|clear|detached
 //   decrypt SECRET PASS IN OUT
 //   verify PUBLIC[,PUBLIC...] IN [SIGNATURE]         one line per signature, GOOD or BAD KEYID
+//   fingerprint PUBLIC                               its primary key's, in lower-case hex
+//   binary PUBLIC OUT                                the key without armour
 import * as openpgp from 'openpgp';
 import fs from 'fs';
 
@@ -132,6 +134,10 @@ if (command === 'key') {
         }
     }
     process.exit(bad ? 1 : 0);
+} else if (command === 'binary') {
+    fs.writeFileSync(words[1], (await publicKey(words[0])).write());
+} else if (command === 'fingerprint') {
+    console.log((await publicKey(words[0])).getFingerprint());
 } else {
     console.error('unknown command ' + command);
     process.exit(2);

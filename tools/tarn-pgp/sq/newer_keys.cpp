@@ -12,6 +12,7 @@
 
 #include "invocation/ascii_case.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
+#include "tarn-pgp/gnupg/recipients.h"
 #include "tarn-pgp/gnupg/rings.h"
 #include "tarn-pgp/output/made_file.h"
 #include "tarn-pgp/output/output_names.h"
@@ -143,8 +144,14 @@ std::string Signer(const std::vector<NewerKey>& known, const std::string& keyId)
 
 // The keys a user ID matches in sq's store, GnuPG's ring left out.
 std::vector<NewerKey> MatchingStoreKeys(const Invocation& invocation, const std::string& userId) {
+    return NewerKeysMatching(invocation.gpg, userId);
+}
+
+}  // namespace
+
+std::vector<NewerKey> NewerKeysMatching(const Gpg& gpg, const std::string& userId) {
     std::vector<NewerKey> matching;
-    for (NewerKey& key : StoreKeys(invocation.gpg)) {
+    for (NewerKey& key : StoreKeys(gpg)) {
         if (Matches(key, userId)) {
             matching.push_back(std::move(key));
         }
@@ -152,7 +159,17 @@ std::vector<NewerKey> MatchingStoreKeys(const Invocation& invocation, const std:
     return matching;
 }
 
-}  // namespace
+std::vector<std::string> UncertifiedNewerKeyLines(const NewerKey& key) {
+    std::vector<std::string> lines = {"", "Key for user ID: " + key.FirstUserId(),
+                                      std::to_string(key.bits) + "-bit key, Key ID " + key.keyId +
+                                          ", created " + PgpDate(key.created),
+                                      ""};
+    for (std::string& line : TrustWarning('-', key.FirstUserId())) {
+        lines.push_back(std::move(line));
+    }
+    lines.push_back("");
+    return lines;
+}
 
 KeyFileParts PartKeyFile(const std::string& keyFile) {
     KeyFileParts parts;

@@ -50,6 +50,14 @@ using AddToGnupg = std::function<void(const std::string& file)>;
 std::optional<ExitCode> OfferNewerKeyFile(Invocation& invocation, const std::string& input,
                                           const AddToGnupg& addToGnupg);
 
+// The keys of sq's store that GnuPG's ring lacks and that a user ID matches, as PGP matched one
+// (a part of a user ID in any case, or "0x" and the end of a key ID or fingerprint).
+std::vector<NewerKey> NewerKeysMatching(const Gpg& gpg, const std::string& userId);
+
+// PGP's lines for a key no one the user trusts has certified, up to its question; sq's keys are
+// never certified here.
+std::vector<std::string> UncertifiedNewerKeyLines(const NewerKey& key);
+
 // -kv, -kvv and -kc: the keys of sq's store that GnuPG's ring lacks, after GnuPG's, in PGP's
 // listing; gives how many the user ID matched (all for an empty one or "*").
 std::size_t ListNewerKeys(Invocation& invocation, const std::string& userId, bool secretOnly);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "tarn-pgp/sq/making_newer_data.h"
 #include "tarn-pgp/sq/newer_keys.h"
 #include "tarn-pgp/sq/newer_messages.h"
 

@@ -71,10 +71,10 @@ const SqOnMachine& SqHere() {
     return found;
 }
 
-std::string CannotReadLine(std::string_view what, bool several) {
+std::string CannotReadLine(std::string_view what, bool several, std::string_view doing) {
     const SqOnMachine& sq = SqHere();
-    std::string line =
-        "pgp: " + std::string(what) + "; GnuPG cannot read " + (several ? "them" : "it");
+    std::string line = "pgp: " + std::string(what) + "; GnuPG cannot " + std::string(doing) + " " +
+                       (several ? "them" : "it");
     if (sq.kind != SqOnMachine::Kind::Missing) {
         line +=
             ", nor can the sq installed here (" + (sq.version.empty() ? "older" : sq.version) + ")";

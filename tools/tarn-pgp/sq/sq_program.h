@@ -23,9 +23,10 @@ struct SqOnMachine {
 const SqOnMachine& SqHere();
 
 // What the user is told a file of the newer format is when sq cannot read it: `what` ("'F' is
-// a letter in the newer OpenPGP format (...)"), that GnuPG cannot read it (them), and which
-// program can.
-std::string CannotReadLine(std::string_view what, bool several = false);
+// a letter in the newer OpenPGP format (...)"), that GnuPG cannot read it (them, with
+// `several`; or do what `doing` says with it), and which program can.
+std::string CannotReadLine(std::string_view what, bool several = false,
+                           std::string_view doing = "read");
 
 // sq, run for the user with its own default home: its key store then holds the keys it was
 // given (-ka) and reaches GnuPG's secret keys through gpg-agent, which it does only for its
