@@ -914,8 +914,9 @@ TEST_F(NewerFormat, FilesForKeysOfTheNewerFormat) {
     Sq({"key", "delete", "--cert-file", "vic.sec", "--output", "vic.cert"});
     ASSERT_EQ(AddKey("jo.sec").exitCode, 0);
     ASSERT_EQ(AddKey("vic.sec").exitCode, 0);
+    int readings = 0;
     const auto letterRead = [&](const std::string& file) {
-        const fs::path cell = Root() / ("back-" + file);
+        const fs::path cell = Root() / ("back" + std::to_string(++readings));
         fs::create_directories(cell);
         fs::copy_file(folder / file, cell / file);
         const ProgramRun run = Tarn(cell, {file});
@@ -930,9 +931,8 @@ TEST_F(NewerFormat, FilesForKeysOfTheNewerFormat) {
     EXPECT_TRUE(Shows(toVic.output, "Key for user ID: Vic"));
     EXPECT_TRUE(Shows(toVic.output, "…Are you sure you want to use this public key (y/N)? …"));
     EXPECT_TRUE(Shows(toVic.output,
-                      "pgp: the key for \"vic@example\" is in the newer OpenPGP "
-                      "format (RFC 9580), which GnuPG cannot use; sq …makes the "
-                      "file."));
+                      "…pgp: the key for \"vic@example\" is in the newer OpenPGP format (RFC "
+                      "9580), which GnuPG cannot use; sq …makes the file."));
     EXPECT_TRUE(Shows(toVic.output, "Ciphertext file: " + (folder / "letter.txt.pgp").string()));
     Sq({"decrypt", "--recipient-file", "vic.sec", "--output", "by-sq.txt",
         (folder / "letter.txt.pgp").string()});
@@ -963,6 +963,7 @@ TEST_F(NewerFormat, FilesForKeysOfTheNewerFormat) {
     EXPECT_FALSE(fs::exists(folder / "letter.txt")) << signedToJo.output;
     EXPECT_TRUE(Shows(letterRead("letter.txt.pgp"),
                       "Good signature from user \"Alice <alice@example.org>\"."));
+    fs::remove(folder / "letter.txt.pgp");
 
     // Signed with Vic's key: inline, separate and armoured separate.
     const struct {
