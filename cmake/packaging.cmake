@@ -54,6 +54,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-svg-plugins | libqt6svg6 (<< 6.5), fonts-urw-base35, gnupg, gnupg-utils, gpg-agent, pinentry-curses, xterm | x-terminal-emulator")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnupg1, xdg-utils")
-# A terminal whose text a screen reader can read, for the consoles while one runs.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-terminal | xfce4-terminal")
+# sq reads and writes the newer OpenPGP format (RFC 9580) that GnuPG cannot, from 1.3 on; a
+# terminal whose text a screen reader can read, for the consoles while one runs.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "sq (>= 1.3), gnome-terminal | xfce4-terminal")
 include(CPack)
