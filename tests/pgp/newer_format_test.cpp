@@ -342,6 +342,11 @@ TEST_F(NewerFormat, LettersAndSignaturesFromOpenPgpJs) {
     Js({"key", "v4", "Lu <lu@example.org>", "", "lu.sec", "lu.pub"});
     Js({"encrypt", "jo.pub", "letter.txt", "to-jo.pgp", "stored.txt"});
     Js({"encrypt", "ken.pub", "letter.txt", "to-ken.pgp"});
+    // With a version 4 key in the letter it is SEIPD version 1, which GnuPG reads: for Alice it
+    // does; for Nat, a stranger, it has no key, and Jo's goes to sq.
+    Js({"key", "v4", "Nat <nat@example.org>", "", "nat.sec", "nat.pub"});
+    Js({"encrypt", "jo.pub,alice.asc", "letter.txt", "to-jo-alice.pgp"});
+    Js({"encrypt", "jo.pub,nat.pub", "letter.txt", "to-jo-nat.pgp"});
     Js({"password", "secret", "letter.txt", "password.pgp", "aead"});
     Js({"sign", "jo.sec", "", "letter.txt", "signed-jo.pgp", "inline"});
     Js({"sign", "jo.sec", "", "letter.txt", "clear-jo.asc", "clear"});
