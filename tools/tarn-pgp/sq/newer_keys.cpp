@@ -262,12 +262,12 @@ NewerKeysAdded AddNewerKeys(Invocation& invocation, const std::string& keyFile,
         if (!Exists(stored)) {
             ++refused;
             console.Say("Not added (sq cannot use it): " + KeyName(key));
-        } else if (!before[i]) {
+        } else if (const std::optional<std::string>& was = before[i]; !was) {
             ++added;
             console.Say("New key: " + KeyName(key));
         } else {
             ++known;
-            console.Say((ReadWhole(stored) != *before[i]
+            console.Say((ReadWhole(stored) != *was
                              ? "Already in the key ring, new user IDs or signatures added: "
                              : "Already in the key ring, unchanged: ") +
                         KeyName(key));

@@ -117,7 +117,7 @@ class NewerMessage {
         return verdict;
     }
 
-    ExitCode Deliver(DecryptedText text, SignatureVerdict verdict) {
+    ExitCode Deliver(const DecryptedText& text, SignatureVerdict verdict) {
         const ExitCode delivered = DeliverPlainText(console(), command(), input_, folder_, text);
         // PGP's code for a signature it could not check, once the text is the user's.
         return delivered == ExitCode::Ok && verdict == SignatureVerdict::Unchecked
@@ -155,7 +155,7 @@ class NewerMessage {
 
     // The signed message inside: the letter unwrapped, or the file's own packets.
     fs::path Inside() {
-        const fs::path inner = folder_.File("inner");
+        fs::path inner = folder_.File("inner");
         if (sort_.kind == FileKind::Encrypted) {
             const RunResult run = sq_.RunWithOwnKeys({"packet", "decrypt", "--binary", "--output",
                                                       inner.string(), "--", FileWord(input_)});
