@@ -630,6 +630,8 @@ TEST_F(NewerFormat, KeysOfTheNewerFormatGoWhereSqKeepsKeys) {
     Js({"sign", "jo.sec", "", "letter.txt", "letter.txt.sig", "detached"});
     const std::vector<std::string> files = {"jo.pub", "mo.sec", "ken.sec"};
     const std::string gnupgBefore = GnupgKeys();
+    // A user ID no ring has a key for is GnuPG's to complain about.
+    EXPECT_EQ(Tarn(Made(), {"-kc", "nobody@example"}).exitCode, 17);
     if (!SqReadsNewerFormat()) {
         for (const std::string& file : files) {
             SCOPED_TRACE(file);
@@ -719,7 +721,9 @@ TEST_F(NewerFormat, KeysOfTheNewerFormatGoWhereSqKeepsKeys) {
     const ProgramRun secretToo =
         In(Made(), Answering("y\ny\n", {TARN_PGP_PATH, "+VERBOSE=0", "-kr", "mo@example"}));
     EXPECT_EQ(secretToo.exitCode, 0) << secretToo.output;
-    EXPECT_TRUE(Shows(secretToo.output, "…Key or user ID is also present in secret keyring."));
+    EXPECT_TRUE(Shows(secretToo.output,
+                      "Are you sure you want this key removed (y/N)? Key or "
+                      "user ID is also present in secret keyring."));
     const ProgramRun after = Tarn(Made(), {"-kv"});
     EXPECT_TRUE(Shows(after.output, "3 matching key(s) found.")) << after.output;
     EXPECT_FALSE(HasLine(after.output, "…Jo <jo@example.org>")) << after.output;
@@ -782,7 +786,14 @@ TEST_F(NewerFormat, AddingAKeyNeverOffersToChangeIt) {
     EXPECT_EQ(session.WaitExit(60s), 0) << session.Transcript();
     EXPECT_EQ(session.Transcript().find("Really update the preferences"), std::string::npos)
         << session.Transcript();
-    EXPECT_EQ(session.Transcript().find("updpref"), std::string::npos) << session.Transcript();
+    // gpg's warning stays; its advice to change the key does not reach the user.
+    EXPECT_TRUE(
+        Shows(session.Transcript(), "gpg: WARNING: key … contains preferences for unavailable"));
+    for (const char* advice :
+         {"strongly suggested that you update your preferences", "re-distribute this key",
+          "you can update your preferences", "updpref"}) {
+        EXPECT_EQ(session.Transcript().find(advice), std::string::npos) << session.Transcript();
+    }
     EXPECT_TRUE(Shows(session.Transcript(), "New key: … \"Lu <lu@example.org>\""));
     // Its public part as it came from OpenPGP.js, packet for packet (gpg writes the packet
     // headers in the old form).
@@ -999,6 +1010,43 @@ TEST_F(NewerFormat, FilesForKeysOfTheNewerFormat) {
     EXPECT_TRUE(Shows(JsVerify({Made("jo.pub"), (folder / "letter.txt").string(),
                                 (folder / "letter.txt.sig").string()}),
                       "GOOD …"));
+}
+
+// PGP 2.x's own ring, GnuPG's and sq's store in one listing and one count: the keys of sq's
+// store come after GnuPG's, whether or not the sq here reads them.
+TEST_F(NewerFormat, OldRingGnupgAndSqListedTogether) {
+    if (!openPgpJs().empty()) {
+        GTEST_SKIP() << "OpenPGP.js cannot run here: " << openPgpJs();
+    }
+    fs::create_directories(Root() / "pgp");
+    fs::copy_file(fs::path(TARN_TEST_DATA) / "pgp2" / "pubring.pgp",
+                  Root() / "pgp" / "pubring.pgp");
+    Js({"key", "v6", "Jo <jo@example.org>", "", "jo.sec", "jo.pub"});
+    const std::string fingerprint =
+        Lines(In(Made(), {"node", "--no-warnings", (Root() / "js" / "make.mjs").string(),
+                          "fingerprint", Made("jo.pub")})
+                  .output)
+            .front();
+    ASSERT_EQ(fingerprint.size(), 64u) << fingerprint;
+    const fs::path stored = CertStore() / fingerprint.substr(0, 2) / fingerprint.substr(2);
+    fs::create_directories(stored.parent_path());
+    Js({"binary", Made("jo.pub"), stored.string()});
+    const ProgramRun listed = Tarn(Made(), {"-kv"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.output;
+    const std::vector<std::string> order = {
+        "Key ring: '" + (Root() / "pgp" / "pubring.pgp").string() + "' (PGP 2.x, read by gpg1)",
+        "Key ring: '…' (GnuPG)",
+        "Key ring: '" + CertStore().string() + "' (newer OpenPGP format, kept by sq)",
+        "pub   255/… Jo <jo@example.org>", "3 matching key(s) found."};
+    std::size_t at = 0;
+    const std::vector<std::string> lines = Lines(listed.output);
+    for (const std::string& wanted : order) {
+        while (at < lines.size() && !Fits(lines[at], wanted)) {
+            ++at;
+        }
+        EXPECT_LT(at, lines.size()) << "no line \"" << wanted << "\" in order in\n"
+                                    << listed.output;
+    }
 }
 
 }  // namespace
