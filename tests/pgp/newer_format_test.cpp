@@ -244,6 +244,35 @@ class NewerFormat : public ::testing::Test {
         words.insert(words.begin(), {"node", "--no-warnings", script.string()});
         Make(words);
     }
+    // The primary key's fingerprint, as OpenPGP.js computes it, in capitals.
+    std::string JsFingerprint(const std::string& key) const {
+        const std::vector<std::string> lines =
+            Lines(In(Made(), {"node", "--no-warnings", (Root() / "js" / "make.mjs").string(),
+                              "fingerprint", Made(key)})
+                      .output);
+        std::string fingerprint = lines.empty() ? std::string() : lines.front();
+        for (char& c : fingerprint) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        return fingerprint;
+    }
+    // A version 6 key ID is the start of its fingerprint.
+    std::string JsKeyId(const std::string& key) const { return JsFingerprint(key).substr(0, 16); }
+    // A key ID of GnuPG's ring.
+    std::string GnupgKeyId(const std::string& userId) const {
+        for (const std::string& line :
+             Lines(Gpg({"--with-colons", "--list-keys", userId}).output)) {
+            std::vector<std::string> fields;
+            for (std::size_t at = 0, end = 0; end != std::string::npos; at = end + 1) {
+                end = line.find(':', at);
+                fields.push_back(line.substr(at, end - at));
+            }
+            if (fields.size() > 4 && fields[0] == "pub") {
+                return fields[4];
+            }
+        }
+        return {};
+    }
     std::string JsVerify(const std::vector<std::string>& words) const {
         std::vector<std::string> argv = {"node", "--no-warnings",
                                          (Root() / "js" / "make.mjs").string(), "verify"};
@@ -365,13 +394,32 @@ TEST_F(NewerFormat, LettersAndSignaturesFromOpenPgpJs) {
     const ProgramRun jo = AddKey("jo.sec");
     const ProgramRun ken = AddKey("ken.sec");
     ASSERT_EQ(AddKey("lu.pub").exitCode, 0);
+    // One's own key offered by decrypting its file: added to GnuPG's ring, and what letters to it
+    // need said.
+    Js({"key", "v4aead", "Pia <pia@example.org>", "", "pia.sec", "pia.pub"});
+    const ProgramRun pia = In(Made(), Answering("y\n", {TARN_PGP_PATH, "+VERBOSE=0", "pia.sec"}));
+    EXPECT_EQ(pia.exitCode, 0) << pia.output;
+    const std::string piaId = GnupgKeyId("pia@example");
+    ASSERT_EQ(piaId.size(), 16u) << pia.output;
+    EXPECT_TRUE(Shows(pia.output, "New key: " + piaId + " \"Pia <pia@example.org>\""));
+    EXPECT_TRUE(Shows(pia.output, "pgp: letters to your key " + piaId +
+                                      " \"Pia <pia@example.org>\" will come in the newer OpenPGP "
+                                      "format (SEIPD version 2)…"));
+    const std::string kenId = GnupgKeyId("ken@example");
+    ASSERT_EQ(kenId.size(), 16u);
     if (SqReadsNewerFormat()) {
         EXPECT_EQ(jo.exitCode, 0) << jo.output;
-        EXPECT_TRUE(Shows(jo.output, "New key: … \"Jo <jo@example.org>\""));
+        EXPECT_TRUE(Shows(jo.output, "New key: " + JsKeyId("jo.pub") + " \"Jo <jo@example.org>\""));
+        EXPECT_TRUE(
+            Shows(jo.output, "pgp: letters to your key " + JsKeyId("jo.pub") +
+                                 " \"Jo <jo@example.org>\" will come in the newer OpenPGP format "
+                                 "(SEIPD version 2), which GnuPG cannot read; tarn-pgp reads them "
+                                 "through sq."));
         EXPECT_TRUE(Shows(ken.output,
-                          "pgp: letters to your key … \"Ken <ken@example.org>\" will come in the "
-                          "newer OpenPGP format (SEIPD version 2), which GnuPG cannot read; "
-                          "tarn-pgp reads them through sq."));
+                          "pgp: letters to your key " + kenId +
+                              " \"Ken <ken@example.org>\" will come in the newer OpenPGP format "
+                              "(SEIPD version 2), which GnuPG cannot read; tarn-pgp reads them "
+                              "through sq."));
     } else {
         EXPECT_EQ(jo.exitCode, 12) << jo.output;
         EXPECT_TRUE(Shows(jo.output,
@@ -379,10 +427,10 @@ TEST_F(NewerFormat, LettersAndSignaturesFromOpenPgpJs) {
                           "version 6 keys, secret keys protected with AEAD or Argon2), which were "
                           "not added; GnuPG cannot read them…: sq 1.3 or later (Debian 13's sq) "
                           "can."));
-        EXPECT_TRUE(Shows(ken.output,
-                          "pgp: letters to your key … \"Ken <ken@example.org>\" will come in the "
-                          "newer OpenPGP format (SEIPD version 2); GnuPG cannot read them…: sq "
-                          "1.3 or later (Debian 13's sq) can."));
+        EXPECT_TRUE(Shows(ken.output, "pgp: letters to your key " + kenId +
+                                          " \"Ken <ken@example.org>\" will come in the newer "
+                                          "OpenPGP format (SEIPD version 2); GnuPG cannot read "
+                                          "them…: sq 1.3 or later (Debian 13's sq) can."));
     }
     EXPECT_EQ(ken.exitCode, 0) << ken.output;
 
@@ -440,6 +488,9 @@ TEST_F(NewerFormat, LettersAndSignaturesFromOpenPgpJs) {
            "GnuPG misreads; GnuPG cannot read it…: sq 1.3 or later (Debian 13's sq) can. No "
            "output was written."}}},
     };
+    // The name the letter stores, inside its signed message.
+    readings.push_back(
+        {"to-alice.pgp", "-p", {0, kLetter, {}}, {30, std::nullopt, {}}, "letter.txt"});
     if (!SqReadsNewerFormat()) {
         // sq asks for the pass phrase on the terminal: see PassPhrasesAreAskedOnTheTerminal.
         readings.push_back({"password.pgp",
@@ -627,8 +678,15 @@ TEST_F(NewerFormat, KeysOfTheNewerFormatGoWhereSqKeepsKeys) {
     Js({"key", "v6", "Jo <jo@example.org>", "", "jo.sec", "jo.pub"});
     Js({"key", "v6argon", "Mo <mo@example.org>", "pw", "mo.sec", "mo.pub"});
     Js({"key", "v4aead", "Ken <ken@example.org>", "pw", "ken.sec", "ken.pub"});
+    // Version 4 keys only sq reads: RSA and NIST P-256 keys protected with AEAD, keys of RFC
+    // 9580's own Ed25519 and Ed448.
+    Js({"key", "v4aead-rsa", "Ray <ray@example.org>", "pw", "ray.sec", "ray.pub"});
+    Js({"key", "v4aead-p256", "Nia <nia@example.org>", "pw", "nia.sec", "nia.pub"});
+    Js({"key", "v4-ed25519", "Eda <eda@example.org>", "", "eda.sec", "eda.pub"});
+    Js({"key", "v4-ed448", "Edo <edo@example.org>", "", "edo.sec", "edo.pub"});
     Js({"sign", "jo.sec", "", "letter.txt", "letter.txt.sig", "detached"});
-    const std::vector<std::string> files = {"jo.pub", "mo.sec", "ken.sec"};
+    const std::vector<std::string> files = {"jo.pub",  "mo.sec",  "ken.sec", "ray.sec",
+                                            "nia.sec", "eda.pub", "edo.pub"};
     const std::string gnupgBefore = GnupgKeys();
     // A user ID no ring has a key for is GnuPG's to complain about.
     EXPECT_EQ(Tarn(Made(), {"-kc", "nobody@example"}).exitCode, 17);
@@ -647,6 +705,14 @@ TEST_F(NewerFormat, KeysOfTheNewerFormatGoWhereSqKeepsKeys) {
         EXPECT_EQ(GnupgKeys(), gnupgBefore);
         const ProgramRun listed = Tarn(Made(), {"-kv"});
         EXPECT_TRUE(Shows(listed.output, "1 matching key(s) found.")) << listed.output;
+        // Read as a file to decrypt: listed in PGP's words, and not added either.
+        const ProgramRun offered =
+            In(Made(), Answering("y\n", {TARN_PGP_PATH, "+VERBOSE=0", "jo.pub"}));
+        EXPECT_EQ(offered.exitCode, 12) << offered.output;
+        EXPECT_TRUE(Shows(offered.output, "File contains key(s).  Contents follow..."));
+        EXPECT_TRUE(
+            Shows(offered.output, "pub   255/" + JsKeyId("jo.pub") + " … Jo <jo@example.org>"));
+        EXPECT_EQ(GnupgKeys(), gnupgBefore);
         return;
     }
     Sq({"key", "generate", "--profile", "rfc9580", "--own-key", "--name", "Vic", "--email",
@@ -654,7 +720,8 @@ TEST_F(NewerFormat, KeysOfTheNewerFormatGoWhereSqKeepsKeys) {
         "--rev-cert", "vic.rev"});
     const std::string store =
         "Key ring: '" + CertStore().string() + "' (newer OpenPGP format, kept by sq)";
-    for (const std::string file : {"jo.pub", "mo.sec", "ken.sec", "vic.sec"}) {
+    for (const std::string file :
+         {"mo.sec", "ken.sec", "ray.sec", "nia.sec", "eda.pub", "edo.pub", "vic.sec"}) {
         SCOPED_TRACE(file);
         const ProgramRun added = AddKey(file);
         EXPECT_EQ(added.exitCode, 0) << added.output;
@@ -662,6 +729,14 @@ TEST_F(NewerFormat, KeysOfTheNewerFormatGoWhereSqKeepsKeys) {
         EXPECT_TRUE(Shows(added.output, "New key: …"));
         EXPECT_TRUE(Shows(added.output, "   1 new key(s)"));
     }
+    // Jo's as a file to decrypt: PGP's listing of it, then its question.
+    const ProgramRun offered =
+        In(Made(), Answering("y\n", {TARN_PGP_PATH, "+VERBOSE=0", "jo.pub"}));
+    EXPECT_EQ(offered.exitCode, 0) << offered.output;
+    EXPECT_TRUE(Shows(offered.output, "File contains key(s).  Contents follow..."));
+    EXPECT_TRUE(Shows(offered.output, "pub   255/" + JsKeyId("jo.pub") + " … Jo <jo@example.org>"));
+    EXPECT_TRUE(
+        Shows(offered.output, "New key: " + JsKeyId("jo.pub") + " \"Jo <jo@example.org>\""));
     const ProgramRun again = AddKey("jo.pub");
     EXPECT_EQ(again.exitCode, 0) << again.output;
     EXPECT_TRUE(
@@ -681,14 +756,19 @@ TEST_F(NewerFormat, KeysOfTheNewerFormatGoWhereSqKeepsKeys) {
     const ProgramRun secret = Tarn(Made(), {"-kv", "secring.pgp"});
     EXPECT_TRUE(Shows(secret.output, "sec   255/… Mo <mo@example.org>")) << secret.output;
     EXPECT_FALSE(HasLine(secret.output, "… Jo <jo@example.org>")) << secret.output;
-    EXPECT_TRUE(Shows(secret.output, "4 matching key(s) found."));
+    EXPECT_TRUE(Shows(secret.output, "6 matching key(s) found."));
     const ProgramRun one = Tarn(Made(), {"-kvv", "jo@example"});
     EXPECT_EQ(one.exitCode, 0) << one.output;
-    EXPECT_TRUE(Shows(one.output, "sig       …  Jo <jo@example.org>"));
+    EXPECT_TRUE(Shows(one.output, "sig       " + JsKeyId("jo.pub") + "  Jo <jo@example.org>"));
     EXPECT_TRUE(Shows(one.output, "1 matching key(s) found."));
     const ProgramRun checked = Tarn(Made(), {"-kc", "jo@example"});
     EXPECT_EQ(checked.exitCode, 0) << checked.output;
     EXPECT_TRUE(Shows(checked.output, "sig?      …  Jo <jo@example.org>"));
+    EXPECT_FALSE(HasLine(checked.output, "…Alice <alice@example.org>…")) << checked.output;
+    const ProgramRun checkedAll = Tarn(Made(), {"-kc"});
+    EXPECT_EQ(checkedAll.exitCode, 0) << checkedAll.output;
+    EXPECT_TRUE(Shows(checkedAll.output, "sig?      …  Jo <jo@example.org>"));
+    EXPECT_TRUE(Shows(checkedAll.output, "…Alice <alice@example.org>…"));
 
     // -kx and -kxa: Jo's certificate as sq keeps it, binary and armoured; OpenPGP.js checks
     // Jo's signature with either.
@@ -725,10 +805,10 @@ TEST_F(NewerFormat, KeysOfTheNewerFormatGoWhereSqKeepsKeys) {
                       "Are you sure you want this key removed (y/N)? Key or "
                       "user ID is also present in secret keyring."));
     const ProgramRun after = Tarn(Made(), {"-kv"});
-    EXPECT_TRUE(Shows(after.output, "3 matching key(s) found.")) << after.output;
+    EXPECT_TRUE(Shows(after.output, "7 matching key(s) found.")) << after.output;
     EXPECT_FALSE(HasLine(after.output, "…Jo <jo@example.org>")) << after.output;
     const ProgramRun secretAfter = Tarn(Made(), {"-kv", "secring.pgp"});
-    EXPECT_TRUE(Shows(secretAfter.output, "3 matching key(s) found.")) << secretAfter.output;
+    EXPECT_TRUE(Shows(secretAfter.output, "5 matching key(s) found.")) << secretAfter.output;
     const ProgramRun gone = Tarn(Made(), {"-kv", "jo@example"});
     EXPECT_EQ(gone.exitCode, 67) << gone.output;
 }
@@ -795,6 +875,9 @@ TEST_F(NewerFormat, AddingAKeyNeverOffersToChangeIt) {
         EXPECT_EQ(session.Transcript().find(advice), std::string::npos) << session.Transcript();
     }
     EXPECT_TRUE(Shows(session.Transcript(), "New key: … \"Lu <lu@example.org>\""));
+    // Lu's key asks for nothing GnuPG cannot write.
+    EXPECT_FALSE(HasLine(session.Transcript(), "pgp: letters to your key…"))
+        << session.Transcript();
     // Its public part as it came from OpenPGP.js, packet for packet (gpg writes the packet
     // headers in the old form).
     const ProgramRun exported = Gpg({"--output", Made("lu-gpg.bin"), "--export", "lu@example"});
@@ -834,6 +917,7 @@ TEST_F(NewerFormat, ClearSignedTextsAreWrittenAsSigned) {
     }
     ASSERT_EQ(Gpg({"--import", Made("sam.cert")}).exitCode, 0);
     WriteFile(Made() / "nonl.txt", "no line end at the end");
+    WriteFile(Made() / "empty.txt", "");
 
     // sq 0.27 clear-signs as GnuPG does, sq 1.x as OpenPGP.js.
     const struct {
@@ -844,6 +928,7 @@ TEST_F(NewerFormat, ClearSignedTextsAreWrittenAsSigned) {
         {"gpg", "letter.txt", "hello\nworld"},
         {"gpg", "dos.txt", "hello\r\nworld"},
         {"gpg", "nonl.txt", "no line end at the end"},
+        {"gpg", "empty.txt", ""},
         {"sq", "letter.txt", sqOne ? kLetter : "hello\nworld"},
         {"sq", "dos.txt", sqOne ? kDosLetter : "hello\r\nworld"},
         {"sq", "nonl.txt", "no line end at the end"},
@@ -1047,6 +1132,9 @@ TEST_F(NewerFormat, OldRingGnupgAndSqListedTogether) {
         EXPECT_LT(at, lines.size()) << "no line \"" << wanted << "\" in order in\n"
                                     << listed.output;
     }
+    const ProgramRun signatures = Tarn(Made(), {"-kvv", "jo@example"});
+    EXPECT_TRUE(
+        Shows(signatures.output, "sig       " + JsKeyId("jo.pub") + "  Jo <jo@example.org>"));
 }
 
 }  // namespace

@@ -128,10 +128,15 @@ TEST(SqReport, EachSignatureAsSqReportsIt) {
          "Encrypted and protected using AES-256/OCB\n0\xC2\xA0" +
              std::string("authenticated signatures.\n"),
          std::vector<SqSignature>{}},
+        {"counts with plain spaces",
+         std::string("Authenticated signature made by ") + kDan +
+             " (Dan)\n1 authenticated signature.\n",
+         std::vector<SqSignature>{{R::Good, kDan, ""}}},
         {"a good one the count does not know",
          std::string("Authenticated signature made by ") + kDan +
              " (Dan)\n0 authenticated signatures.\n",
          std::nullopt},
+        {"a count not parted from its kind", "1_authenticated signature.\n", std::nullopt},
         {"a kind not known here", "0 authenticated signatures, 1 dubious signature.\n",
          std::nullopt},
         {"no count", std::string("Authenticated signature made by ") + kDan + " (Dan)\n",

@@ -224,7 +224,8 @@ TEST_F(OldData, ChecksMessagesSignedByTheOldKeyInEachForm) {
     // signer the packet headers name.
     const std::vector<Case> cases = {
         {"note.asc", {"--pgp2", "--clearsign"}, "signed with an old key"},
-        {"note.pgp", {"--force-v3-sigs", "--digest-algo", "MD5", "--sign"},
+        {"note.pgp",
+         {"--force-v3-sigs", "--digest-algo", "MD5", "--sign"},
          "signed with an old key\n"},
         {"plain.pgp",
          {"--force-v3-sigs", "--digest-algo", "MD5", "--compress-algo", "0", "--sign"},

@@ -145,8 +145,8 @@ TEST(ProgramRunnerErrors, NothingIsShownFromTheQuietingLineOn) {
          "printf 'gpg: ok\\ngpg: onepass_sig with unkn' >&2; sleep 0.1; printf 'own version "
          "6\\ngpg: BAD\\n' >&2",
          "gpg: ok\n"},
-        {"never met", "printf 'gpg: Good signature\\ngpg: one more' >&2",
-         "gpg: Good signature\ngpg: one more"},
+        {"never met", "printf 'gpg: Good signature\\nand one more' >&2",
+         "gpg: Good signature\nand one more"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,15 +174,16 @@ TEST(ProgramRunnerErrors, NothingIsShownFromTheQuietingLineOn) {
 TEST(ProgramRunnerEnvironment, SetsAndRemovesVariablesForTheProgramAlone) {
     ::setenv("TARN_TEST_KEPT", "kept", 1);
     ::setenv("TARN_TEST_GONE", "here", 1);
+    ::setenv("TARN_TEST_GONE_NOT", "kept too", 1);
     RunOptions options;
     options.output = Stream::Captured;
     options.environment = {{"TARN_TEST_SET", "a value"}, {"TARN_TEST_GONE", ""}};
     const RunResult run =
         RunProgram({"sh", "-c",
-                    "printf '%s|%s|%s' \"$TARN_TEST_SET\" \"${TARN_TEST_GONE-unset}\" "
-                    "\"$TARN_TEST_KEPT\""},
+                    "printf '%s|%s|%s|%s' \"$TARN_TEST_SET\" \"${TARN_TEST_GONE-unset}\" "
+                    "\"$TARN_TEST_KEPT\" \"$TARN_TEST_GONE_NOT\""},
                    options);
-    EXPECT_EQ(run.output, "a value|unset|kept");
+    EXPECT_EQ(run.output, "a value|unset|kept|kept too");
     EXPECT_STREQ(std::getenv("TARN_TEST_GONE"), "here");
     EXPECT_EQ(std::getenv("TARN_TEST_SET"), nullptr);
 }

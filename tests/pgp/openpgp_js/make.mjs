@@ -1,6 +1,8 @@
 // Keys, letters and signatures made by OpenPGP.js, and its reading of what tarn-pgp makes, for
 // the tests; one command a run:
-//   key v6|v6argon|v4|v4aead "Name <mail>" PASS SECRET-OUT PUBLIC-OUT   (PASS "" leaves it open)
+//   key KIND "Name <mail>" PASS SECRET-OUT PUBLIC-OUT   (PASS "" leaves it open), KIND one of
+//       v6 v6argon v4 v4aead, v4aead-rsa v4aead-p256 (AEAD-protected RSA and NIST P-256 keys),
+//       v4-ed25519 v4-ed448 (version 4 keys of RFC 9580's own algorithms)
 //   encrypt PUBLIC[,PUBLIC...] IN OUT [NAME]        binary; SEIPD v2 when every key asks for it
 //   encrypt-signed PUBLIC SECRET[,SECRET...] PASS IN OUT
 //   password PASS IN OUT aead|plain                  SKESK v6 + SEIPD v2, or v4 + v1
@@ -42,20 +44,26 @@ const all = (list, read, ...rest) => Promise.all(list.split(',').map((f) => read
 
 // v4 keys keep OpenPGP.js's default EdDSA and ECDH (curve25519Legacy), which GnuPG reads.
 const kinds = {
-    v6: {v6Keys: true, aeadProtect: true},
-    v6argon: {v6Keys: true, aeadProtect: true, s2kType: openpgp.enums.s2k.argon2},
-    v4: {},
-    v4aead: {aeadProtect: true},
+    v6: {config: {v6Keys: true, aeadProtect: true}},
+    v6argon: {config: {v6Keys: true, aeadProtect: true, s2kType: openpgp.enums.s2k.argon2}},
+    v4: {config: {}},
+    v4aead: {config: {aeadProtect: true}},
+    'v4aead-rsa': {config: {aeadProtect: true}, type: 'rsa', rsaBits: 2048},
+    'v4aead-p256': {config: {aeadProtect: true}, type: 'ecc', curve: 'nistP256'},
+    'v4-ed25519': {config: {}, type: 'curve25519'},
+    'v4-ed448': {config: {}, type: 'curve448'},
 };
 
 if (command === 'key') {
     const [kind, userId, passphrase, secretOut, publicOut] = words;
     const [, name, email] = /^(.*?)\s*<(.*)>$/.exec(userId);
+    const {config, ...shape} = kinds[kind];
     const made = await openpgp.generateKey({
         userIDs: [{name, email}],
         passphrase: passphrase || undefined,
         format: 'armored',
-        config: kinds[kind],
+        config,
+        ...shape,
     });
     fs.writeFileSync(secretOut, made.privateKey);
     fs.writeFileSync(publicOut, made.publicKey);
