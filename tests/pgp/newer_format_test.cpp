@@ -737,22 +737,27 @@ TEST_F(NewerFormat, KeysOfTheNewerFormatGoWhereSqKeepsKeys) {
     EXPECT_TRUE(Shows(offered.output, "pub   255/" + JsKeyId("jo.pub") + " … Jo <jo@example.org>"));
     EXPECT_TRUE(
         Shows(offered.output, "New key: " + JsKeyId("jo.pub") + " \"Jo <jo@example.org>\""));
+    EXPECT_EQ(offered.output.find("Contents follow"), offered.output.rfind("Contents follow"))
+        << offered.output;
     const ProgramRun again = AddKey("jo.pub");
     EXPECT_EQ(again.exitCode, 0) << again.output;
     EXPECT_TRUE(
         Shows(again.output, "Already in the key ring, unchanged: … \"Jo <jo@example.org>\""));
     EXPECT_EQ(GnupgKeys(), gnupgBefore);
 
-    // The listing: GnuPG's Alice, then sq's four, in PGP's words.
+    // The listing: GnuPG's Alice, then sq's eight, in PGP's words.
     const ProgramRun listed = Tarn(Made(), {"-kv"});
     EXPECT_EQ(listed.exitCode, 0) << listed.output;
     EXPECT_TRUE(Shows(listed.output, store));
     EXPECT_TRUE(Shows(listed.output, "Type  Bits/KeyID            Date       User ID"));
-    for (const char* user :
-         {"Jo <jo@example.org>", "Mo <mo@example.org>", "Ken <ken@example.org>", "Vic"}) {
+    for (const char* user : {"Jo <jo@example.org>", "Mo <mo@example.org>", "Ken <ken@example.org>",
+                             "Vic", "Eda <eda@example.org>"}) {
         EXPECT_TRUE(Shows(listed.output, std::string("pub   255/… ") + user));
     }
-    EXPECT_TRUE(Shows(listed.output, "5 matching key(s) found."));
+    EXPECT_TRUE(Shows(listed.output, "pub  2048/… Ray <ray@example.org>"));
+    EXPECT_TRUE(Shows(listed.output, "pub   256/… Nia <nia@example.org>"));
+    EXPECT_TRUE(Shows(listed.output, "pub   448/… Edo <edo@example.org>"));
+    EXPECT_TRUE(Shows(listed.output, "9 matching key(s) found."));
     const ProgramRun secret = Tarn(Made(), {"-kv", "secring.pgp"});
     EXPECT_TRUE(Shows(secret.output, "sec   255/… Mo <mo@example.org>")) << secret.output;
     EXPECT_FALSE(HasLine(secret.output, "… Jo <jo@example.org>")) << secret.output;
@@ -804,6 +809,9 @@ TEST_F(NewerFormat, KeysOfTheNewerFormatGoWhereSqKeepsKeys) {
     EXPECT_TRUE(Shows(secretToo.output,
                       "Are you sure you want this key removed (y/N)? Key or "
                       "user ID is also present in secret keyring."));
+    EXPECT_TRUE(Shows(secretToo.output,
+                      "Do you also want to remove it from the secret keyring "
+                      "(y/N)? Key removed from key ring."));
     const ProgramRun after = Tarn(Made(), {"-kv"});
     EXPECT_TRUE(Shows(after.output, "7 matching key(s) found.")) << after.output;
     EXPECT_FALSE(HasLine(after.output, "…Jo <jo@example.org>")) << after.output;
@@ -1122,7 +1130,7 @@ TEST_F(NewerFormat, OldRingGnupgAndSqListedTogether) {
         "Key ring: '" + (Root() / "pgp" / "pubring.pgp").string() + "' (PGP 2.x, read by gpg1)",
         "Key ring: '…' (GnuPG)",
         "Key ring: '" + CertStore().string() + "' (newer OpenPGP format, kept by sq)",
-        "pub   255/… Jo <jo@example.org>", "3 matching key(s) found."};
+        "pub   255/" + JsKeyId("jo.pub") + " … Jo <jo@example.org>", "3 matching key(s) found."};
     std::size_t at = 0;
     const std::vector<std::string> lines = Lines(listed.output);
     for (const std::string& wanted : order) {
