@@ -55,6 +55,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-svg-plugins | libqt6svg6 (<< 6.5), fonts-urw-base35, gnupg, gnupg-utils, gpg-agent, pinentry-curses, xterm | x-terminal-emulator")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnupg1, xdg-utils")
 # sq reads and writes the newer OpenPGP format (RFC 9580) that GnuPG cannot, from 1.3 on; a
-# terminal whose text a screen reader can read, for the consoles while one runs.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "sq (>= 1.3), gnome-terminal | xfce4-terminal")
+# terminal whose text a screen reader can read, for the consoles while one runs; what shows
+# Tarn's entries in the menus of Nautilus and Caja, which read none of their own.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS
+    "sq (>= 1.3), gnome-terminal | xfce4-terminal, python3-nautilus, caja-actions")
 include(CPack)

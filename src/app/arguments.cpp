@@ -84,6 +84,7 @@ Arguments ReadArguments(const std::vector<std::string>& words) {
 std::string UsageText() {
     return "Usage: tarn [--encrypt | --decrypt | --sign | --wipe | --add-key] [--] [FILE]\n"
            "       tarn --help | --version\n"
+           "       tarn --add-file-manager-actions\n"
            "\n"
            "Starts Tarn, a front end for PGP 2.x command lines. With a FILE, opens the dialog of\n"
            "the operation with that file chosen (an operation without a FILE opens its dialog\n"
@@ -98,7 +99,11 @@ std::string UsageText() {
            "  --wipe      Wipe Out a File\n"
            "  --add-key   Add a Key to a KeyRing\n"
            "  --help      print this text\n"
-           "  --version   print the version\n";
+           "  --version   print the version\n"
+           "\n"
+           "  --add-file-manager-actions\n"
+           "              add Encrypt, Decrypt, Sign and Wipe Out with Tarn to Thunar's menu of a\n"
+           "              file (~/.config/Thunar/uca.xml), keeping the file's other entries\n";
 }
 
 // A message is the operation's word (or "-"), a NUL, the file's bytes, a NUL, the activation
