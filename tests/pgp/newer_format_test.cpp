@@ -1105,6 +1105,88 @@ TEST_F(NewerFormat, FilesForKeysOfTheNewerFormat) {
                       "GOOD …"));
 }
 
+// Where no sq is installed at all, each file says what it is, that GnuPG cannot read it and
+// which sq can, and no more, with PGP's exit code for what was asked.
+TEST_F(NewerFormat, WithoutSqEachFileSaysWhatItIs) {
+    if (!openPgpJs().empty()) {
+        GTEST_SKIP() << "OpenPGP.js cannot run here: " << openPgpJs();
+    }
+    Js({"key", "v6", "Jo <jo@example.org>", "", "jo.sec", "jo.pub"});
+    Js({"encrypt", "jo.pub", "letter.txt", "to-jo.pgp"});
+    Js({"sign", "jo.sec", "", "letter.txt", "letter.txt.sig", "detached"});
+    Js({"sign", "jo.sec", "", "letter.txt", "clear-jo.asc", "clear"});
+    // Every program of the system but sq.
+    const fs::path noSq = Root() / "no-sq";
+    fs::create_directories(noSq);
+    for (const auto& entry : fs::directory_iterator("/usr/bin")) {
+        if (entry.path().filename() != "sq") {
+            fs::create_symlink(entry.path(), noSq / entry.path().filename());
+        }
+    }
+    const std::string canRead = "GnuPG cannot read it: sq 1.3 or later (Debian 13's sq) can.\n";
+    const struct {
+        std::vector<std::string> words;
+        std::string output;  // "{folder}" stands for the folder it ran in
+        int code;
+        std::optional<std::string> text;  // what the plain name holds after
+    } cases[] = {
+        {{"to-jo.pgp"},
+         "pgp: 'to-jo.pgp' is a letter in the newer OpenPGP format (RFC 9580, version 6 keys or "
+         "signatures, SEIPD version 2); " +
+             canRead + "pgp: exit code 32 (decryption error).\n",
+         32,
+         std::nullopt},
+        {{"letter.txt.sig"},
+         "pgp: 'letter.txt.sig' is a signature in the newer OpenPGP format (RFC 9580, version 6 "
+         "signatures); " +
+             canRead + "pgp: exit code 30 (signature check error).\n",
+         30,
+         kLetter},
+        // The text is plain: written as that of an unknown signer is.
+        {{"clear-jo.asc"},
+         "pgp: the signature of 'clear-jo.asc' is in the newer OpenPGP format (RFC 9580, version "
+         "6 signatures); " +
+             canRead + kUnknownSigner + "\nPlaintext filename: {folder}/clear-jo\n" +
+             "pgp: exit code 30 (signature check error).\n",
+         30,
+         kDosLetter},
+        {{"-ka", "jo.sec"},
+         "pgp: 'jo.sec' holds 1 key(s) in the newer OpenPGP format (RFC 9580: version 6 keys, "
+         "secret keys protected with AEAD or Argon2), which were not added; GnuPG cannot read "
+         "them: sq 1.3 or later (Debian 13's sq) can.\n  " +
+             JsKeyId("jo.pub") +
+             " \"Jo <jo@example.org>\"\npgp: exit code 12 (error adding to the key ring).\n",
+         12,
+         std::nullopt},
+    };
+    int cell = 0;
+    for (const auto& c : cases) {
+        const std::string file = c.words.back();
+        SCOPED_TRACE(file);
+        const fs::path folder = Root() / ("no-sq-" + std::to_string(++cell));
+        fs::create_directories(folder);
+        fs::copy_file(Made() / file, folder / file);
+        fs::copy_file(Made() / "letter.txt", folder / "letter.txt");
+        std::vector<std::string> argv = {TARN_PGP_PATH, "+VERBOSE=0"};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        const ProgramRun run =
+            RunProgram(argv, folder, {{"PATH", noSq.string()}, {"PAGER", "cat"}}, 120s);
+        EXPECT_EQ(run.exitCode, c.code) << run.output;
+        std::string expected = c.output;
+        if (const auto at = expected.find("{folder}"); at != std::string::npos) {
+            expected.replace(at, 8, folder.string());
+        }
+        EXPECT_EQ(run.output, expected);
+        const fs::path plain = folder / PlainName(file);
+        if (!c.text) {
+            EXPECT_FALSE(fs::exists(plain)) << run.output;
+        } else {
+            EXPECT_EQ(ReadFile(plain), *c.text) << run.output;
+        }
+    }
+    EXPECT_EQ(GnupgKeys().find("jo@example.org"), std::string::npos);
+}
+
 // PGP 2.x's own ring, GnuPG's and sq's store in one listing and one count: the keys of sq's
 // store come after GnuPG's, whether or not the sq here reads them.
 TEST_F(NewerFormat, OldRingGnupgAndSqListedTogether) {
