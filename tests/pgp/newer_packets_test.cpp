@@ -94,6 +94,31 @@ TEST(NewerMarks, TheVersionOfEachPacketTells) {
     }
 }
 
+// Who certified a user ID, as -kvv lists it: a version 3 certification names its issuer in its
+// fixed fields, a version 4 one in an issuer subpacket, here in its unsigned area.
+TEST(NewerKeys, CertificationsNameTheirIssuers) {
+    const std::string rsaKey =
+        Packet(6, Octets({4, 0, 0, 0, 0, 1, 0, 16, 0xAB, 0xCD, 0, 17, 1, 0, 1}));
+    const std::string byOld =
+        Packet(2, Octets({3,    5,    0x10, 0,    0, 0, 0, 0xA1, 0xA2, 0xA3, 0xA4,
+                          0xA5, 0xA6, 0xA7, 0xA8, 1, 8, 0, 0,    0,    8,    0xFF}));
+    const std::string byNew =
+        Packet(2, Octets({4,    0x13, 1,    8,    0,    0,    0, 10, 9, 16, 0x11, 0x22,
+                          0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0, 0,  0, 8,  0xFF}));
+    const std::vector<NewerKey> keys =
+        ReadNewerKeys(rsaKey + Packet(13, "Ann <ann@example.org>") + byOld + byNew);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].bits, 16);
+    ASSERT_EQ(keys[0].userIds.size(), 1u);
+    EXPECT_EQ(keys[0].FirstUserId(), "Ann <ann@example.org>");
+    const std::vector<Certification>& by = keys[0].userIds[0].certifications;
+    ASSERT_EQ(by.size(), 2u);
+    EXPECT_EQ(by[0].issuer, "A1A2A3A4A5A6A7A8");
+    EXPECT_EQ(by[1].issuer, "1122334455667788");
+    EXPECT_FALSE(by[0].self);
+    EXPECT_FALSE(by[1].self);
+}
+
 // Lines sq 1.3.1 writes on standard error, as tarn-pgp met them; a no-break space follows each
 // number of the count.
 TEST(SqReport, EachSignatureAsSqReportsIt) {
