@@ -114,6 +114,13 @@ bool SqReadsNewerFormat() {
     return reads;
 }
 
+// The version the sq here names first ("sq 1.3.1"), as the console names the program that did
+// the work.
+std::string SqVersion() {
+    const std::string said = RunProgram({"sq", "version"}, "/", {}, 30s).output;
+    return said.starts_with("sq ") ? said.substr(3, said.find('\n') - 3) : said;
+}
+
 // OpenPGP.js, pinned, installed once per build folder by npm from npm's configured registry;
 // empty when it is ready, else why it cannot run.
 std::string PrepareOpenPgpJs() {
@@ -609,7 +616,15 @@ TEST_F(NewerFormat, LettersAndSignaturesFromSq) {
     const std::string goodDan = "Good signature from user \"Dan\".";
     const Outcome unused = {0, std::nullopt, {}};
     ExpectReadings({
-        {"to-vic.pgp", "", {0, kLetter, {Line("to-vic.pgp", kReadBySq)}}, unused},
+        {"to-vic.pgp",
+         "",
+         {0,
+          kLetter,
+          {Line("to-vic.pgp",
+                "is in the newer OpenPGP format (RFC 9580), which GnuPG cannot "
+                "read; sq " +
+                    SqVersion() + " reads it.")}},
+         unused},
         {"to-vic.pgp", "-p", {0, kLetter, {}}, unused, "stored.txt"},
         {"to-vic.pgp", "-m", {0, kLetter, {}}, unused},
         {"to-vic.asc", "", {0, kLetter, {}}, unused},
@@ -728,6 +743,8 @@ TEST_F(NewerFormat, KeysOfTheNewerFormatGoWhereSqKeepsKeys) {
         EXPECT_TRUE(Shows(added.output, store));
         EXPECT_TRUE(Shows(added.output, "New key: …"));
         EXPECT_TRUE(Shows(added.output, "   1 new key(s)"));
+        // In PGP's words alone: sq's own report of a good import is not passed on.
+        EXPECT_FALSE(HasLine(added.output, "…Imported…")) << added.output;
     }
     // Jo's as a file to decrypt: PGP's listing of it, then its question.
     const ProgramRun offered =
