@@ -1120,6 +1120,22 @@ TEST_F(NewerFormat, FilesForKeysOfTheNewerFormat) {
     EXPECT_TRUE(Shows(JsVerify({Made("jo.pub"), (folder / "letter.txt").string(),
                                 (folder / "letter.txt.sig").string()}),
                       "GOOD …"));
+
+    // A user with no GnuPG secret key of his own still encrypts to Vic: nothing looks for a
+    // signer.
+    std::string alice;
+    for (const std::string& line :
+         Lines(Gpg({"--with-colons", "--list-secret-keys", "alice"}).output)) {
+        if (alice.empty() && line.starts_with("fpr:")) {
+            alice = line.substr(12, 40);
+        }
+    }
+    ASSERT_EQ(alice.size(), 40u);
+    ASSERT_EQ(Gpg({"--yes", "--delete-secret-keys", alice}).exitCode, 0);
+    fs::remove(folder / "letter.txt.pgp");
+    const ProgramRun toVicAlone = tarn("y\n", {"-e", "letter.txt", "vic@example"});
+    EXPECT_EQ(toVicAlone.exitCode, 0) << toVicAlone.output;
+    EXPECT_EQ(letterRead("letter.txt.pgp").find("signature"), std::string::npos);
 }
 
 // Where no sq is installed at all, each file says what it is, that GnuPG cannot read it and
@@ -1167,6 +1183,12 @@ TEST_F(NewerFormat, WithoutSqEachFileSaysWhatItIs) {
              "pgp: exit code 30 (signature check error).\n",
          30,
          kDosLetter},
+        // -d leaves the signature in place: the file itself.
+        {{"-d", "clear-jo.asc"},
+         "This file has a signature, which will be left in place.\nPlaintext filename: "
+         "{folder}/clear-jo\n",
+         0,
+         ReadFile(Made() / "clear-jo.asc")},
         {{"-ka", "jo.sec"},
          "pgp: 'jo.sec' holds 1 key(s) in the newer OpenPGP format (RFC 9580: version 6 keys, "
          "secret keys protected with AEAD or Argon2), which were not added; GnuPG cannot read "
