@@ -14,6 +14,12 @@ char FirstChar(const std::string& field) {
     return field.empty() ? '-' : field.front();
 }
 
+// The token field: "+" for a secret key at hand, "#" for a stub, a card's serial number.
+bool SecretAtHand(const std::vector<std::string>& fields) {
+    const std::string token = Field(fields, 14);
+    return !token.empty() && token != "#";
+}
+
 }  // namespace
 
 std::vector<std::string> ColonFields(std::string_view line) {
@@ -59,12 +65,14 @@ std::vector<ColonKey> ReadColonKeys(std::string_view colons) {
         const auto fields = ColonFields(colons.substr(at, end - at));
         at = end + 1;
         const std::string& type = fields.front();
-        if (type == "pub") {
+        if (type == "pub" || type == "sec") {
             ColonKey key;
             key.validity = FirstChar(Field(fields, 1));
             key.bits = Field(fields, 2);
             key.created = Field(fields, 5);
+            key.ownertrust = FirstChar(Field(fields, 8));
             key.capabilities = Field(fields, 11);
+            key.hasSecret = SecretAtHand(fields);
             keys.push_back(std::move(key));
             wantFingerprint = true;
         } else if (keys.empty()) {
@@ -72,7 +80,8 @@ std::vector<ColonKey> ReadColonKeys(std::string_view colons) {
         } else if (type == "fpr" && wantFingerprint) {
             keys.back().fingerprint = Field(fields, 9);
             wantFingerprint = false;
-        } else if (type == "sub") {
+        } else if (type == "sub" || type == "ssb") {
+            keys.back().hasSecret = keys.back().hasSecret || SecretAtHand(fields);
             wantFingerprint = false;
         } else if (type == "uid") {
             keys.back().userIds.push_back(

@@ -17,14 +17,19 @@ struct ColonUserId {
     char validity = '-';
 };
 
-// One key of a `gpg --with-colons --list-keys` listing, as much as encrypting to it needs.
+// One key of a `gpg --with-colons` listing of public keys (`--list-keys`) or secret keys
+// (`--list-secret-keys`), as much as choosing it and encrypting to it need.
 struct ColonKey {
     std::string fingerprint;
     char validity = '-';  // of the key as a whole: the best of its user IDs
+    char ownertrust = '-';
     std::string bits;
     std::string created;       // seconds since 1970, as gpg gives it
     std::string capabilities;  // of the whole key, in capitals when usable
     std::vector<ColonUserId> userIds;
+    // The user holds a secret part of it: a secret listing, or `--with-secret` on a public one
+    // (a stub, whose secret is elsewhere, does not count).
+    bool hasSecret = false;
 
     std::string KeyId() const;
 };

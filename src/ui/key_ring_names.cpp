@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QStringListModel>
+#include <QStandardItemModel>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "keys/user_id_names.h"
+#include "keys/user_id_rows.h"
 #include "platform/program_folder.h"
 #include "platform/program_output.h"
 
@@ -26,11 +26,11 @@ namespace {
 constexpr std::size_t kListingLimit = std::size_t{256} << 20;
 
 // Nothing when gpg could not be asked.
-std::optional<QStringList> NamesInKeyRing(const std::filesystem::path& gnupgFolder) {
+std::optional<std::vector<UserIdRow>> RowsInKeyRing(const std::filesystem::path& gnupgFolder) {
     // gpg would make its folder for a user who has none; there are no keys to offer then.
     std::error_code ec;
     if (!std::filesystem::is_directory(gnupgFolder, ec)) {
-        return QStringList();
+        return std::vector<UserIdRow>();
     }
     // No trust database check: reading the ring changes nothing in it.
     const auto listing = ReadProgramOutput(
@@ -39,11 +39,7 @@ std::optional<QStringList> NamesInKeyRing(const std::filesystem::path& gnupgFold
     if (!listing) {
         return std::nullopt;
     }
-    QStringList names;
-    for (const std::string& name : UserIdNames(ReadColonKeys(*listing))) {
-        names.push_back(QString::fromStdString(name));
-    }
-    return names;
+    return UserIdRows(ReadColonKeys(*listing), OfferedKeys::Recipients);
 }
 
 // When and how large the ring's files were last written, in any of gpg's forms; equal stamps
@@ -78,7 +74,7 @@ class KeyRingNames final : public QObject {
         reading_->receiver = nullptr;
     }
 
-    QStringListModel* model() { return &model_; }
+    QStandardItemModel* model() { return &model_; }
 
     // Starts gpg unless a reading is under way or the ring is as it was last read; what it finds
     // replaces the names.
@@ -93,7 +89,7 @@ class KeyRingNames final : public QObject {
             reading_->running = true;
         }
         std::thread([reading = reading_, folder, stamp = std::move(stamp)] {
-            std::optional<QStringList> names = NamesInKeyRing(folder);
+            std::optional<std::vector<UserIdRow>> names = RowsInKeyRing(folder);
             const std::lock_guard lock(reading->mutex);
             reading->running = false;
             if (names) {
@@ -102,10 +98,7 @@ class KeyRingNames final : public QObject {
             if (reading->receiver != nullptr && names) {
                 KeyRingNames* receiver = reading->receiver;
                 QMetaObject::invokeMethod(
-                    receiver,
-                    [receiver, names = std::move(*names)] {
-                        receiver->model_.setStringList(names);
-                    },
+                    receiver, [receiver, names = std::move(*names)] { receiver->Show(names); },
                     Qt::QueuedConnection);
             }
         }).detach();
@@ -125,7 +118,21 @@ class KeyRingNames final : public QObject {
         reading_->receiver = this;
     }
 
-    QStringListModel model_;
+    // A row shows what tells keys apart; choosing it gives the word that names its key alone.
+    void Show(const std::vector<UserIdRow>& rows) {
+        model_.clear();
+        for (const UserIdRow& row : rows) {
+            std::string shown = row.name;
+            if (!row.address.empty()) {
+                shown += (shown.empty() ? "<" : " <") + row.address + ">";
+            }
+            auto* item = new QStandardItem(QString::fromStdString(shown + "  " + row.shortKeyId));
+            item->setData(QString::fromStdString(row.word), Qt::UserRole);
+            model_.appendRow(item);
+        }
+    }
+
+    QStandardItemModel model_;
     std::shared_ptr<Reading> reading_;
 };
 
@@ -142,11 +149,12 @@ class UserIdCompleter final : public QCompleter {
         list_ = popup();
         list_->setParent(box.window(), list_->windowFlags());
         connect(&box, &QLineEdit::textEdited, this, &UserIdCompleter::Suggest);
-        connect(this, qOverload<const QString&>(&QCompleter::activated), this,
-                [&box](const QString& name) {
-                    box.setText(QString::fromStdString(
-                        WithLastWord(box.text().toStdString(), name.toStdString())));
-                });
+        connect(
+            this, qOverload<const QModelIndex&>(&QCompleter::activated), this,
+            [&box](const QModelIndex& row) {
+                box.setText(QString::fromStdString(WithLastWord(
+                    box.text().toStdString(), row.data(Qt::UserRole).toString().toStdString())));
+            });
     }
 
   protected:

@@ -266,7 +266,8 @@ TEST_F(UncertifiedRecipient, WhenARecipientHasNoKeyNothingIsAsked) {
     auto session = Encrypt(To("dan nobody"));
     EXPECT_EQ(CloseWindow(*session), 21) << session->Transcript();
     const std::string& said = session->Transcript();
-    EXPECT_NE(said.find("nobody: skipped: No public key"), std::string::npos) << said;
+    EXPECT_NE(said.find("Cannot find the public key matching userid 'nobody'"), std::string::npos)
+        << said;
     EXPECT_EQ(said.find("(y/N)"), std::string::npos) << said;
     EXPECT_EQ(FilesInWork(), 1u);
 }

@@ -41,13 +41,14 @@ TEST_F(FileRows, EncryptsToOneUserIdAndDecryptsBackByteIdentical) {
     const ProgramRun encrypted = Encrypt("letter.txt", "bob@example.org");
     ASSERT_EQ(encrypted.exitCode, 0) << encrypted.output;
     ASSERT_TRUE(InWork("letter.txt.pgp"));
-    EXPECT_EQ(fs::status(Work() / "letter.txt.pgp").permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write);
 
     fs::rename(Work() / "letter.txt", Work() / "original.txt");
     const ProgramRun decrypted = Decrypt("letter.txt.pgp");
     ASSERT_EQ(decrypted.exitCode, 0) << decrypted.output;
     EXPECT_EQ(WorkFile("letter.txt"), WorkFile("original.txt"));
+    // The text is the user's alone, whatever the umask (see FileModes for what is shared).
+    EXPECT_EQ(fs::status(Work() / "letter.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     // Nothing of the private folder is left behind.
     for (const auto& entry : fs::directory_iterator(Work())) {
         EXPECT_FALSE(entry.path().filename().string().starts_with(".pgp-")) << entry.path();

@@ -99,6 +99,43 @@ TEST_F(KeyRows, ViewsMatchingKeysWithPgpsCodes) {
     EXPECT_FALSE(fs::exists(Own() / "nosuch"));
 }
 
+// PGP said what a user ID was wanted for before asking for one; end of input gives none.
+TEST_F(KeyRows, AKeyOperationWithoutAUserIdSaysWhatTheKeyIsFor) {
+    const struct {
+        KeyOperation operation;
+        const char* purpose;
+    } cases[] = {
+        {KeyOperation::Edit, "edit"},
+        {KeyOperation::Remove, "remove"},
+        {KeyOperation::RemoveSignature, "remove signatures from"},
+        {KeyOperation::Sign, "sign"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.purpose);
+        const ProgramRun run = Key(c.operation, {});
+        EXPECT_EQ(run.exitCode, 5) << run.output;
+        EXPECT_NE(
+            run.output.find(std::string("\nA user ID is required to select the key you want to ") +
+                            c.purpose + ".\n"),
+            std::string::npos)
+            << run.output;
+    }
+}
+
+TEST_F(KeyRows, AKeyToSignOrCleanIsLookedForInTheRingNamed) {
+    const struct {
+        KeyOperation operation;
+        int code;
+    } cases[] = {{KeyOperation::Sign, 18}, {KeyOperation::RemoveSignature, 19}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const ProgramRun run = Key(c.operation, {"bob", "", "", "nosuch"});
+        EXPECT_EQ(run.exitCode, c.code) << run.output;
+        EXPECT_NE(run.output.find("Can't open key ring file 'nosuch'"), std::string::npos)
+            << run.output;
+    }
+}
+
 TEST_F(KeyRows, ChecksSignaturesThenTheTrustDatabase) {
     const ProgramRun checked = Key(KeyOperation::CheckSignatures, {});
     EXPECT_EQ(checked.exitCode, 0) << checked.output;

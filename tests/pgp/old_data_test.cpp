@@ -568,6 +568,69 @@ std::string PutLeftFolder(const fs::path& folder) {
 // What -e, -c, -s and -sb make, with w, is handed over alike by GnuPG and by gpg1: the folder an
 // ended run left beside the file is wiped first, the file made is named by its full path in
 // PGP's words, then the original is wiped. tarn-pgp runs in the folder above the file's.
+// As with GnuPG's keys, a name that two old keys share is asked about; the key chosen is the one
+// PGP's question then names, and the one gpg1 would be given.
+TEST_F(OldData, ANameOfTwoOldKeysAsksWhichOne) {
+    ASSERT_EQ(Gpg({"--dearmor", "--output", "other.bin", Sample("pgp263-test.pub.asc").string()})
+                  .exitCode,
+              0);
+    WriteFile(OldFolder() / "pubring.pgp", ReadFile(Sample("pubring.pgp")) + WorkFile("other.bin"));
+    fs::remove(Work() / "other.bin");
+    PutWorkFile("letter.txt", "to an old friend\n");
+    const struct {
+        const char* answer;
+        bool chosen;
+    } cases[] = {{"2\r", true}, {"\r", false}, {"3\r", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        auto session = TarnOnTerminal(BuildEncryptCommand(
+            {(Work() / "letter.txt").string(), "3", false, false, false, false}, Context()));
+        ASSERT_TRUE(session->Expect("Which key do you mean (1-2)? ")) << session->Transcript();
+        const std::string listed = session->Transcript();
+        ASSERT_NE(listed.find("\"3\" matches more than one PGP 2.x key:"), std::string::npos)
+            << listed;
+        const auto second = listed.find("  2) ");
+        const auto id = listed.find(", key ID ", second);
+        ASSERT_NE(id, std::string::npos) << listed;
+        const std::string secondKeyId = listed.substr(id + 9, 16);
+        // Each row: the user ID, the whole key ID and the key's size.
+        EXPECT_NE(listed.find("\n  1) rsav3@ribose.com, key ID 7D0BC10E933404C9, 1024-bit RSA\r\n"
+                              "  2) pgp2.6.3-test-key, key ID DC70C124A50283F1, 888-bit RSA\r\n"),
+                  std::string::npos)
+            << listed;
+        session->Send(c.answer);
+        if (c.chosen) {
+            ASSERT_TRUE(session->Expect("Are you sure you want to use this PGP 2.x key (y/N)?"))
+                << session->Transcript();
+            EXPECT_NE(session->BeforeMatch().find("key ID " + secondKeyId + ")."),
+                      std::string::npos)
+                << session->Transcript();
+            session->Send("\r");
+        } else {
+            ASSERT_TRUE(session->Expect("pgp: no key was chosen for \"3\"; nothing was made."))
+                << session->Transcript();
+        }
+        EXPECT_EQ(CloseWindow(*session), 21) << session->Transcript();
+        EXPECT_EQ(FilesInWork(), 1u);
+    }
+}
+
+// A recipient with a GnuPG key beside one with only an old key: the old key is the one asked about.
+TEST_F(OldData, BesideAnOldRecipientANewOneIsNoOldKey) {
+    PutWorkFile("letter.txt", "to an old friend\n");
+    const ProgramRun run =
+        Tarn(BuildEncryptCommand({(Work() / "letter.txt").string(), std::string(kOldUser) + " bob",
+                                  false, false, false, false},
+                                 Context()));
+    EXPECT_EQ(run.exitCode, 21) << run.output;
+    const std::string question = "Are you sure you want to use this PGP 2.x key (y/N)?";
+    const auto asked = run.output.find(question);
+    EXPECT_NE(asked, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(question, asked + 1), std::string::npos) << run.output;
+    EXPECT_EQ(FilesInWork(), 1u);
+    ExpectNothingChanged();
+}
+
 TEST_F(OldData, EitherEngineHandsOverWhatItMadeInTheSameWords) {
     struct Row {
         const char* letters;

@@ -99,6 +99,26 @@ TEST(PgpWords, RefusesWhatTarnNeverSends) {
     EXPECT_EQ(setting.error, "Unknown keyword: \"batchmode\"");
 }
 
+// A key's user ID chosen in a box arrives as one word; beginning with "-" or "+", it must not
+// turn the operation into another.
+TEST(PgpWords, AWordThatCameQuotedIsNeverOptionLetters) {
+    for (const std::string word :
+         {"-cuBob Smith <bob@evil.example>", "-cubob@evil.example", "-kr<bob", "-krbob>", "-<",
+          "+ ", "-ka\"x\"", "-es\tBob", "-kx\x1b", "-c\x7f", "-c\xc2\x9b", "-k\xc3\xa9",
+          "+VERBOSE=0 -c", "-uBob Smith"}) {
+        SCOPED_TRACE(word);
+        const ParseResult result = ParsePgpWords({"+VERBOSE=0", "-e", "m.txt", word});
+        EXPECT_FALSE(result.command);
+        EXPECT_EQ(result.error, "pgp: \"" + word +
+                                    "\" is neither options nor a name tarn-pgp takes: name a key "
+                                    "by another part of its user ID, its <address> or its 0x key "
+                                    "ID, and a file as ./NAME.");
+    }
+    // After -u the next word is the signer's, whatever it holds.
+    EXPECT_EQ(Parsed({"-es", "m.txt", "Bob", "-u", "-cuAnn Lee <ann@example.org>"}).signer,
+              "-cuAnn Lee <ann@example.org>");
+}
+
 TEST(PgpWords, SettingsAndHelp) {
     EXPECT_TRUE(Parsed({"+verbose=0", "f"}).quiet);
     EXPECT_FALSE(Parsed({"+VERBOSE=1", "f"}).quiet);

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <filesystem>
 
 #include "support/temp_dir.h"
+#include "tarn-pgp/output/file_modes.h"
 #include "tarn-pgp/output/private_folder.h"
 
 namespace tarn::pgp {
@@ -273,6 +275,38 @@ TEST(LeftFolders, AFolderOfAnotherUserIsLeftAlone) {
     // The same folder of the user's own is wiped: the owner alone made the difference.
     EXPECT_FALSE(fs::exists(dir / ours));
     EXPECT_NE(console.said.find(ours), std::string::npos) << console.said;
+}
+
+// What is made to be given away is opened as far as the user's umask allows, and no further
+// when none was kept.
+TEST(FileModes, AFileForOthersGetsTheModeTheUsersUmaskGives) {
+    const TempDir dir;
+    const fs::path file = dir.path() / "letter.pgp";
+    const struct {
+        const char* name;
+        std::optional<mode_t> umask;
+        fs::perms mode;
+    } cases[] = {
+        {"none kept", std::nullopt, fs::perms::owner_read | fs::perms::owner_write},
+        {"022", 022,
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+             fs::perms::others_read},
+        {"027", 027, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read},
+        {"002", 002,
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+             fs::perms::group_write | fs::perms::others_read},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(file, "x");
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        if (c.umask) {
+            KeepUsersUmask(*c.umask);
+        }
+        OpenToOthers(file);
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, c.mode);
+    }
+    KeepUsersUmask(S_IRWXG | S_IRWXO);
 }
 
 }  // namespace

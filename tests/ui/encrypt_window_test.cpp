@@ -134,17 +134,24 @@ TEST_F(EncryptWindowTest, TheUserIdBoxOffersNamesFromTheKeyRingForTheWordBeingTy
     auto* completer = window.findChild<QCompleter*>();
     ASSERT_NE(completer, nullptr);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return completer->model()->rowCount() == 4; }, testing::kWaitMs))
+        QTest::qWaitFor([&] { return completer->model()->rowCount() == 2; }, testing::kWaitMs))
         << completer->model()->rowCount();
 
     box.setFocus();
     QTest::keyClicks(&box, "bob wor");
     ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, testing::kWaitMs));
-    EXPECT_EQ(completer->completionCount(), 2);  // "Carol Work", "carol@work.example"
+    EXPECT_EQ(completer->completionCount(), 1);
+    const std::string listing =
+        testing::RunProgram({"gpg", "--batch", "--with-colons", "--list-keys", "carol"}, own.path())
+            .output;
+    const auto fpr = listing.find("\nfpr:");
+    ASSERT_NE(fpr, std::string::npos) << listing;
+    EXPECT_EQ(completer->completionModel()->index(0, 0).data().toString().toStdString(),
+              "Carol Work <carol@work.example>  " + listing.substr(fpr + 13 + 32, 8));
     EXPECT_EQ(box.text(), "bob wor");
     QTest::keyClick(completer->popup(), Qt::Key_Down);
     QTest::keyClick(completer->popup(), Qt::Key_Return);
-    EXPECT_EQ(box.text(), "bob \"Carol Work\"");
+    EXPECT_EQ(box.text(), "bob <carol@work.example>");
     // Enter chose a name; it did not press OK.
     EXPECT_TRUE(starter.started.empty());
 
@@ -161,9 +168,35 @@ TEST_F(EncryptWindowTest, TheUserIdBoxOffersNamesFromTheKeyRingForTheWordBeingTy
     QTest::keyClicks(&box, " DAN");
     ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, testing::kWaitMs));
     QTest::keyClick(completer->popup(), Qt::Key_Return);
-    EXPECT_EQ(starter.started,
-              (std::vector<CommandLine>{
-                  {Script() + " -E a.txt bob \"Carol Work\" dan@example.org DAN", own.path()}}));
+    EXPECT_EQ(
+        starter.started,
+        (std::vector<CommandLine>{
+            {Script() + " -E a.txt bob <carol@work.example> <dan@example.org> DAN", own.path()}}));
+
+    // A ring that changed is read again for the next window, its rows in place of the old; a
+    // row shows what there is of name and address.
+    for (const char* userId : {"Erin Only", "erin@example.org"}) {
+        ASSERT_EQ(testing::RunProgram({"gpg", "--batch", "--passphrase", "", "--quick-gen-key",
+                                       userId, "future-default", "default", "never"},
+                                      own.path(), {}, std::chrono::seconds(60))
+                      .exitCode,
+                  0);
+    }
+    QWidget& again = OpenIn(own.path());
+    auto* next = again.findChild<QCompleter*>();
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return next->model()->rowCount() == 4; }, testing::kWaitMs))
+        << next->model()->rowCount();
+    std::vector<std::string> shown;
+    for (int row = 0; row < 4; ++row) {
+        const std::string text = next->model()->index(row, 0).data().toString().toStdString();
+        ASSERT_GT(text.size(), 10u);
+        EXPECT_EQ(text.substr(text.size() - 10, 2), "  ") << text;
+        shown.push_back(text.substr(0, text.size() - 10));
+    }
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Carol Work <carol@work.example>", "Dan <dan@example.org>",
+                                        "Erin Only", "<erin@example.org>"}));
 }
 
 TEST_F(EncryptWindowTest, EveryWayOfTickingIdeaTakesAwayTheUserIdBox) {

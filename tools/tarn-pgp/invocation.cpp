@@ -1,5 +1,6 @@
 #include "tarn-pgp/invocation.h"
 
+#include <cstdlib>
 #include <fstream>
 
 #include "tarn-pgp/terminal/questions.h"
@@ -25,6 +26,17 @@ std::string ArgumentOrAnswer(const Invocation& invocation, std::size_t index,
         throw PgpFailure(failure, "");
     }
     return word;
+}
+
+std::string KeyFileArgumentOrAnswer(const Invocation& invocation, std::size_t index,
+                                    std::string_view question) {
+    std::string word = ArgumentOrAnswer(invocation, index, question, ExitCode::KeyRingExtract);
+    const char* home = std::getenv("HOME");
+    if (!invocation.Argument(index).empty() || home == nullptr || *home == '\0' ||
+        word.find('/') != std::string::npos) {
+        return word;
+    }
+    return (std::filesystem::path(home) / word).string();
 }
 
 void RequireInputFile(const std::filesystem::path& file) {

@@ -29,6 +29,12 @@ struct Invocation {
 std::string ArgumentOrAnswer(const Invocation& invocation, std::size_t index,
                              std::string_view question, ExitCode failure);
 
+// The key file of -kx: the positional word at `index`, else the user's answer to `question`, as
+// ArgumentOrAnswer. An answer without a folder means that file in the home folder, as a bare
+// name in Tarn's Key File box does: the console runs in Tarn's working folder, which is hidden.
+std::string KeyFileArgumentOrAnswer(const Invocation& invocation, std::size_t index,
+                                    std::string_view question);
+
 // -kv and -kc: an only argument ending in .pgp is the ring, not a user ID.
 struct ListingArguments {
     std::string userId;

@@ -6,12 +6,14 @@
 
 #include "tarn-pgp/exit_meanings.h"
 #include "tarn-pgp/operation_table.h"
+#include "tarn-pgp/output/file_modes.h"
 #include "tarn-pgp/terminal/console.h"
 #include "tarn-pgp/terminal/interrupts.h"
 
 int main(int argc, char** argv) {
-    // PGP made its files readable by the user alone.
-    ::umask(077);
+    // PGP made its files readable by the user alone; what is meant for others is opened up later
+    // as the user's own umask says.
+    tarn::pgp::KeepUsersUmask(::umask(S_IRWXG | S_IRWXO));
     tarn::pgp::CatchInterrupts();
     tarn::pgp::PointPinentryAtTerminal();
     const std::vector<std::string> words(argv + 1, argv + argc);

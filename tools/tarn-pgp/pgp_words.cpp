@@ -1,5 +1,6 @@
 #include "tarn-pgp/pgp_words.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,19 @@ constexpr std::array<KeyLetter, 8> kKeyLetters = {{
     {'x', Operation::KeyExtract},
     {'a', Operation::KeyAdd},
 }};
+
+// Whether a word beginning with "-" or "+" may be option letters or a setting: none holds a blank,
+// a control character, a quote, "<", ">", "@" or anything beyond ASCII. A word that does came
+// quoted, from a box or a key's user ID, and is refused rather than read: as letters it would
+// let a user ID choose the operation (PGP read "-cuBob Smith" anywhere as -c -u "Bob Smith"),
+// and as a name it would mean what PGP never let it mean; the key it names is named as well by
+// another part of its user ID, its <address> or its 0x key ID, and a file by ./NAME.
+bool MayBeOptionWord(std::string_view word) {
+    return std::none_of(word.begin(), word.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= 0x20 || byte >= 0x7f || c == '"' || c == '<' || c == '>' || c == '@';
+    });
+}
 
 std::optional<Operation> KeyOperationFor(char letter) {
     for (const KeyLetter& row : kKeyLetters) {
@@ -56,6 +70,12 @@ class Parser {
             if (word == "--help") {
                 command_.operation = Operation::Help;
                 return {command_, {}};
+            }
+            if ((word.starts_with('+') || word.starts_with('-')) && !MayBeOptionWord(word)) {
+                return {std::nullopt, "pgp: \"" + word +
+                                          "\" is neither options nor a name tarn-pgp takes: name "
+                                          "a key by another part of its user ID, its <address> "
+                                          "or its 0x key ID, and a file as ./NAME."};
             }
             const bool ok = word.size() > 1 && word[0] == '+'   ? Setting(word.substr(1))
                             : word.size() > 1 && word[0] == '-' ? OptionLetters(word)

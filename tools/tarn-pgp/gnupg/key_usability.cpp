@@ -1,5 +1,6 @@
 #include "tarn-pgp/gnupg/key_usability.h"
 
+#include "keys/colon_keys.h"
 #include "tarn-pgp/gnupg/recipients.h"
 
 namespace tarn::pgp {

@@ -1,12 +1,12 @@
 #include "tarn-pgp/gnupg/recipients.h"
 
 #include <algorithm>
-#include <charconv>
-#include <ctime>
 #include <set>
 
 #include "invocation/ascii_case.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
+#include "tarn-pgp/gnupg/key_choice.h"
+#include "tarn-pgp/gnupg/key_usability.h"
 #include "tarn-pgp/terminal/questions.h"
 
 namespace tarn::pgp {
@@ -15,43 +15,6 @@ namespace {
 
 std::string Field(const std::vector<std::string>& fields, std::size_t index) {
     return index < fields.size() ? fields[index] : std::string();
-}
-
-// gpg's reading of a name against one user ID: "=" asks for the whole user ID, "<" for the
-// mail address with its brackets, "@" and "*" for a part; anything else is a part of it, in
-// any case. Key IDs and fingerprints match no user ID's text.
-bool NameMatches(std::string_view name, const std::string& userId) {
-    if (name.starts_with('=')) {
-        return name.substr(1) == userId;
-    }
-    if (name.starts_with('*')) {
-        name.remove_prefix(1);
-    }
-    return !name.empty() && LowerAscii(userId).find(LowerAscii(name)) != std::string::npos;
-}
-
-int Rank(char validity) {
-    if (Certified(validity)) {
-        return 2;
-    }
-    return validity == 'm' ? 1 : 0;
-}
-
-std::string CreationDate(const std::string& created) {
-    std::int64_t seconds = 0;
-    const auto [end, error] =
-        std::from_chars(created.data(), created.data() + created.size(), seconds);
-    if (error != std::errc() || end != created.data() + created.size()) {
-        return created;
-    }
-    const std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-    if (::gmtime_r(&time, &parts) == nullptr) {
-        return created;
-    }
-    char text[16];
-    std::strftime(text, sizeof text, "%Y/%m/%d", &parts);
-    return text;
 }
 
 }  // namespace
@@ -71,98 +34,53 @@ std::vector<std::string> TrustWarning(char validity, const std::string& userId) 
             "actually belongs to: " + quoted};
 }
 
-namespace {
-
-struct Resolved {
-    std::string name;
-    std::optional<Recipient> recipient;
-};
-
-std::vector<Resolved> Resolve(const Gpg& gpg, const std::vector<std::string>& names) {
-    std::vector<Resolved> resolved;
-    for (const std::string& name : names) {
-        const RunResult listed = gpg.Read({"--with-colons", "--list-keys", "--", name});
-        resolved.push_back({name, ChooseRecipient(ReadColonKeys(listed.output), name)});
-    }
-    return resolved;
-}
-
-}  // namespace
-
 bool Certified(char validity) {
     return validity == 'f' || validity == 'u';
 }
 
-std::optional<Recipient> ChooseRecipient(const std::vector<ColonKey>& listed,
-                                         std::string_view name) {
-    std::optional<Recipient> best;
-    for (const ColonKey& key : listed) {
-        if (!CanEncryptTo(key)) {
-            continue;
-        }
-        Recipient candidate{key, key.userIds.empty() ? std::string() : key.userIds.front().text,
-                            key.validity};
-        const auto matched =
-            std::find_if(key.userIds.begin(), key.userIds.end(),
-                         [&](const ColonUserId& id) { return NameMatches(name, id.text); });
-        if (matched != key.userIds.end()) {
-            candidate.userId = matched->text;
-            candidate.validity = matched->validity;
-        }
-        if (!best || Rank(candidate.validity) > Rank(best->validity)) {
-            best = std::move(candidate);
-        }
-    }
-    return best;
-}
-
-std::vector<std::string> UncertifiedKeyLines(const Recipient& recipient) {
-    const ColonKey& key = recipient.key;
-    std::vector<std::string> lines = {
-        "",
-        "Key for user ID: " + (key.userIds.empty() ? recipient.userId : key.userIds.front().text),
-        key.bits + "-bit key, Key ID " + key.KeyId() + ", created " + CreationDate(key.created),
-        ""};
-    for (std::string& line : TrustWarning(recipient.validity, recipient.userId)) {
-        lines.push_back(std::move(line));
-    }
-    lines.push_back("");
-    return lines;
-}
-
 std::vector<std::string> RecipientWords(Console& console, const Gpg& gpg,
                                         const std::vector<std::string>& names) {
-    const std::vector<Resolved> resolved = Resolve(gpg, names);
-    std::vector<const Recipient*> usable;
-    for (const Resolved& r : resolved) {
-        if (r.recipient) {
-            usable.push_back(&*r.recipient);
-        }
+    // Every name is looked up before anything is asked: a name without a key ends the run.
+    std::vector<std::vector<ChosenKey>> found;
+    for (const std::string& name : names) {
+        found.push_back(
+            Candidates(KeysForWord(gpg, {}, name, KeyListing::Public), name, KeyRole::Recipient));
     }
     std::vector<std::string> words;
-    if (usable.size() != resolved.size()) {
-        // gpg refuses the run and says why; asking about the other keys would be idle. In batch
-        // mode gpg cannot ask its own question about a key it finds some other way (a group,
-        // a key fetched for a mail address).
+    std::vector<std::string> keyless;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (found[i].empty()) {
+            keyless.push_back(names[i]);
+        }
+    }
+    if (keyless.size() == names.size()) {
+        // gpg refuses the run and says why, or finds keys some other way (a group in gpg.conf)
+        // for every name. In batch mode gpg cannot ask its own question about such a key.
         words.push_back("--batch");
-        for (const Resolved& r : resolved) {
-            if (!r.recipient) {
-                words.insert(words.end(), {"--recipient", r.name});
-            }
+        for (const std::string& name : keyless) {
+            words.insert(words.end(), {"--recipient", name});
         }
         return words;
     }
+    if (!keyless.empty()) {
+        // gpg given only these names could write a letter that the others named never get.
+        ExplainUnusableRecipients(console, gpg, keyless);
+        throw PgpFailure(ExitCode::RsaEncryption, "pgp: nothing was encrypted.");
+    }
     std::set<std::string> decided;
     bool confirmed = false;
-    for (const Recipient* usableRecipient : usable) {
-        const Recipient& recipient = *usableRecipient;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const ChosenKey recipient =
+            ChooseKey(console, names[i], found[i], {ExitCode::RsaEncryption, "encrypted"});
         if (!decided.insert(recipient.key.fingerprint).second) {
             continue;
         }
         if (!Certified(recipient.validity)) {
-            for (const std::string& line : UncertifiedKeyLines(recipient)) {
+            console.Say("");
+            for (const std::string& line : TrustWarning(recipient.validity, recipient.userId)) {
                 console.Say(line);
             }
+            console.Say("");
             if (!AskYesNo(console, texts::kUseThisKey)) {
                 throw PgpFailure(ExitCode::RsaEncryption, "pgp: nothing was encrypted.");
             }

@@ -1,26 +1,12 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "keys/colon_keys.h"
 #include "tarn-pgp/gnupg/gpg.h"
 #include "tarn-pgp/terminal/console.h"
 
 namespace tarn::pgp {
-
-// The key a recipient's name stands for: among the usable keys gpg listed for the name, the
-// one whose matching user ID is best certified, the first of those.
-struct Recipient {
-    ColonKey key;
-    std::string userId;   // the user ID the name matched; the first one for a key ID
-    char validity = '-';  // of that user ID, which is what gpg goes by for a name
-};
-std::optional<Recipient> ChooseRecipient(const std::vector<ColonKey>& listed,
-                                         std::string_view name);
 
 // Full or ultimate validity: PGP's "certified with a trusted signature".
 bool Certified(char validity);
@@ -29,15 +15,14 @@ bool Certified(char validity);
 // validity 'n' (not trusted), 'm' (not enough trusted signatures), anything else (none).
 std::vector<std::string> TrustWarning(char validity, const std::string& userId);
 
-// PGP's lines about a key that is not certified well enough, up to its question.
-std::vector<std::string> UncertifiedKeyLines(const Recipient& recipient);
-
-// The recipients of -e as gpg words. Each name becomes its key's fingerprint, so that gpg
-// takes the key the user was asked about; a key that is not certified is used only when the
-// user says so, once per key, and then for this run alone (gpg's trust model "always" for this
-// run, with every recipient named by fingerprint; nothing stored changes). A "no" ends the
-// operation with PGP's exit code. When a name has no usable key, only such names are passed
-// on, as they are, and nothing is asked, so that gpg says what is wrong with them.
+// The recipients of -e as gpg words. Each name becomes the fingerprint of the one key it stands
+// for (the user chooses when it matches several; see ChooseKey), named on the console, so that
+// gpg takes the key the user saw; a key that is not certified is used only when the user says
+// so, once per key, and then for this run alone (gpg's trust model "always" for this run, with
+// every recipient named by fingerprint; nothing stored changes). A "no" ends the operation with
+// PGP's exit code. When no name has a usable key, the names are passed on as they are, and
+// nothing is asked, so that gpg says what is wrong with them; when only some have none, the run
+// ends after saying what is wrong with those.
 std::vector<std::string> RecipientWords(Console& console, const Gpg& gpg,
                                         const std::vector<std::string>& names);
 

@@ -130,16 +130,6 @@ std::vector<ListedKey> MatchingKeys(const Gpg& gpg, const std::vector<std::strin
     return ParseKeyListing(gpg.Read(words).output);
 }
 
-ListedKey FirstMatchingKey(const Gpg& gpg, const std::vector<std::string>& ringOptions,
-                           const std::string& userId, const std::string& ringName,
-                           ExitCode failure) {
-    const auto keys = MatchingKeys(gpg, ringOptions, userId);
-    if (keys.empty() || keys.front().fingerprint.empty()) {
-        throw PgpFailure(failure, "Key not found in key ring '" + ringName + "'.");
-    }
-    return keys.front();
-}
-
 bool HasSecretKey(const Gpg& gpg, const std::string& fingerprint) {
     return gpg.Read({"--list-secret-keys", "--", fingerprint}).ok();
 }

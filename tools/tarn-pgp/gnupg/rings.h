@@ -55,11 +55,6 @@ int WarnAboutVersion3Keys(Console& console, const Gpg& gpg, const std::filesyste
 std::vector<ListedKey> MatchingKeys(const Gpg& gpg, const std::vector<std::string>& ringOptions,
                                     const std::string& userId, bool secret = false);
 
-// The first key the user ID matches, as PGP acted on one key; PGP's message when none does.
-ListedKey FirstMatchingKey(const Gpg& gpg, const std::vector<std::string>& ringOptions,
-                           const std::string& userId, const std::string& ringName,
-                           ExitCode failure);
-
 // True when the user holds the secret part of the key.
 bool HasSecretKey(const Gpg& gpg, const std::string& fingerprint);
 

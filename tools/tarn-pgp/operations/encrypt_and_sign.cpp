@@ -4,6 +4,7 @@
 
 #include "tarn-pgp/gnupg/failure_words.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
+#include "tarn-pgp/gnupg/key_choice.h"
 #include "tarn-pgp/gnupg/key_usability.h"
 #include "tarn-pgp/gnupg/recipients.h"
 #include "tarn-pgp/output/made_file.h"
@@ -26,10 +27,12 @@ std::string InputArgument(const Invocation& invocation) {
     return input;
 }
 
-void AddSigner(const Invocation& invocation, std::vector<std::string>& words) {
+// The user's own key named by -u, by its fingerprint once chosen.
+void AddSigner(const Invocation& invocation, std::vector<std::string>& words, ExitCode failure) {
     if (invocation.command.signer) {
         words.push_back("--local-user");
-        words.push_back(*invocation.command.signer);
+        words.push_back(OwnKeyWord(invocation.console, invocation.gpg, *invocation.command.signer,
+                                   {failure, "signed"}));
     }
 }
 
@@ -109,9 +112,10 @@ ExitCode EncryptFile(Invocation& invocation) {
     if (command.armor) {
         words.push_back("--armor");
     }
+    const ExitCode failure = conventional ? ExitCode::Encryption : ExitCode::RsaEncryption;
     if (command.sign) {
         words.push_back("--sign");
-        AddSigner(invocation, words);
+        AddSigner(invocation, words, failure);
     }
     std::vector<std::string> recipients;
     if (!conventional) {
@@ -119,8 +123,7 @@ ExitCode EncryptFile(Invocation& invocation) {
         const auto recipientWords = RecipientWords(invocation.console, invocation.gpg, recipients);
         words.insert(words.end(), recipientWords.begin(), recipientWords.end());
     }
-    return Produce(invocation, input, words,
-                   conventional ? ExitCode::Encryption : ExitCode::RsaEncryption, recipients);
+    return Produce(invocation, input, words, failure, recipients);
 }
 
 ExitCode SignFile(Invocation& invocation) {
@@ -136,7 +139,7 @@ ExitCode SignFile(Invocation& invocation) {
     if (command.armor) {
         words.push_back("--armor");
     }
-    AddSigner(invocation, words);
+    AddSigner(invocation, words, ExitCode::Signature);
     return Produce(invocation, input, words, ExitCode::Signature);
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "tarn-pgp/gnupg/gpg_output.h"
+#include "tarn-pgp/gnupg/key_choice.h"
 #include "tarn-pgp/operations/key_ring.h"
 #include "tarn-pgp/output/private_folder.h"
 #include "tarn-pgp/sq/sq.h"
@@ -22,23 +23,25 @@ std::string RequireUserId(Invocation& invocation, const char* purpose) {
     return ArgumentOrAnswer(invocation, 0, texts::kEnterUserId, ExitCode::BadArguments);
 }
 
-// The key that -krs and -ks act on: the first in the ring to match the user ID.
-struct ChosenKey {
+// The key that -krs and -ks act on, in the ring named.
+struct RingKey {
     std::string userId;
     KeyRing ring;
-    ListedKey key;
+    ColonKey key;
 };
 
-ChosenKey ChooseKey(Invocation& invocation, const char* purpose, ExitCode failure) {
-    ChosenKey chosen;
+RingKey ChooseKeyIn(Invocation& invocation, const char* purpose, const NoKeyChosen& stop) {
+    RingKey chosen;
     chosen.userId = RequireUserId(invocation, purpose);
-    chosen.ring = OpenRing(invocation, invocation.Argument(1), RingRule::TryPgpExtension, failure);
-    chosen.key = FirstMatchingKey(invocation.gpg, RingOptions(chosen.ring), chosen.userId,
-                                  chosen.ring.shownName, failure);
+    chosen.ring =
+        OpenRing(invocation, invocation.Argument(1), RingRule::TryPgpExtension, stop.failure);
+    chosen.key = ChooseRingKey(invocation.console, invocation.gpg, RingOptions(chosen.ring),
+                               chosen.userId, chosen.ring.shownName, KeyListing::Public, stop)
+                     .key;
     return chosen;
 }
 
-void EditOwnKey(Invocation& invocation, const ListedKey& key,
+void EditOwnKey(Invocation& invocation, const ColonKey& key,
                 const std::vector<std::string>& options) {
     Console& console = invocation.console;
     const std::string& fpr = key.fingerprint;
@@ -49,7 +52,8 @@ void EditOwnKey(Invocation& invocation, const ListedKey& key,
         RequireSuccess(invocation.gpg.Run({"--import-ownertrust", trust.string()}),
                        ExitCode::KeyRingEdit);
     }
-    console.Say("Current user ID: " + (key.userIds.empty() ? std::string() : key.userIds[0]));
+    console.Say("Current user ID: " +
+                (key.userIds.empty() ? std::string() : key.userIds.front().text));
     if (AskYesNo(console, texts::kAddUserId)) {
         const std::string userId = AskLine(console, texts::kEnterNewUserId);
         if (!userId.empty()) {
@@ -89,8 +93,10 @@ ExitCode EditKey(Invocation& invocation) {
             "keyring.");
         ring = ResolveRing("", RingRule::TryPgpExtension, ExitCode::KeyRingEdit);
     }
-    const ListedKey key = FirstMatchingKey(invocation.gpg, RingOptions(ring), userId,
-                                           ring.shownName, ExitCode::KeyRingEdit);
+    const ColonKey key =
+        ChooseRingKey(invocation.console, invocation.gpg, RingOptions(ring), userId, ring.shownName,
+                      KeyListing::Public, {ExitCode::KeyRingEdit, "changed"})
+            .key;
     if (key.validity == 'r') {
         throw PgpFailure(ExitCode::KeyRingEdit, "This key has been revoked by its owner.");
     }
@@ -118,8 +124,10 @@ ExitCode RemoveKey(Invocation& invocation) {
             return *newer;
         }
     }
-    const ListedKey key = FirstMatchingKey(invocation.gpg, RingOptions(ring), userId,
-                                           ring.shownName, ExitCode::KeyRingRemove);
+    const ColonKey key =
+        ChooseRingKey(invocation.console, invocation.gpg, RingOptions(ring), userId, ring.shownName,
+                      KeyListing::Public, {ExitCode::KeyRingRemove, "removed"})
+            .key;
     Console& console = invocation.console;
     console.Say("Removing from key ring: '" + ring.shownName + "', userid \"" + userId + "\".");
     if (ring.IsFile()) {
@@ -145,8 +153,8 @@ ExitCode RemoveKey(Invocation& invocation) {
 }
 
 ExitCode RemoveSignatures(Invocation& invocation) {
-    const auto [userId, ring, key] =
-        ChooseKey(invocation, "remove signatures from", ExitCode::KeySignatureRemove);
+    const auto [userId, ring, key] = ChooseKeyIn(invocation, "remove signatures from",
+                                                 {ExitCode::KeySignatureRemove, "removed"});
     invocation.console.Say("Removing signatures from userid '" + userId + "' in key ring '" +
                            ring.shownName + "'");
     invocation.console.Say("pgp: answer 'n' for self-signatures, or the user ID becomes invalid.");
@@ -157,10 +165,12 @@ ExitCode RemoveSignatures(Invocation& invocation) {
 }
 
 ExitCode SignKey(Invocation& invocation) {
-    const auto [userId, ring, key] = ChooseKey(invocation, "sign", ExitCode::KeySignature);
+    const NoKeyChosen stop{ExitCode::KeySignature, "signed"};
+    const auto [userId, ring, key] = ChooseKeyIn(invocation, "sign", stop);
     std::vector<std::string> words = RingOptionsWithOwn(ring);
     if (invocation.command.signer) {
-        words.insert(words.end(), {"--local-user", *invocation.command.signer});
+        words.insert(words.end(), {"--local-user", OwnKeyWord(invocation.console, invocation.gpg,
+                                                              *invocation.command.signer, stop)});
     }
     // An exportable signature, as PGP's were.
     words.insert(words.end(), {"--sign-key", key.fingerprint});

@@ -1,6 +1,7 @@
 #include "tarn-pgp/operations/key_extracting.h"
 
 #include "tarn-pgp/gnupg/gpg_output.h"
+#include "tarn-pgp/gnupg/key_choice.h"
 #include "tarn-pgp/gnupg/message_kinds.h"
 #include "tarn-pgp/operations/key_ring.h"
 #include "tarn-pgp/output/made_file.h"
@@ -23,34 +24,37 @@ ExitCode ExtractKey(Invocation& invocation) {
                                   ExitCode::KeyRingExtract);
     const std::vector<std::string> ringOptions = RingOptions(ring);
     const bool whole = userId.empty() || userId == "*";
+    const bool secret = ring.kind == KeyRing::Kind::Secret;
     std::vector<std::string> selection;
     // A key only sq's store holds is extracted by sq.
     if (!whole && !ring.IsFile() &&
-        MatchingKeys(invocation.gpg, ringOptions, userId, ring.kind == KeyRing::Kind::Secret)
-            .empty()) {
-        if (const auto newer =
-                ExtractNewerKey(invocation, userId, ring.kind == KeyRing::Kind::Secret)) {
+        MatchingKeys(invocation.gpg, ringOptions, userId, secret).empty()) {
+        if (const auto newer = ExtractNewerKey(invocation, userId, secret)) {
             return *newer;
         }
     }
-    if (!whole) {
-        const ListedKey key = FirstMatchingKey(invocation.gpg, ringOptions, userId, ring.shownName,
-                                               ExitCode::KeyRingExtract);
+    if (whole) {
+        invocation.console.Say("Extracting all keys from key ring: '" + ring.shownName + "'.");
+    } else {
         invocation.console.Say("Extracting from key ring: '" + ring.shownName + "', userid \"" +
                                userId + "\".");
-        selection.push_back(key.fingerprint);
+        const ChosenKey chosen =
+            ChooseRingKey(invocation.console, invocation.gpg, ringOptions, userId, ring.shownName,
+                          secret ? KeyListing::Secret : KeyListing::Public,
+                          {ExitCode::KeyRingExtract, "extracted"});
+        selection.push_back(chosen.key.fingerprint);
     }
-    const std::string wanted = ExtractedKeyName(
-        ArgumentOrAnswer(invocation, 1, texts::kExtractInto, ExitCode::KeyRingExtract),
-        command.armor);
+    const std::string wanted =
+        ExtractedKeyName(KeyFileArgumentOrAnswer(
+                             invocation, 1, whole ? texts::kExtractAllInto : texts::kExtractInto),
+                         command.armor);
     const auto make = [&](const fs::path& out) {
         std::vector<std::string> words = ringOptions;
         if (command.armor) {
             words.push_back("--armor");
         }
         words.insert(words.end(),
-                     {"--output", out.string(),
-                      ring.kind == KeyRing::Kind::Secret ? "--export-secret-keys" : "--export"});
+                     {"--output", out.string(), secret ? "--export-secret-keys" : "--export"});
         words.insert(words.end(), selection.begin(), selection.end());
         RequireSuccess(invocation.gpg.Run(words), ExitCode::KeyRingExtract);
         if (!Exists(out) || fs::file_size(out) == 0) {
@@ -74,7 +78,8 @@ ExitCode ExtractKey(Invocation& invocation) {
             ExitCode::KeyRingExtract);
         return true;
     };
-    return DeliverKeyFile(invocation.console, wanted, make, addTo);
+    return DeliverKeyFile(invocation.console, wanted, make, addTo,
+                          secret ? KeyFileReaders::UserAlone : KeyFileReaders::Others);
 }
 
 }  // namespace tarn::pgp

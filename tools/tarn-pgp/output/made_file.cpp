@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "tarn-pgp/output/file_modes.h"
 #include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/output/private_folder.h"
 #include "tarn-pgp/terminal/questions.h"
@@ -36,6 +37,7 @@ ExitCode DeliverMadeFile(Console& console, const PgpCommand& command, const std:
     PrivateFolder folder(parent.empty() ? fs::path(".") : parent);
     const fs::path out = folder.File("out");
     make(out);
+    OpenToOthers(out);
     std::optional<OriginalForWipe> original;
     if (command.wipe) {
         original.emplace(input, folder);
@@ -60,12 +62,15 @@ ExitCode DeliverMadeFile(Console& console, const PgpCommand& command, const std:
 }
 
 ExitCode DeliverKeyFile(Console& console, const std::string& wanted, const MakeInto& make,
-                        const AddToKeyFile& addTo) {
+                        const AddToKeyFile& addTo, KeyFileReaders readers) {
     PrivateFolder folder(".");
     const fs::path out = folder.File("out");
     make(out);
     fs::path written = wanted;
     if (!addTo || !addTo(out, wanted)) {
+        if (readers == KeyFileReaders::Others) {
+            OpenToOthers(out);
+        }
         const auto placed = PlaceOutput(console, out, wanted);
         if (!placed) {
             throw PgpFailure(ExitCode::KeyRingExtract, "");

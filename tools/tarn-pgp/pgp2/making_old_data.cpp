@@ -18,25 +18,33 @@ namespace fs = std::filesystem;
 namespace {
 
 // The one PGP 2.x key `name` stands for in `keys`, so that the key the user is asked about is
-// the key gpg1 is given: nothing when no key matches. A PGP 2.x key ID is the end of the key's
-// modulus, which anyone can choose, so a name that matches more than one key, or a key whose
-// ID another key in the ring shares, ends the run: gpg1 could not be told which one is meant.
+// the key gpg1 is given: nothing when no key matches; of several, the one the user picks, as for
+// GnuPG's keys. A PGP 2.x key ID is the end of the key's modulus, which anyone can choose, so a
+// key whose ID another key in the ring shares ends the run: gpg1 could not be told which one is
+// meant.
 const OldKey* OnlyOldKey(Console& console, const std::vector<OldKey>& keys, const std::string& name,
                          ExitCode failure) {
     const std::vector<const OldKey*> matching = AllMatching(keys, name);
-    if (matching.size() > 1) {
-        console.Say("pgp: \"" + name + "\" matches more than one PGP 2.x key:");
-        for (const OldKey* key : matching) {
-            console.Say("  key ID " + LongKeyId(key->keyId) + "  \"" + ShownUserId(*key) + "\"");
-        }
-        throw PgpFailure(failure,
-                         "pgp: name the key by its user ID or its whole key ID (0x and 16 "
-                         "digits); nothing was made.");
-    }
     if (matching.empty()) {
         return nullptr;
     }
-    const OldKey& key = *matching.front();
+    const OldKey* chosen = matching.front();
+    if (matching.size() > 1) {
+        console.Say("\"" + name + "\" matches more than one PGP 2.x key:");
+        std::vector<std::string> rows;
+        for (const OldKey* key : matching) {
+            rows.push_back(ShownUserId(*key) + ", key ID " + LongKeyId(key->keyId) + ", " +
+                           std::to_string(key->bits) + "-bit RSA");
+        }
+        const auto picked = AskWhichOne(
+            console, rows, "Which key do you mean (1-" + std::to_string(rows.size()) + ")? ");
+        if (!picked) {
+            throw PgpFailure(failure,
+                             "pgp: no key was chosen for \"" + name + "\"; nothing was made.");
+        }
+        chosen = matching[*picked];
+    }
+    const OldKey& key = *chosen;
     const auto sameId = std::count_if(
         keys.begin(), keys.end(), [&](const OldKey& other) { return other.keyId == key.keyId; });
     if (sameId > 1) {

@@ -281,8 +281,7 @@ std::optional<ExitCode> ExtractOldKey(Invocation& invocation) {
                                "', userid \"" + userId + "\".");
     }
     const std::string wanted = ExtractedKeyName(
-        ArgumentOrAnswer(invocation, 1, texts::kExtractInto, ExitCode::KeyRingExtract),
-        command.armor);
+        KeyFileArgumentOrAnswer(invocation, 1, texts::kExtractInto), command.armor);
     const Gpg1 gpg1(rings, command.quiet, ExitCode::KeyRingExtract);
     const auto make = [&](const fs::path& out) {
         std::vector<std::string> words;
@@ -301,7 +300,8 @@ std::optional<ExitCode> ExtractOldKey(Invocation& invocation) {
                              "Key not found in key ring '" + rings.publicRing.string() + "'.");
         }
     };
-    return DeliverKeyFile(invocation.console, wanted, make);
+    return DeliverKeyFile(invocation.console, wanted, make, {},
+                          secret ? KeyFileReaders::UserAlone : KeyFileReaders::Others);
 }
 
 bool HoldsNewerKeys(const fs::path& file) {

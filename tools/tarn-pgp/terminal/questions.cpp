@@ -1,5 +1,8 @@
 #include "tarn-pgp/terminal/questions.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "tarn-pgp/terminal/interrupts.h"
 
 namespace tarn::pgp {
@@ -45,6 +48,25 @@ std::string AskLine(Console& console, std::string_view question) {
         return {};
     }
     return *line;
+}
+
+std::optional<std::size_t> AskWhichOne(Console& console, const std::vector<std::string>& rows,
+                                       std::string_view question) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        console.Say("  " + std::to_string(i + 1) + ") " + rows[i]);
+    }
+    const std::string line = AskLine(console, question);
+    std::string_view answer = line;
+    answer.remove_prefix(std::min(answer.find_first_not_of(" \t"), answer.size()));
+    answer.remove_suffix(answer.size() - (answer.find_last_not_of(" \t") + 1));
+    const std::string digits(answer);
+    std::size_t number = 0;
+    const char* end = digits.c_str() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.c_str(), end, number);
+    if (error != std::errc() || stop != end || number == 0 || number > rows.size()) {
+        return std::nullopt;
+    }
+    return number - 1;
 }
 
 bool AskToWipeWhatOnlyOthersCanRead(Console& console) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tarn-pgp/terminal/console.h"
 
@@ -14,6 +16,11 @@ bool AskYesNo(Console& console, std::string_view question, bool defaultYes = fal
 
 // PGP's line question; empty when the user typed nothing or input ended.
 std::string AskLine(Console& console, std::string_view question);
+
+// A numbered choice: the rows, numbered from 1, then the question; the index of the row whose
+// number the user typed. Nothing for Enter, end of input or any other answer.
+std::optional<std::size_t> AskWhichOne(Console& console, const std::vector<std::string>& rows,
+                                       std::string_view question);
 
 // Before wiping the original of a file encrypted to none of the user's own keys, which would
 // leave them nothing they can read: true only when they say yes.
@@ -45,6 +52,7 @@ inline constexpr std::string_view kAlsoInSecretRing =
 inline constexpr std::string_view kAlsoSecretKey =
     "Do you also want to remove it from the secret keyring (y/N)? ";
 inline constexpr std::string_view kExtractInto = "Extract the above key into which file? ";
+inline constexpr std::string_view kExtractAllInto = "Extract the keys into which file? ";
 inline constexpr std::string_view kSignedMaterial =
     "Please enter filename of material that signature applies to: ";
 inline constexpr std::string_view kEnterUserId = "Enter the key's user ID: ";
