@@ -53,7 +53,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-svg-plugins | libqt6svg6 (<< 6.5), fonts-urw-base35, gnupg, gnupg-utils, gpg-agent, pinentry-curses, xterm | x-terminal-emulator")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnupg1, xdg-utils")
+# The fonts the console's xterm face borrows Greek, Arabic and CJK glyphs from.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "gnupg1, xdg-utils, fonts-dejavu-core, fonts-wqy-microhei | fonts-noto-cjk | fonts-wqy-zenhei")
 # sq reads and writes the newer OpenPGP format (RFC 9580) that GnuPG cannot, from 1.3 on; a
 # terminal whose text a screen reader can read, for the consoles while one runs; what shows
 # Tarn's entries in the menus of Nautilus and Caja, which read none of their own.

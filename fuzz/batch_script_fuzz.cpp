@@ -65,8 +65,15 @@ void CheckLauncherScript(FuzzedDataProvider& provider) {
     TARN_FUZZ_CHECK(tarn::ExpandCommand(lines[1].words, batchArguments) == expected);
 }
 
-// Whether text, decoded as UTF-8 by the C library, holds no C0 or C1 control, no DEL and no
-// byte 0x80 to 0x9F outside a valid sequence: nothing a terminal would obey.
+// The characters that turn the text around them (Unicode's bidirectional controls).
+bool TurnsText(wchar_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+// Whether text, decoded as UTF-8 by the C library, holds no C0 or C1 control, no DEL, no
+// bidirectional control and no byte 0x80 to 0x9F outside a valid sequence: nothing a terminal
+// would obey.
 bool HoldsNoControls(const std::string& text) {
     std::mbstate_t state{};
     std::size_t i = 0;
@@ -84,7 +91,7 @@ bool HoldsNoControls(const std::string& text) {
             ++i;
             continue;
         }
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || TurnsText(c)) {
             return false;  // a NUL byte decodes as c == 0 with used == 0
         }
         i += used;

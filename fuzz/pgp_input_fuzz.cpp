@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "tarn-pgp/gnupg/failure_words.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/message_kinds.h"
 #include "tarn-pgp/output/private_folder.h"
@@ -85,12 +86,29 @@ void CheckGpgOutput(std::string_view text) {
     if (const auto name = tarn::pgp::PlaintextName(text)) {
         TARN_FUZZ_CHECK(name->size() <= text.size());
     }
+    for (const tarn::pgp::SecretKeyPart& part : tarn::pgp::ReadSecretKeyParts(text)) {
+        TARN_FUZZ_CHECK(part.keyId.size() + part.fingerprint.size() <= text.size());
+    }
     static_cast<void>(tarn::pgp::ImportedKeyCount(text));  // only crashes count here
+    tarn::pgp::RunResult run;
+    run.started = true;
+    run.exitCode = 0;
+    run.status = text;
+    // gpg that ended well without saying a word of any text found no message.
+    TARN_FUZZ_CHECK(tarn::pgp::FoundNoWholeMessage(run) ||
+                    tarn::pgp::HasStatus(text, tarn::pgp::Status::Plaintext));
     TARN_FUZZ_CHECK(tarn::pgp::PercentUnescape(text).size() <= text.size());
 }
 
+// The characters that turn the text around them (Unicode's bidirectional controls).
+bool TurnsText(wchar_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
 // Whether the text, decoded as UTF-8 by the C library, is valid UTF-8 that holds no C0 or C1
-// control and no DEL, but the tabs, and the line breaks when they are let through.
+// control, no DEL and no bidirectional control, but the tabs, and the line breaks when they are
+// let through.
 bool IsHarmlessUtf8(std::string_view text, bool lineBreaks) {
     std::mbstate_t state{};
     std::size_t i = 0;
@@ -104,7 +122,8 @@ bool IsHarmlessUtf8(std::string_view text, bool lineBreaks) {
         if (static_cast<unsigned long>(c) > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
             return false;
         }
-        if ((c < 0x20 && c != L'\t' && !(lineBreaks && c == L'\n')) || (c >= 0x7F && c <= 0x9F)) {
+        if ((c < 0x20 && c != L'\t' && !(lineBreaks && c == L'\n')) || (c >= 0x7F && c <= 0x9F) ||
+            TurnsText(c)) {
             return false;  // a NUL byte decodes as c == 0 with used == 0
         }
         i += used;

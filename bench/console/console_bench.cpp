@@ -314,9 +314,12 @@ int main(int argc, char** argv) {
     std::vector<Row> rows = {
         {"xterm", "bare terminal: xterm -e PROGRAM", [&] { return bench.BareTerminal({"xterm"}); }},
         // What the starter runs in a UTF-8 locale when x-terminal-emulator is xterm's wrapper.
-        {"uxterm", "bare terminal: xterm -class UXTerm -u8 -e PROGRAM",
+        {"uxterm", "bare terminal: xterm -class UXTerm -u8 FACE -e PROGRAM",
          [&] {
-             return bench.BareTerminal({"xterm", "-class", "UXTerm", "-u8"});
+             std::vector<std::string> words = {"xterm", "-class", "UXTerm", "-u8"};
+             const std::vector<std::string> face = tarn::XtermFaceOptions();
+             words.insert(words.end(), face.begin(), face.end());
+             return bench.BareTerminal(words);
          }},
         {"x-terminal-emulator", "bare terminal: x-terminal-emulator -e PROGRAM",
          [&] { return bench.BareTerminal({"x-terminal-emulator"}); }},

@@ -17,7 +17,7 @@ TargetPath SplitTargetPath(std::string_view fullName, PathStyle style) {
     }
     std::string directory(fullName.substr(0, last));
     if (style == PathStyle::Posix && directory.empty()) {
-        directory = "/";
+        directory = '/';
     }
     return {std::move(directory), std::string(fullName.substr(last + 1))};
 }

@@ -55,6 +55,30 @@ void AppendHex(std::string& out, unsigned char c, const char* prefix) {
     out += kHexDigits[c & 0xF];
 }
 
+// The code point of a valid sequence (two to four bytes).
+char32_t CodePointAt(std::string_view text, std::size_t i, std::size_t length) {
+    constexpr unsigned char kLeadBits[] = {0x1F, 0x0F, 0x07};
+    char32_t point = ByteAt(text, i) & kLeadBits[length - 2];
+    for (std::size_t k = 1; k < length; ++k) {
+        point = (point << 6) | (ByteAt(text, i + k) & 0x3Fu);
+    }
+    return point;
+}
+
+// The characters that set the direction of the text around them: obeyed, they can make one
+// name read as another ("txt.exe" shown as "exe.txt").
+bool IsBidiControl(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+void AppendCodePoint(std::string& out, char32_t c) {
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        out += kHexDigits[(c >> shift) & 0xF];
+    }
+}
+
 void AppendAscii(std::string& out, unsigned char c, const EscapeOptions& options) {
     if ((c >= 0x20 && c != 0x7F) || (c == '\t' && options.keepTabs) ||
         (c == '\n' && options.keepLineBreaks)) {
@@ -114,9 +138,10 @@ std::size_t AppendEscaped(std::string& out, std::string_view text, const EscapeO
                 out += static_cast<char>(c);
             }
             ++i;
-        } else if (c == 0xC2 && ByteAt(text, i + 1) <= 0x9F) {
-            AppendHex(out, ByteAt(text, i + 1), "\\u00");
-            i += 2;
+        } else if (const char32_t shown = CodePointAt(text, i, sequence.length);
+                   shown <= 0x9F || IsBidiControl(shown)) {
+            AppendCodePoint(out, shown);  // a C1 control, or one that turns the text around
+            i += sequence.length;
         } else {
             out.append(text.substr(i, sequence.length));
             i += sequence.length;

@@ -123,14 +123,14 @@ std::string KeyFileText(const std::string& typed, const CommandContext& own) {
 std::string FieldText(Field field, const KeyFields& fields, const CommandContext& own) {
     switch (field) {
         case Field::UserId:
-            return " " + fields.userId;
+            return ' ' + fields.userId;
         case Field::OwnUserIdOption:
             // Only the own user ID is tested, and only for emptiness.
             return fields.ownUserId.empty() ? std::string() : " -u " + fields.ownUserId;
         case Field::KeyFile:
-            return " " + KeyFileText(fields.keyFile, own);
+            return ' ' + KeyFileText(fields.keyFile, own);
         case Field::KeyRing:
-            return " " + fields.keyRing;
+            return ' ' + fields.keyRing;
     }
     return {};
 }

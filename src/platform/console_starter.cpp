@@ -89,6 +89,22 @@ const std::array<TerminalRow, 5>& TerminalTable() {
 // Debian's x-terminal-emulator is often lxterm or uxterm: shell scripts in front of xterm that
 // pick its options from the locale and cost about a tenth of a second for every window. For
 // those, xterm itself is started with the options the scripts would give it.
+TerminalProgram Xterm(const std::string& wrapper, const std::string& found) {
+    TerminalProgram terminal{found, {}};
+    if (wrapper != "xterm") {
+        const std::string charmap = EnvironmentCharmap();
+        const auto xterm = FindTerminal("xterm");
+        if (xterm && charmap == "UTF-8") {
+            terminal = {*xterm, {"-class", "UXTerm", "-u8"}};
+        } else if (xterm && wrapper == "lxterm" && charmap != "KOI8-R") {
+            terminal = {*xterm, {}};
+        }
+    }
+    const std::vector<std::string> face = XtermFaceOptions();
+    terminal.options.insert(terminal.options.end(), face.begin(), face.end());
+    return terminal;
+}
+
 std::optional<TerminalProgram> ResolveTerminal(const std::string& name) {
     const auto found = FindTerminal(name);
     if (!found) {
@@ -103,15 +119,8 @@ std::optional<TerminalProgram> ResolveTerminal(const std::string& name) {
             return terminal;
         }
     }
-    if (wrapper == "lxterm" || wrapper == "uxterm") {
-        const std::string charmap = EnvironmentCharmap();
-        const auto xterm = FindTerminal("xterm");
-        if (xterm && charmap == "UTF-8") {
-            return TerminalProgram{*xterm, {"-class", "UXTerm", "-u8"}};
-        }
-        if (xterm && wrapper == "lxterm" && charmap != "KOI8-R") {
-            return TerminalProgram{*xterm, {}};
-        }
+    if (wrapper == "xterm" || wrapper == "lxterm" || wrapper == "uxterm") {
+        return Xterm(wrapper, *found);
     }
     return TerminalProgram{*found, {}};
 }
@@ -161,6 +170,13 @@ bool ConsoleStarter::Start(const CommandLine& command) {
         }
     }
     return false;
+}
+
+std::vector<std::string> XtermFaceOptions() {
+    // X's bitmap fonts have no Chinese or Arabic (often no Greek either), so names in those
+    // scripts showed as blanks; a fontconfig face borrows each glyph it lacks from any
+    // installed font that has one, wide ones included.
+    return {"-fa", "Monospace", "-fs", "10"};
 }
 
 std::string ConsoleTitle(const CommandLine& command) {

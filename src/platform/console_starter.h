@@ -51,6 +51,9 @@ struct TerminalProgram {
     bool readable = false;         // shows its text on the accessibility bus
 };
 
+// The options that give xterm a face whose missing glyphs come from any other installed font.
+std::vector<std::string> XtermFaceOptions();
+
 // The window title for a command: the title it was composed with, else its text with control
 // characters shown as blanks.
 std::string ConsoleTitle(const CommandLine& command);

@@ -1,9 +1,15 @@
 #include "platform/desktop_programs.h"
 
 #include <array>
+#include <cstdlib>
+#include <string_view>
 
+#include "files/text_file.h"
+#include "platform/console_starter.h"
+#include "platform/desktop_entry.h"
 #include "platform/detached_process.h"
 #include "platform/program_folder.h"
+#include "platform/program_output.h"
 #include "platform/program_search.h"
 
 namespace tarn {
@@ -42,17 +48,59 @@ std::vector<std::string> InTerminal(const DesktopLookup& lookup, const std::stri
     if (terminal.empty() || words.empty()) {
         return {};
     }
-    std::vector<std::string> argv = {terminal.string(), "-title", title, "-e"};
+    std::vector<std::string> argv = {terminal.string()};
+    const std::vector<std::string> face = XtermFaceOptions();
+    argv.insert(argv.end(), face.begin(), face.end());
+    argv.insert(argv.end(), {"-title", title, "-e"});
     argv.insert(argv.end(), words.begin(), words.end());
     return argv;
+}
+
+// The program the desktop opens a type of file with, as its desktop entry starts it without a
+// file; its first word found on the search path.
+std::vector<std::string> DesktopDefault(const std::string& type, const DesktopLookup& lookup,
+                                        const std::string& title) {
+    const fs::path query = Find("xdg-mime", lookup);
+    if (query.empty()) {
+        return {};
+    }
+    const auto answer = ReadProgramOutput({query.string(), "query", "default", type}, 4096);
+    if (!answer) {
+        return {};
+    }
+    const std::string id = answer->substr(0, answer->find('\n'));
+    for (const fs::path& folder : lookup.applicationFolders) {
+        const fs::path file = folder / id;
+        const auto text = ReadSmallFile(file);
+        if (!text) {
+            continue;
+        }
+        auto command = ReadDesktopEntry(*text, file);
+        if (!command) {
+            return {};
+        }
+        const ProgramLocation program = LocateProgramIn(command->words.front(), lookup.searchPath);
+        if (!program) {
+            return {};
+        }
+        command->words.front() = program.path;
+        return command->terminal ? InTerminal(lookup, title, command->words) : command->words;
+    }
+    return {};
 }
 
 std::vector<std::string> TextEditor(const DesktopLookup& lookup) {
     if (const fs::path editor = FirstFound(kTextEditors, lookup); !editor.empty()) {
         return {editor.string()};
     }
-    if (const fs::path nano = Find("nano", lookup); !nano.empty()) {
-        return InTerminal(lookup, "Text editor", {nano.string()});
+    if (auto editor = DesktopDefault("text/plain", lookup, "Text editor"); !editor.empty()) {
+        return editor;
+    }
+    // Debian's choice of editor: $VISUAL, $EDITOR, the user's or the system's `editor`.
+    for (const char* name : {"sensible-editor", "nano"}) {
+        if (const fs::path editor = Find(name, lookup); !editor.empty()) {
+            return InTerminal(lookup, "Text editor", {editor.string()});
+        }
     }
     return {};
 }
@@ -106,6 +154,28 @@ fs::path HelpFolder() {
     return {};
 }
 
+// The applications folders of the XDG data folders, the user's first.
+std::vector<fs::path> ApplicationFolders() {
+    const auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value == nullptr ? std::string() : std::string(value);
+    };
+    // A relative folder means nothing here, as on PATH.
+    std::string own = variable("XDG_DATA_HOME");
+    if (!own.starts_with('/') && !variable("HOME").empty()) {
+        own = variable("HOME") + "/.local/share";
+    }
+    std::string shared = variable("XDG_DATA_DIRS");
+    if (shared.empty()) {
+        shared = "/usr/local/share:/usr/share";
+    }
+    std::vector<fs::path> folders;
+    for (const fs::path& folder : AbsoluteFolders(own + ":" + shared)) {
+        folders.push_back(folder / "applications");
+    }
+    return folders;
+}
+
 }  // namespace
 
 DesktopLookup SystemDesktopLookup() {
@@ -114,6 +184,7 @@ DesktopLookup SystemDesktopLookup() {
         HelpFolder(),
         {"/usr/share/doc/gnupg/gnupg.html/index.html", "/usr/share/doc/gnupg-doc/index.html"},
         "/usr/share/man/man1/gpg.1.gz",
+        ApplicationFolders(),
     };
 }
 

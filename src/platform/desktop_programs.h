@@ -16,9 +16,13 @@ struct DesktopLookup {
     std::filesystem::path helpFolder;                // the pages Tarn ships
     std::vector<std::filesystem::path> gnupgManual;  // HTML manuals, first found wins
     std::filesystem::path gnupgManPage;              // the page `man gpg` shows
+    // Where desktop entries are looked for, the user's own folder first; the desktop's default
+    // program for a type is asked of xdg-mime on searchPath.
+    std::vector<std::filesystem::path> applicationFolders;
 };
 
-// The lookup of this machine: PATH, the pages beside the program, GnuPG's documentation.
+// The lookup of this machine: PATH, the pages beside the program, GnuPG's documentation, the
+// XDG data folders' applications.
 DesktopLookup SystemDesktopLookup();
 
 // The page Tarn ships for the program (its help and the guide); empty for the others.

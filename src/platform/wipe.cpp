@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/durable.h"
 #include "platform/owned_fd.h"
 
 namespace tarn {
@@ -123,9 +122,23 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size, off_t offset)
 
 enum class Fill { Random, Zeros };
 
+// Bytes written so far over all the passes, told to the caller's progress.
+struct PassCount {
+    const WipeProgress& progress;
+    std::uint64_t total = 0;
+    std::uint64_t written = 0;
+
+    void Add(std::size_t bytes) {
+        written += bytes;
+        if (progress) {
+            progress(written, total);
+        }
+    }
+};
+
 // One pass over the ranges, flushed to the disk through the descriptor: the file may be
 // write-only for this process, and its name may by now belong to another file.
-bool OverwritePass(int fd, const std::vector<ByteRange>& ranges, Fill fill) {
+bool OverwritePass(int fd, const std::vector<ByteRange>& ranges, Fill fill, PassCount& count) {
     constexpr std::int64_t kChunk = 1 << 16;
     std::vector<unsigned char> buffer(kChunk, 0);
     for (const ByteRange& range : ranges) {
@@ -138,6 +151,7 @@ bool OverwritePass(int fd, const std::vector<ByteRange>& ranges, Fill fill) {
                 return false;
             }
             done += static_cast<std::int64_t>(length);
+            count.Add(length);
         }
     }
     return ::fsync(fd) == 0;
@@ -285,19 +299,24 @@ std::optional<std::vector<ByteRange>> DataRangesOf(int fd, std::int64_t size) {
     return ranges;
 }
 
-std::optional<std::string> OverwriteRanges(int fd, const std::vector<ByteRange>& ranges) {
+std::optional<std::string> OverwriteRanges(int fd, const std::vector<ByteRange>& ranges,
+                                           const WipeProgress& progress) {
     // A write past RLIMIT_FSIZE would otherwise end the process halfway through.
     const IgnoredSignal quiet(SIGXFSZ);
-    if (!OverwritePass(fd, ranges, Fill::Random)) {
+    PassCount count{progress};
+    for (const ByteRange& range : ranges) {
+        count.total += 2 * static_cast<std::uint64_t>(range.length);
+    }
+    if (!OverwritePass(fd, ranges, Fill::Random, count)) {
         return "overwriting it with random bytes: " + ErrnoText();
     }
-    if (!OverwritePass(fd, ranges, Fill::Zeros)) {
+    if (!OverwritePass(fd, ranges, Fill::Zeros, count)) {
         return "overwriting it with zeros: " + ErrnoText();
     }
     return std::nullopt;
 }
 
-WipeResult WipeFile(const std::filesystem::path& file) {
+WipeResult WipeFile(const std::filesystem::path& file, const WipeProgress& progress) {
     struct stat before {};
     if (::lstat(file.c_str(), &before) != 0) {
         return errno == ENOENT ? Refused(file, "does not exist")
@@ -306,73 +325,86 @@ WipeResult WipeFile(const std::filesystem::path& file) {
     if (const auto why = RefusalFor(before)) {
         return Refused(file, *why);
     }
-
     // Work relative to the folder, held open, so the name cannot be redirected midway.
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    const std::string name = file.filename().string();
     const OwnedFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat folderStat {};
-    if (!dir || ::fstat(dir.get(), &folderStat) != 0) {
+    if (!dir) {
         return Refused(file, "is in a folder that cannot be opened: " + ErrnoText());
     }
-    const OwnedFd fd(::openat(dir.get(), name.c_str(),
-                              O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    return WipeFileAt(dir.get(), file.filename().string(), file, progress);
+}
+
+WipeResult WipeFileAt(int folder, const std::string& name, const std::filesystem::path& shown,
+                      const WipeProgress& progress) {
+    struct stat before {};
+    if (::fstatat(folder, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? Refused(shown, "does not exist")
+                               : Refused(shown, "cannot be examined: " + ErrnoText());
+    }
+    if (const auto why = RefusalFor(before)) {
+        return Refused(shown, *why);
+    }
+    struct stat folderStat {};
+    if (::fstat(folder, &folderStat) != 0) {
+        return Refused(shown, "is in a folder that cannot be opened: " + ErrnoText());
+    }
+    const OwnedFd fd(
+        ::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd) {
-        return errno == ELOOP ? Refused(file, "is a symbolic link (its target is left alone)")
-                              : Refused(file, "cannot be opened for writing: " + ErrnoText());
+        return errno == ELOOP ? Refused(shown, "is a symbolic link (its target is left alone)")
+                              : Refused(shown, "cannot be opened for writing: " + ErrnoText());
     }
     struct stat opened {};
     if (::fstat(fd.get(), &opened) != 0) {
-        return Refused(file, "cannot be examined: " + ErrnoText());
+        return Refused(shown, "cannot be examined: " + ErrnoText());
     }
     if (const auto why = RefusalFor(opened)) {
-        return Refused(file, *why);
+        return Refused(shown, *why);
     }
     if (!SameFile(before, opened)) {
-        return Refused(file, "was replaced while it was being opened");
+        return Refused(shown, "was replaced while it was being opened");
     }
-    if (const auto why = RemovalRefusal(dir.get(), folderStat, opened)) {
-        return Refused(file, *why);
+    if (const auto why = RemovalRefusal(folder, folderStat, opened)) {
+        return Refused(shown, *why);
     }
     const auto ranges = DataRangesOf(fd.get(), opened.st_size);
     if (!ranges) {
-        return Refused(file, "cannot be examined for the parts that hold data: " + ErrnoText());
+        return Refused(shown, "cannot be examined for the parts that hold data: " + ErrnoText());
     }
     if (const auto why = SizeRefusal(*ranges)) {
-        return Refused(file, *why);
+        return Refused(shown, *why);
     }
 
-    if (const auto failed = OverwriteRanges(fd.get(), *ranges)) {
-        return Failed(file, *failed);
+    if (const auto failed = OverwriteRanges(fd.get(), *ranges, progress)) {
+        return Failed(shown, *failed);
     }
     struct stat current {};
-    if (::fstatat(dir.get(), name.c_str(), &current, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (::fstatat(folder, name.c_str(), &current, AT_SYMLINK_NOFOLLOW) != 0 ||
         !SameFile(current, opened)) {
-        return {false, "Wipe of " + Quoted(file) +
+        return {false, "Wipe of " + Quoted(shown) +
                            " stopped after overwriting: the name now belongs to another file."};
     }
-    const auto hidden = RenameToRandom(dir.get(), name);
+    const auto hidden = RenameToRandom(folder, name);
     if (!hidden) {
-        return Failed(file, "renaming it: " + ErrnoText());
+        return Failed(shown, "renaming it: " + ErrnoText());
     }
-    const std::filesystem::path hiddenPath = folder / *hidden;
-    if (!SyncFolderOf(hiddenPath)) {
-        return FailedAfterRename(file, "putting its new name on the disk", *hidden);
+    if (::fsync(folder) != 0) {
+        return FailedAfterRename(shown, "putting its new name on the disk", *hidden);
     }
     if (::ftruncate(fd.get(), 0) != 0 || ::fsync(fd.get()) != 0) {
-        return FailedAfterRename(file, "truncating it", *hidden);
+        return FailedAfterRename(shown, "truncating it", *hidden);
     }
-    if (::unlinkat(dir.get(), hidden->c_str(), 0) != 0) {
-        return FailedAfterRename(file, "removing it", *hidden);
+    if (::unlinkat(folder, hidden->c_str(), 0) != 0) {
+        return FailedAfterRename(shown, "removing it", *hidden);
     }
-    if (!SyncFolderOf(hiddenPath)) {
-        return Failed(file, "putting its removal on the disk: " + ErrnoText());
+    if (::fsync(folder) != 0) {
+        return Failed(shown, "putting its removal on the disk: " + ErrnoText());
     }
     std::int64_t overwritten = 0;
     for (const ByteRange& range : *ranges) {
         overwritten += range.length;
     }
-    return {true, "Wiped " + Quoted(file) + ": " + std::to_string(overwritten) +
+    return {true, "Wiped " + Quoted(shown) + ": " + std::to_string(overwritten) +
                       " bytes overwritten, then renamed and removed."};
 }
 

@@ -163,7 +163,7 @@ std::string SettingsFileText(const AppSettings& settings) {
         if (flag.section != section) {
             section = flag.section;
             line("");
-            line("[" + std::string(section) + "]");
+            line('[' + std::string(section) + ']');
         }
         line(std::string(flag.key) + " = " + settings.*flag.field);
     }

@@ -51,7 +51,7 @@ std::string RingStamp(const std::filesystem::path& gnupgFolder) {
         const auto written = std::filesystem::last_write_time(gnupgFolder / file, ec);
         const auto size = std::filesystem::file_size(gnupgFolder / file, ec);
         stamp += ec ? std::string("\n-")
-                    : "\n" + std::to_string(written.time_since_epoch().count()) + " " +
+                    : '\n' + std::to_string(written.time_since_epoch().count()) + ' ' +
                           std::to_string(size);
     }
     return stamp;

@@ -12,9 +12,6 @@ namespace tarn::ui {
 
 namespace {
 
-// Enough of the window to grab its caption bar.
-constexpr int kCaptionBarTwips = 300;
-
 // Worked out in doubles: a saved left edge may be any number at all.
 bool OnSomeScreen(double left, double top, const ScreenLayout& screens) {
     return std::any_of(screens.all.begin(), screens.all.end(), [&](const QRect& screen) {
@@ -50,6 +47,13 @@ std::optional<QPoint> PlaceMainWindow(AppSettings& settings, const ScreenLayout&
     settings.mainLeft = MainLeftText(centredLeft);
     settings.mainTop = fifth;
     return QPoint(RoundToInt(centredLeft), settings.mainTop);
+}
+
+QPoint PlaceBelow(const QRect& mainFrame, const QSize& frame, const QRect& screen, int below) {
+    const int left = std::min(mainFrame.left(), screen.left() + screen.width() - frame.width());
+    const int top =
+        std::min(mainFrame.top() + below, screen.top() + screen.height() - frame.height());
+    return {std::max(left, screen.left()), std::max(top, screen.top())};
 }
 
 ScreenLayout CurrentScreens() {

@@ -1,5 +1,7 @@
 #include "ui/show_window.h"
 
+#include <QScreen>
+
 #include "ui/main_placement.h"
 #include "ui/twips.h"
 
@@ -29,7 +31,18 @@ void PlaceBelowMain(QWidget& window, const AppContext& context) {
     if (main == nullptr || !WindowPlacesKnown()) {
         return;
     }
-    window.move(main->pos() + QPoint(0, ToPixels(kBelowMainTwips)));
+    // The window manager frames the window only once it is shown; until then the main window's
+    // frame tells how much it adds, or, before that one is framed, the design's caption bar.
+    QSize decoration = main->frameGeometry().size() - main->size();
+    if (decoration.height() <= 0) {
+        decoration = {0, ToPixels(kCaptionBarTwips)};
+    }
+    const QScreen* screen = main->screen();
+    const QPoint below = main->pos() + QPoint(0, ToPixels(kBelowMainTwips));
+    window.move(screen == nullptr
+                    ? below
+                    : PlaceBelow(main->frameGeometry(), window.size() + decoration,
+                                 screen->availableGeometry(), ToPixels(kBelowMainTwips)));
 }
 
 }  // namespace tarn::ui

@@ -15,7 +15,7 @@ QWidget* ShowWindow(AppContext& context, WindowId id);
 QWidget* ShowWindow(AppContext& context, WindowId id, WindowFactory make);
 
 // Puts the window's left edge at the main window's and its top 700 twips below the main
-// window's top.
+// window's top, moved as little as keeps it on the main window's screen.
 void PlaceBelowMain(QWidget& window, const AppContext& context);
 
 }  // namespace tarn::ui

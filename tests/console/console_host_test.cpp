@@ -367,8 +367,9 @@ TEST_F(ScriptFixture, OutsideTextIsShownEscaped) {
     const std::string shownFolder = (dir.path() / "in\\e[2J\\nside").string();
     const std::string hostile =
         "x\x1b]0;owned\a\r\n\xc2\x9b"
-        "2J\x9b caf\xc3\xa9";
-    const std::string shownHostile = "x\\e]0;owned\\a\\r\\n\\u009b2J\\x9b caf\xc3\xa9";
+        "2J\x9b caf\xc3\xa9 \xe2\x80\xae"
+        "txt";
+    const std::string shownHostile = "x\\e]0;owned\\a\\r\\n\\u009b2J\\x9b caf\xc3\xa9 \\u202etxt";
     const struct {
         const char* name;
         const char* folder;

@@ -9,6 +9,7 @@
 
 #include "recording.h"
 #include "support/processes.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace tarn {
@@ -17,28 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadRecords;
 using testing::Recorded;
+using testing::ScopedEnv;
 using testing::TempDir;
 
 const std::string kConsole = TARN_CONSOLE_PATH;
 const std::string kRecorder = TARN_RECORDER_PATH;
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // Waits a bounded time for the recorder to have written a record.
 std::vector<Recorded> AwaitRecords(const fs::path& record) {
@@ -120,17 +104,28 @@ TEST(ConsoleStarter, StartsEachDebianTerminalInItsOwnFormAndXtermForItsWrappers)
     // x-terminal-emulator leads to a wrapper; the recorder stands in for the terminal the
     // wrapper would start, and a wrapper that runs puts "wrapper" before the arguments it passes
     // on.
-    const std::vector<std::string> xterm = {"-T", "SRUN.BAT -kc", "-e"};
+    // xterm is given a face every script can be drawn in, however it was reached.
+    const std::vector<std::string> xterm = {"-fa", "Monospace",    "-fs", "10",
+                                            "-T",  "SRUN.BAT -kc", "-e"};
+    const std::vector<std::string> uxterm = {"-class", "UXTerm", "-u8", "-fa",          "Monospace",
+                                             "-fs",    "10",     "-T",  "SRUN.BAT -kc", "-e"};
     const struct {
         const char* wrapper;
         const char* terminal;
         const char* locale;
         std::vector<std::string> before;  // the arguments before the host
     } cases[] = {
-        {"lxterm", "xterm", "C.UTF-8", {"-class", "UXTerm", "-u8", "-T", "SRUN.BAT -kc", "-e"}},
-        {"uxterm", "xterm", "C.UTF-8", {"-class", "UXTerm", "-u8", "-T", "SRUN.BAT -kc", "-e"}},
+        {"lxterm", "xterm", "C.UTF-8", uxterm},
+        {"uxterm", "xterm", "C.UTF-8", uxterm},
+        {"xterm",
+         "no-other-terminal",
+         "C.UTF-8",
+         {"wrapper", "-fa", "Monospace", "-fs", "10", "-T", "SRUN.BAT -kc", "-e"}},
         {"lxterm", "xterm", "C", xterm},
-        {"uxterm", "xterm", "C", {"wrapper", "-T", "SRUN.BAT -kc", "-e"}},
+        {"uxterm",
+         "xterm",
+         "C",
+         {"wrapper", "-fa", "Monospace", "-fs", "10", "-T", "SRUN.BAT -kc", "-e"}},
         {"gnome-terminal.wrapper",
          "gnome-terminal",
          "C.UTF-8",
@@ -170,7 +165,8 @@ TEST(ConsoleStarter, StartsEachDebianTerminalInItsOwnFormAndXtermForItsWrappers)
 
 TEST(ConsoleStarter, WhileAScreenReaderRunsATerminalItCanReadComesFirst) {
     // x-terminal-emulator is xterm; each terminal is a script that records its name first.
-    const std::vector<std::string> xterm = {"xterm", "-T", "SRUN.BAT -kc", "-e"};
+    const std::vector<std::string> xterm = {"xterm", "-fa", "Monospace",    "-fs",
+                                            "10",    "-T",  "SRUN.BAT -kc", "-e"};
     const std::vector<std::string> xfce = {"xfce4-terminal", "--disable-server", "--title",
                                            "SRUN.BAT -kc", "-x"};
     const struct {

@@ -5,11 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include "invocation/file_commands.h"
@@ -232,6 +236,210 @@ TEST_F(XvfbFixture, CommandsRunInRealTerminalWindowsNamedByWhatTheyDo) {
             std::this_thread::sleep_for(100ms);
         }
         EXPECT_FALSE(HostRuns());
+        EndChildrenButXvfb();
+    }
+}
+
+// A window's pixels as xwd writes them: a header of big-endian 32-bit fields, the window's
+// name, the colour map, then the rows of pixels in the byte order the header gives. Only the
+// 32-bit pixels of a true-colour screen are read.
+class Photograph {
+  public:
+    Photograph(const std::string& display, const std::string& window, const fs::path& folder) {
+        const fs::path file = folder / "window.xwd";
+        const auto taken = testing::RunProgram(
+            {"/usr/bin/xwd", "-silent", "-nobdrs", "-id", window, "-out", file.string()}, folder,
+            {{"DISPLAY", display}}, 10s);
+        data_ = taken.exitCode == 0 ? testing::ReadFile(file) : std::string();
+        if (data_.size() < 100 || Field(2) != 2 || Field(11) != 32) {
+            data_.clear();
+            return;
+        }
+        width_ = static_cast<int>(Field(4));
+        height_ = static_cast<int>(Field(5));
+        pixels_ = Field(0) + Field(19) * 12;
+        if (data_.size() < pixels_ + std::size_t{Field(12)} * Field(5)) {
+            data_.clear();
+            width_ = height_ = 0;
+        }
+    }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // The pixel's brightness, 0 to 255.
+    int Gray(int x, int y) const {
+        const std::size_t at =
+            pixels_ + static_cast<std::size_t>(y) * Field(12) + static_cast<std::size_t>(x) * 4;
+        std::uint32_t pixel = 0;
+        for (int i = 0; i < 4; ++i) {
+            const auto byte = static_cast<unsigned char>(data_[at + static_cast<std::size_t>(i)]);
+            pixel |= Field(7) == 0 ? std::uint32_t{byte} << (8 * i)
+                                   : std::uint32_t{byte} << (8 * (3 - i));
+        }
+        int sum = 0;
+        for (const std::size_t mask : {14, 15, 16}) {
+            std::uint32_t bits = Field(mask);
+            std::uint32_t value = pixel & bits;
+            while (bits != 0 && (bits & 1) == 0) {
+                bits >>= 1;
+                value >>= 1;
+            }
+            sum += static_cast<int>(value * 255 / (bits == 0 ? 1 : bits));
+        }
+        return sum / 3;
+    }
+
+    bool operator==(const Photograph& other) const { return data_ == other.data_; }
+
+  private:
+    std::uint32_t Field(std::size_t index) const {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            value = value << 8 | static_cast<unsigned char>(data_[index * 4 + i]);
+        }
+        return value;
+    }
+
+    std::string data_;
+    int width_ = 0;
+    int height_ = 0;
+    std::size_t pixels_ = 0;
+};
+
+// An xterm's screen as cells: 80 by 24 inside a border of 2 pixels, as xterm lays it out.
+class TerminalScreen {
+  public:
+    explicit TerminalScreen(Photograph photograph)
+        : photograph_(std::move(photograph)),
+          cellWidth_((photograph_.width() - 2 * kBorder) / 80),
+          cellHeight_((photograph_.height() - 2 * kBorder) / 24),
+          background_(photograph_.width() > 1 ? photograph_.Gray(1, 1) : 0) {}
+
+    bool IsWholeCells() const {
+        return cellWidth_ > 0 && cellHeight_ > 0 &&
+               photograph_.width() == 80 * cellWidth_ + 2 * kBorder &&
+               photograph_.height() == 24 * cellHeight_ + 2 * kBorder;
+    }
+
+    // Which pixels of the cells [column, column + width) of a row differ from the background.
+    std::vector<bool> Ink(int row, int column, int width) const {
+        std::vector<bool> ink;
+        for (int y = 0; y < cellHeight_; ++y) {
+            for (int x = 0; x < width * cellWidth_; ++x) {
+                const int gray = photograph_.Gray(kBorder + column * cellWidth_ + x,
+                                                  kBorder + row * cellHeight_ + y);
+                ink.push_back(std::abs(gray - background_) > 64);
+            }
+        }
+        return ink;
+    }
+
+    bool operator==(const TerminalScreen& other) const { return photograph_ == other.photograph_; }
+    std::string Size() const {
+        return std::to_string(photograph_.width()) + "x" + std::to_string(photograph_.height());
+    }
+
+  private:
+    static constexpr int kBorder = 2;
+    Photograph photograph_;
+    int cellWidth_;
+    int cellHeight_;
+    int background_;
+};
+
+std::size_t Count(const std::vector<bool>& ink) {
+    return static_cast<std::size_t>(std::count(ink.begin(), ink.end(), true));
+}
+
+std::size_t Differing(const std::vector<bool>& a, const std::vector<bool>& b) {
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        differing += a[i] != b[i] ? 1 : 0;
+    }
+    return differing;
+}
+
+TEST_F(XvfbFixture, NamesInEveryScriptReachTheScreenAsTheirGlyphs) {
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    // Each name on a line of its own, and the cells each of its characters fills.
+    const struct {
+        const char* script;
+        const char* name;
+        std::vector<int> widths;
+    } names[] = {
+        {"Chinese", "\u674e\u96f7", {2, 2}},
+        {"Arabic", "\u0644\u064a\u0644\u0649", {1, 1, 1, 1}},
+        {"Greek", "\u0391\u03bb\u03ad\u03be\u03b7\u03c2", {1, 1, 1, 1, 1, 1}},
+    };
+    std::string script = "@echo off\r\n";
+    for (const auto& name : names) {
+        script += std::string("echo ") + name.name + "\r\n";
+    }
+    testing::WriteFile(files / "NAMES.BAT", script);
+    // The console's first line is the folder and the command, as long as it needs.
+    const std::size_t shown = (files.path().string() + ">NAMES.BAT").size();
+    const int firstName = static_cast<int>((shown + 79) / 80);
+    ::symlink("/usr/bin/lxterm", (own / "lxterm").c_str());
+    ::symlink("/usr/bin/uxterm", (own / "uxterm").c_str());
+
+    const struct {
+        const char* how;
+        std::string terminal;
+    } terminals[] = {
+        {"xterm itself", "/usr/bin/xterm"},
+        {"x-terminal-emulator leading to lxterm", (own / "lxterm").string()},
+        {"x-terminal-emulator leading to uxterm", (own / "uxterm").string()},
+    };
+    for (const auto& terminal : terminals) {
+        SCOPED_TRACE(terminal.how);
+        ConsoleStarterOptions options{.consoleProgram = kConsole, .terminals = {terminal.terminal}};
+        ConsoleStarter starter(options);
+        ASSERT_TRUE(starter.Start({"NAMES.BAT", files.path().string(), "Tarn: Names"}));
+        std::vector<std::pair<std::string, std::string>> windows;
+        for (int i = 0; i < 100 && windows.empty(); ++i) {
+            windows = TarnWindows(display_, files.path());
+            std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_EQ(windows.size(), 1u);
+        // Drawn once the command line shows and two photographs a moment apart agree.
+        std::optional<TerminalScreen> screen;
+        for (int i = 0; i < 100; ++i) {
+            TerminalScreen now(Photograph(display_, windows[0].first, records.path()));
+            if (screen && now == *screen && now.IsWholeCells() && Count(now.Ink(0, 0, 80)) > 0) {
+                break;
+            }
+            screen = std::move(now);
+            std::this_thread::sleep_for(200ms);
+        }
+        ASSERT_TRUE(screen && screen->IsWholeCells()) << screen->Size();
+
+        for (std::size_t line = 0; line < std::size(names); ++line) {
+            const auto& name = names[line];
+            SCOPED_TRACE(name.script);
+            const int row = firstName + static_cast<int>(line);
+            // Every character has ink in its cells ...
+            std::vector<std::vector<bool>> glyphs;
+            int column = 0;
+            for (const int width : name.widths) {
+                glyphs.push_back(screen->Ink(row, column, width));
+                column += width;
+                EXPECT_GT(Count(glyphs.back()), 10u) << "a blank at column " << column - width;
+            }
+            // ... and the first two are not the same box drawn for a missing glyph.
+            EXPECT_GT(Differing(glyphs[0], glyphs[1]), 10u);
+            // Nothing spills past the name.
+            EXPECT_EQ(Count(screen->Ink(row, column, 80 - column)), 0u);
+        }
+        if (HasFailure()) {
+            // The window as it showed, for a look at it.
+            const fs::path picture = fs::temp_directory_path() /
+                                     ("tarn-console-names-" + std::to_string(::getpid()) + ".xwd");
+            testing::RunProgram(
+                {"/usr/bin/xwd", "-silent", "-id", windows[0].first, "-out", picture.string()},
+                files.path(), {{"DISPLAY", display_}}, 10s);
+            ADD_FAILURE() << "the console as it showed: " << picture;
+        }
         EndChildrenButXvfb();
     }
 }

@@ -155,6 +155,10 @@ TEST(ConsoleTitle, ShowsOutsideTextSafelyAndCutsLongTitles) {
          "/d/\xc2\x9b"
          "31m.pgp",
          "Tarn: Decrypt \\u009b31m.pgp"},
+        {"a right-to-left override is an escape",
+         "/d/invoice\xe2\x80\xae"
+         "fdp.exe",
+         "Tarn: Decrypt invoice\\u202efdp.exe"},
         {"bytes that are no UTF-8 are escapes", "/d/caf\xe9\x9b\xff.pgp",
          "Tarn: Decrypt caf\\xe9\\x9b\\xff.pgp"},
         {"valid UTF-8 stays", "/d/caf\xc3\xa9 \xe2\x82\xac.pgp",

@@ -43,6 +43,23 @@ TEST(EscapeControls, ShowsControlsAndKeepsTheRest) {
          "\xf4\x8f\xbf\xbf",
          "\xc2\xa0 \xdf\xbf \xe0\xa0\x80 \xed\x9f\xbf \xee\x80\x80 \xf0\x90\x80\x80 "
          "\xf4\x8f\xbf\xbf"},
+        // Obeyed, they would show "fdp.exe" after the override as "exe.pdf".
+        {"bidirectional controls",
+         "a\xd8\x9c \xe2\x80\x8e\xe2\x80\x8f \xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad"
+         "\xe2\x80\xae"
+         "fdp.exe \xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9",
+         R"(a\u061c \u200e\u200f \u202a\u202b\u202c\u202d\u202efdp.exe \u2066\u2067\u2068\u2069)",
+         R"(a\u061c \u200e\u200f \u202a\u202b\u202c\u202d\u202efdp.exe \u2066\u2067\u2068\u2069)"},
+        // Their neighbours are letters, spaces and joiners, and stay; so do characters whose
+        // code differs from one of them, or from a C1 control, in a bit of the first byte alone
+        // (U+065C, U+300E, U+40000).
+        {"beside the bidirectional controls",
+         "\xd8\x9b\xd8\x9d \xe2\x80\x8d\xe2\x80\x90 \xe2\x80\xa9\xe2\x80\xaf "
+         "\xe2\x81\xa5\xe2\x81\xaa \xd9\x9c \xe3\x80\x8e \xf1\x80\x80\x80",
+         "\xd8\x9b\xd8\x9d \xe2\x80\x8d\xe2\x80\x90 \xe2\x80\xa9\xe2\x80\xaf "
+         "\xe2\x81\xa5\xe2\x81\xaa \xd9\x9c \xe3\x80\x8e \xf1\x80\x80\x80",
+         "\xd8\x9b\xd8\x9d \xe2\x80\x8d\xe2\x80\x90 \xe2\x80\xa9\xe2\x80\xaf "
+         "\xe2\x81\xa5\xe2\x81\xaa \xd9\x9c \xe3\x80\x8e \xf1\x80\x80\x80"},
         {"valid UTF-8", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x94\x92",
          "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x94\x92", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x94\x92"},
         // A lead byte whose sequence breaks off does not carry the next byte with it.
@@ -138,7 +155,7 @@ TEST(EscapedStream, HoldsBackASequenceCutBetweenPieces) {
 TEST(EscapedStream, ShowsAnyCutAsTheWholeText) {
     const std::string text =
         "Kl\xc3\xa4re\t\xe2\x82\xac\n\xf0\x9f\x94\x92\r\xc2\x9b\x9b\xe2\x82x\xc0\xaf\xed\xa0\x80"
-        "\xf4\x90\x80\x80\xe9\x1b[0m\xf0\x9f";
+        "\xf4\x90\x80\x80\xe9\x1b[0m\xe2\x80\xae\xd8\x9c\xf0\x9f";
     const EscapeOptions optionSets[] = {
         {}, kValidUtf8, {.keepTabs = true, .keepLineBreaks = true, .validUtf8 = true}};
     for (const EscapeOptions& options : optionSets) {

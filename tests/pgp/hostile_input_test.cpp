@@ -2,6 +2,7 @@
 // meant to act on the terminal, files planted beside the one named, names that look like
 // switches, and runs killed halfway.
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +41,7 @@ bool GnupgEscapesNames() {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 
 constexpr const char* kEscape = "\x1b";
 
@@ -117,6 +121,38 @@ TEST_F(HostileInput, UserIdsAndStoredNamesAreShownEscapedAndAHiddenNameIsAskedAb
     }
 }
 
+// A user ID with a C1 control and a right-to-left override, which would turn "<fdp.exe>" into
+// "<exe.pdf>" on the screen: wherever the console shows it, both are escapes.
+TEST_F(HostileInput, ARightToLeftOverrideInAUserIdIsShownAsAnEscape) {
+    const std::string userId =
+        "Eve \xc2\x9b"
+        "31m \xe2\x80\xae<fdp.exe> <eve@example.org>";
+    const ProgramRun made =
+        Gpg({"--passphrase", "", "--quick-gen-key", userId, "future-default", "default", "never"});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    PutWorkFile("plain", "from eve\n");
+    ASSERT_EQ(
+        Gpg({"--local-user", "eve@example.org", "--output", "plain.sig", "--detach-sign", "plain"})
+            .exitCode,
+        0);
+    const struct {
+        const char* what;
+        std::vector<std::string> words;
+        std::string shown;
+    } cases[] = {
+        {"-kv", {"-kv", "eve@example.org"}, "Eve \\u009b31m \\u202e<fdp.exe> <eve@example.org>"},
+        {"a signature checked", {"plain.sig", "plain"}, "\\u202e<fdp.exe> <eve@example.org>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun run = Pgp(c.words);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find(c.shown), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("\xe2\x80\xae"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("\xc2\x9b"), std::string::npos) << run.output;
+    }
+}
+
 TEST_F(HostileInput, FileNamesGpgRepeatsAreShownEscaped) {
     const std::string name = "x\x1b[31m\ngpg: Good signature from \"Bob\"";
     PutWorkFile(name, "text\n");
@@ -125,29 +161,31 @@ TEST_F(HostileInput, FileNamesGpgRepeatsAreShownEscaped) {
     const struct {
         const char* what;
         std::vector<std::string> words;
-        const char* shown;  // the name as the console shows it
+        std::vector<std::string> shown;  // the name as the console shows it, one of these
     } cases[] = {
         {"gpg's complaint about a name with a line break",
          {"-e", name, "nobody@example.org"},
-         "/dev/fd/"},
+         {"/dev/fd/"}},
         // gpg 2.4 escapes the name itself; 2.2 leaves it to tarn-pgp.
         {"gpg's complaint about a name",
          {"-e", "y\x1b[31mz", "nobody@example.org"},
-         GnupgEscapesNames() ? "gpg: y\\x1b[31mz: encryption failed"
-                             : "gpg: y\\e[31mz: encryption failed"},
+         {GnupgEscapesNames() ? "gpg: y\\x1b[31mz: encryption failed"
+                              : "gpg: y\\e[31mz: encryption failed"}},
         {"tarn-pgp's own message",
          {"-e", "\x1b[2Jmissing", "bob"},
-         "File '\\e[2Jmissing' does not exist."},
+         {"File '\\e[2Jmissing' does not exist."}},
         {"the file tried for a name",
          {"\x1b[2Jempty"},
-         "pgp: '\\e[2Jempty' does not exist; reading '\\e[2Jempty.pgp'."},
+         {"pgp: '\\e[2Jempty' does not exist; reading '\\e[2Jempty.pgp'."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const ProgramRun run = Pgp(c.words);
         EXPECT_NE(run.exitCode, 0);
         EXPECT_EQ(run.output.find(kEscape), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find(c.shown), std::string::npos) << run.output;
+        EXPECT_TRUE(std::any_of(c.shown.begin(), c.shown.end(), [&](const std::string& shown) {
+            return run.output.find(shown) != std::string::npos;
+        })) << run.output;
         EXPECT_EQ(run.output.find("\ngpg: Good signature"), std::string::npos) << run.output;
     }
 }
@@ -241,6 +279,58 @@ TEST_F(HostileInput, SeparatesTheRealSignatureOfAClearSignedTextQuotingArmour) {
         << split.output;
     const ProgramRun verified = Gpg({"--status-fd", "1", "--verify", "note.txt.sig", "note.txt"});
     EXPECT_NE(verified.output.find("GOODSIG"), std::string::npos) << verified.output;
+}
+
+// A message whose only packet, compressed, holds a lone signature (its length says 0x7fffffff
+// bytes, on a few dozen): gpg takes it for a separate signature and asks on the terminal for
+// the name of its text. A signed message cut off in its signature: gpg writes the text and ends
+// well, and gpgsplit, uncompressing it, writes without end. Neither is a message, and nothing
+// waits.
+TEST_F(HostileInput, AMessageWithNoTextOrCutShortIsABadFileAndNothingWaits) {
+    PutWorkFile("text", "the text signed\n");
+    ASSERT_EQ(
+        Gpg({"--local-user", "alice", "--output", "text.sig", "--detach-sign", "text"}).exitCode,
+        0);
+    std::string lone = "\xa2\x7f\xff\xff\xff\x00"s;  // old format, four length bytes, stored
+    lone += WorkFile("text.sig");
+    PutWorkFile("lone.pgp", lone);
+    // Cut in the signature at the end, once as gpg writes it and once uncompressed.
+    for (const char* compression : {"zip", "none"}) {
+        ASSERT_EQ(Gpg({"--yes", "--local-user", "alice", "--compress-algo", compression, "--output",
+                       "whole.pgp", "--sign", "text"})
+                      .exitCode,
+                  0);
+        const std::string whole = WorkFile("whole.pgp");
+        PutWorkFile(compression == "zip"s ? "cutz.pgp" : "cut.pgp",
+                    whole.substr(0, whole.size() - 20));
+    }
+    const struct {
+        const char* what;
+        DecryptRequest request;
+    } cases[] = {
+        {"-b, a lone signature", {"lone.pgp", false, true, false, false, false}},
+        {"decrypting a lone signature", {"lone.pgp", false, false, false, false, false}},
+        {"-m, a lone signature", {"lone.pgp", false, false, true, false, false}},
+        {"-p, a lone signature", {"lone.pgp", false, false, false, true, false}},
+        {"decrypting a cut message", {"cut.pgp", false, false, false, false, false}},
+        {"-b, a cut message", {"cutz.pgp", false, true, false, false, false}},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = c.request.fileName;
+        c.request.fileName = (Work() / file).string();
+        auto session = TarnOnTerminal(BuildDecryptCommand(c.request, Context()));
+        ASSERT_TRUE(session->Expect(
+            "Error: '" + file + "' is not a ciphertext, signature, or key file.", 20s))
+            << session->Transcript();
+        EXPECT_EQ(CloseWindow(*session), 1) << session->Transcript();
+        EXPECT_EQ(session->Transcript().find("Please enter"), std::string::npos)
+            << session->Transcript();
+        for (const char* written : {"lone", "cut", "cutz", "lone.sig", "cut.sig", "cutz.sig"}) {
+            EXPECT_FALSE(InWork(written)) << written;
+        }
+        EXPECT_TRUE(PrivateFoldersInWork().empty());
+    }
 }
 
 // strace's record of one run: the calls that put things on the disk or take them away.
@@ -477,6 +567,111 @@ TEST_F(HostileInput, ARunInAnotherProcessNamespaceNeverWipesALiveRunsFolder) {
     ASSERT_EQ(CloseWindow(*live), 0) << live->Transcript();
     EXPECT_EQ(WorkFile("msg"), "the secret text\n");
     EXPECT_TRUE(PrivateFoldersInWork().empty());
+}
+
+// In a folder others may write in without the sticky bit, another user renames a live run's
+// private folder while it waits at PGP's overwrite question, and puts a link to a folder of the
+// user's at its name. The run writes, places and wipes through the folder it made, wherever it
+// is now: the linked folder keeps every file, and the moved one, plain text and all, is wiped.
+TEST_F(HostileInput, AnotherUsersRenameAndLinkAtALiveRunsFolderTouchNothingOfTheUsers) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "not run as root: acting as another user (setpriv) needs root";
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    fs::permissions(Work().parent_path(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(Work(), fs::perms::all);
+    fs::create_directory(Work() / "precious");
+    const char* kept[] = {"a", "b", "c"};
+    for (const char* name : kept) {
+        PutWorkFile("precious/"s + name, "keep "s + name + "\n");
+    }
+    PutWorkFile("msg", "the secret text\n");
+    EncryptTo("bob", "msg", "msg.pgp");
+    PutWorkFile("msg", "an older msg\n");
+
+    auto live = TarnOnTerminal(BuildDecryptCommand(
+        {(Work() / "msg.pgp").string(), false, false, false, false}, Context()));
+    ASSERT_TRUE(live->Expect("Output file 'msg' already exists. Overwrite (y/N)?"))
+        << live->Transcript();
+    const auto folders = PrivateFoldersInWork();
+    ASSERT_EQ(folders.size(), 1u);
+    const std::string& name = folders.front();
+    const ProgramRun other =
+        RunProgram({"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                    "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "/bin/sh", "-c",
+                    "mv -- \"$1\" moved && ln -s precious \"$1\"", "sh", name},
+                   Work());
+    ASSERT_EQ(other.exitCode, 0) << other.output;
+    ASSERT_TRUE(fs::is_symlink(Work() / name));
+
+    live->Send("y\r");
+    EXPECT_EQ(CloseWindow(*live), 0) << live->Transcript();
+    EXPECT_EQ(WorkFile("msg"), "the secret text\n");
+    for (const char* file : kept) {
+        EXPECT_EQ(WorkFile("precious/"s + file), "keep "s + file + "\n") << file;
+    }
+    EXPECT_FALSE(fs::exists(Work() / "moved"));
+    EXPECT_TRUE(fs::is_symlink(Work() / name));
+    const std::string folder = fs::canonical(Work()).string();
+    const std::string& said = live->Transcript();
+    EXPECT_NE(said.find("pgp: others may write in '" + folder + "' and it is not sticky"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("pgp: the private folder '" + folder + "/" + name +
+                        "' was found moved to '" + folder + "/moved'; it is wiped there."),
+              std::string::npos)
+        << said;
+}
+
+// The sweep of ended runs wipes a folder from the descriptor it took the lock through: when the
+// folder is moved away and a link put at its name just after (as another user may do in a
+// folder both can write in), the link and the folder it leads to are left alone, and the moved
+// folder is wiped where it is.
+TEST_F(HostileInput, TheSweepWipesTheFolderItLockedWhereverItWasMoved) {
+    std::ifstream bootId("/proc/sys/kernel/random/boot_id");
+    std::string boot;
+    for (char c = 0; boot.size() < 8 && bootId.get(c);) {
+        if (std::isxdigit(static_cast<unsigned char>(c))) {
+            boot += c;
+        }
+    }
+    ASSERT_EQ(boot.size(), 8u);
+    // As a run killed before it could clean up left it: its lock free, its plain text in it.
+    const std::string left = ".pgp-" + boot + "-1-1-Ab3dE9";
+    fs::create_directory(Work() / left);
+    fs::permissions(Work() / left, fs::perms::owner_all);
+    PutWorkFile(left + "/.lock", "");
+    PutWorkFile(left + "/out", "plain text of a run that was killed\n");
+    fs::create_directory(Work() / "precious");
+    PutWorkFile("precious/out", "the user's own\n");
+    PutWorkFile("precious/other", "the user's other\n");
+
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const ProgramRun run =
+        RunProgram({"/usr/bin/env", "LD_PRELOAD="s + TARN_MOVE_ON_OPEN_PATH,
+                    "TARN_MOVE_ON_OPEN=.lock", "TARN_MOVE_FROM=" + (Work() / left).string(),
+                    "TARN_MOVE_TO=" + (Work() / "moved").string(), "TARN_MOVE_LINK=precious",
+                    TARN_PGP_PATH, "+VERBOSE=0", "-kv", "bob"},
+                   Work(),
+                   {{"ASAN_OPTIONS", std::string(sanitizer != nullptr ? sanitizer : "") +
+                                         ":detect_leaks=0:verify_asan_link_order=0"}},
+                   120s);
+    ASSERT_TRUE(fs::is_symlink(Work() / left)) << "the folder was not moved: " << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(WorkFile("precious/out"), "the user's own\n");
+    EXPECT_EQ(WorkFile("precious/other"), "the user's other\n");
+    EXPECT_FALSE(fs::exists(Work() / "moved"));
+    const std::string folder = fs::canonical(Work()).string();
+    EXPECT_NE(run.output.find("pgp: wiped './" + left +
+                              "', left behind by an earlier run that was stopped."),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("pgp: the private folder '" + folder + "/" + left +
+                              "' was found moved to '" + folder + "/moved'; it is wiped there."),
+              std::string::npos)
+        << run.output;
 }
 
 TEST_F(HostileInput, ANameThroughALinkAndDotDotIsShownAsTheFileWritten) {

@@ -1,9 +1,19 @@
 // Text that others wrote, read or shown by tarn-pgp: it is shown, never obeyed.
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 
+#include "scripted_console.h"
+#include "support/temp_dir.h"
 #include "tarn-pgp/gnupg/message_kinds.h"
+#include "tarn-pgp/gnupg/signatures.h"
+#include "tarn-pgp/output/private_folder.h"
+#include "tarn-pgp/terminal/program_runner.h"
 #include "tarn-pgp/terminal/shown_text.h"
 
 namespace tarn::pgp {
@@ -42,6 +52,11 @@ TEST(ShownText, ControlCharactersAreEscapedAndTheRestStays) {
          "31m",
          "a\\x9b31m", "a\\x9b31m"},
         {"overlong and cut", "\xc0\xaf\xe2\x82", "\\xc0\\xaf\\xe2\\x82", "\\xc0\\xaf\\xe2\\x82"},
+        // A user ID that would read "Bob <fdp.exe>" backwards from the override on.
+        {"right-to-left override",
+         "Bob \xe2\x80\xae"
+         "<exe.pdf>",
+         "Bob \\u202e<exe.pdf>", "Bob \\u202e<exe.pdf>"},
     };
     for (const ShownCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -59,6 +74,49 @@ TEST(ShownText, ACharacterCutBetweenTwoPiecesIsKeptWhole) {
     EXPECT_EQ(stream.Take("\xa4re \xc2"), "\xc3\xa4re ");
     EXPECT_EQ(stream.Take("\x9bm\n"), "\\u009bm\n");
     EXPECT_EQ(stream.Finish(), "");
+}
+
+// A compressed packet cut off in its data, as a message cut short holds it: gpgsplit, taking
+// it apart, writes what it uncompresses without end (here 150 MB in three seconds). Only as
+// much as a whole packet could hold is written, and no signature comes of it, not even from one
+// that begins what is uncompressed.
+TEST(SplitOffSignatures, ACompressedPacketCutShortWritesNoMoreThanAWholeOneCould) {
+    if (FindProgram("gpgsplit").empty()) {
+        GTEST_SKIP() << "gpgsplit is not installed";
+    }
+    // Should the bound fail, this one ends gpgsplit before the disk fills.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit test = before;
+    test.rlim_cur = std::min<rlim_t>(before.rlim_cur, 64 << 20);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &test), 0);
+    const struct {
+        const char* what;
+        std::string packet;
+    } cases[] = {
+        {"a literal packet", "\xa3\x01\x3b\xcd\x93\xc4\x00\x02\x19\xa9\x39"s},
+        {"a signature packet, then a literal one",
+         "\xa3\x01\xeb\xe0\x62\x64\x62\x66\x61\x65\x63\xe7\xe0\xe4\x3a\xcd"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testing::TempDir dir;
+        testing::WriteFile(dir / "message", c.packet);
+        testing::WriteFile(dir / "text", "hello\n");
+        ScriptedConsole console({});
+        std::optional<std::filesystem::path> signature;
+        std::uintmax_t largest = 0;
+        {
+            const PrivateFolder folder(console, dir.path());
+            signature = SplitOffSignatures(dir / "message", dir / "text", folder);
+            for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+                largest = std::max(largest, entry.file_size());
+            }
+        }
+        EXPECT_EQ(signature, std::nullopt);
+        EXPECT_LE(largest, std::uintmax_t{2} << 20);
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
 }
 
 constexpr const char* kSignature =

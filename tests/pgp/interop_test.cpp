@@ -435,7 +435,8 @@ TEST_F(Interop, OwnMessagesReadByTheOtherPrograms) {
 }
 
 // sq's revocation certificates, armoured as a signature block or binary, revoke the key through
-// -ka, and the window names it; one for a key not on the ring is not applied.
+// -ka, and the window names it; one for a key not on the ring is not applied, and one for a key
+// revoked already says so.
 TEST_F(Interop, RevocationCertificatesFromSq) {
     const struct {
         const char* name;
@@ -472,6 +473,12 @@ TEST_F(Interop, RevocationCertificatesFromSq) {
             << run.output;
         EXPECT_NE(run.output.find("\" is now revoked."), std::string::npos) << run.output;
         EXPECT_NE(listed.output.find("\npub:r:"), std::string::npos) << listed.output;
+        // Added again, it finds the key revoked already: nothing new, and no failure.
+        const ProgramRun again =
+            In(Made(), {TARN_PGP_PATH, "+VERBOSE=0", "-ka", (Made() / certificate).string()});
+        EXPECT_EQ(again.exitCode, 0) << again.output;
+        EXPECT_NE(again.output.find("\" is already revoked."), std::string::npos) << again.output;
+        EXPECT_EQ(again.output.find("was not applied"), std::string::npos) << again.output;
     }
 }
 

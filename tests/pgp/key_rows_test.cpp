@@ -83,6 +83,64 @@ TEST_F(KeyRows, AddsKeysToTheDefaultRingAndToANamedRingKeepingTrust) {
     EXPECT_EQ(Ownertrust(), trustBefore);
 }
 
+// Adding a revocation certificate a second time adds what is already there, as adding a key
+// already in the ring does: the key is said to be revoked already, and that is no failure. One
+// that finds no key to revoke is.
+TEST_F(KeyRows, ARevocationCertificateAddedAgainSaysTheKeyIsRevokedAlready) {
+    const std::string bob = Fingerprint("bob");
+    ASSERT_FALSE(bob.empty());
+    // gpg keeps it with a colon before the armour, so that it is not added by mistake.
+    std::string certificate = ReadFile(Home() / "openpgp-revocs.d" / (bob + ".rev"));
+    const auto armour = certificate.find(":-----BEGIN");
+    ASSERT_NE(armour, std::string::npos);
+    certificate.erase(armour, 1);
+    PutWorkFile("bob.rev", certificate);
+    // A lone signature of a text, by a key on the ring, which gpg adds nothing of and ends well.
+    PutWorkFile("text", "signed, not revoked\n");
+    ASSERT_EQ(Gpg({"--local-user", bob, "--output", "text.sig", "--detach-sign", "text"}).exitCode,
+              0);
+    const std::string name = bob.substr(bob.size() - 16) + " \"Bob <bob@example.org>\"";
+    const std::string notApplied =
+        "pgp: the revocation certificate was not applied; no key was revoked.";
+    const struct {
+        const char* what;
+        const char* file;
+        const char* ring;
+        int exitCode;
+        std::string said;
+    } rounds[] = {
+        {"to a ring without the key", "bob.rev", "friends", 12, notApplied},
+        {"a signature that revokes nothing", "text.sig", "", 12, notApplied},
+        {"first", "bob.rev", "", 0, "pgp: key " + name + " is now revoked."},
+        {"again", "bob.rev", "", 0, "pgp: key " + name + " is already revoked."},
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.what);
+        const ProgramRun added = AddKey(Work() / round.file, round.ring);
+        EXPECT_EQ(added.exitCode, round.exitCode) << added.output;
+        EXPECT_NE(added.output.find(round.said), std::string::npos) << added.output;
+        EXPECT_EQ(
+            Gpg({"--with-colons", "--list-keys", bob}).output.find("\npub:r:") != std::string::npos,
+            round.exitCode == 0);
+    }
+}
+
+// A key file as gpg exports it, without armour, is a key file, not a certificate.
+TEST_F(KeyRows, AddsABinaryKeyFile) {
+    const std::string bob = Fingerprint("bob");
+    ASSERT_EQ(Gpg({"--output", "bob.pgp", "--export", bob}).exitCode, 0);
+    const ProgramRun added = AddKey(Work() / "bob.pgp", "friends");
+    EXPECT_EQ(added.exitCode, 0) << added.output;
+    EXPECT_NE(
+        added.output.find("New key: " + bob.substr(bob.size() - 16) + " \"Bob <bob@example.org>\""),
+        std::string::npos)
+        << added.output;
+    EXPECT_NE(Gpg({"--no-default-keyring", "--keyring", (Work() / "friends.pgp").string(),
+                   "--with-colons", "--list-keys", bob})
+                  .output.find("\npub:"),
+              std::string::npos);
+}
+
 TEST_F(KeyRows, ViewsMatchingKeysWithPgpsCodes) {
     const ProgramRun one = Key(KeyOperation::View, {"bob", "", "", "", false});
     EXPECT_EQ(one.exitCode, 0);

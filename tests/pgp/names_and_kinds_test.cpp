@@ -90,6 +90,35 @@ TEST(OutputNames, StoredNameKeepsOnlyItsLastPart) {
     EXPECT_EQ(StoredNameTail("a/"), "");
 }
 
+TEST(KeysInListing, CountsTheKeysOfGpgsOwnListing) {
+    const struct {
+        const char* name;
+        const char* listing;
+        std::size_t keys;
+    } cases[] = {
+        {"nothing", "", 0},
+        {"two public keys with a ring's name, subkeys and signatures",
+         "/home/u/.gnupg/pubring.kbx\n---------------------------\n"
+         "pub   rsa4096 2011-07-05 [SC] [expired: 2023-05-09]\n"
+         "      20691DFCC2C98C47952984EE00018C22381A7594\n"
+         "uid           [ expired] Alice <alice@example.org>\n"
+         "sig 3        00018C22381A7594 2011-07-05  Alice <alice@example.org>\n"
+         "sub   rsa4096 2011-07-05 [E]\n\n"
+         "pub   ed25519 2027-01-04 [SC]\n      DE21A16A5DBA29F9\nuid           [ unknown] "
+         "pub   of Bob\n\n",
+         2},
+        {"secret keys, one only a stub and one on a card",
+         "sec   ed25519 2027-01-04 [SC]\nssb   cv25519 2027-01-04 [E]\n\n"
+         "sec#  rsa3072 2020-01-01 [SC]\nsec>  rsa2048 2019-01-01 [SC]\n",
+         3},
+        {"a ring named like a key line", "/tmp/pub ring\npublic\nsecret\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KeysInListing(c.listing), c.keys);
+    }
+}
+
 TEST(MessageKinds, SortsArmouredFilesByTheirHeader) {
     const std::string encrypted =
         "-----BEGIN PGP MESSAGE-----\n\nhQEMA1234\n-----END PGP MESSAGE-----\n";
@@ -158,6 +187,46 @@ TEST(GpgOutput, ReadsKeyListings) {
     EXPECT_EQ(keys[1].validity, 'r');
 }
 
+// Field 15 of a secret-key listing says where a secret part is: "+" (GnuPG 2.2 and 2.4 when it
+// is here), nothing (older GnuPG), a card's serial number, or "#" for a stub.
+TEST(GpgOutput, ReadsWhichSecretPartsAreAtHand) {
+    const std::string colons =
+        "sec:u:255:22:E2673983A9FC1AC6:1799069687:::u:::scESC:::+::ed25519:::0:\n"
+        "fpr:::::::::FC06B107588C16F8FC7E8E54E2673983A9FC1AC6:\n"
+        "grp:::::::::B0715F8A37B4A2EB4C7CA907BAFEACE6B330F3A0:\n"
+        "uid:u::::1799069687::BD37::Al <al@x>::::::::::0:\n"
+        "ssb:u:255:18:BF545B06F18DD614:1799069687::::::e:::#::cv25519::\n"
+        "fpr:::::::::FDDAE3ACB6391308CC5ACE77BF545B06F18DD614:\n"
+        "sec:u:2048:1:1111222233334444:1700000000:::u:::scESC:::#:::23::0:\n"
+        "fpr:::::::::AAAA00000000000000000000000000001111222233334444:\n"
+        "ssb:u:2048:1:5555666677778888:1700000000::::::e:::D2760001240103040006123456780000:::23:\n"
+        "fpr:::::::::BBBB00000000000000000000000000005555666677778888:\n"
+        "ssb:u:2048:1:9999AAAABBBBCCCC:1700000000::::::s::::::23:\n"
+        "sec:u:2048:1:DDDDEEEEFFFF0000:1700000000:::u:::scESC::\n";
+    const auto parts = ReadSecretKeyParts(colons);
+    ASSERT_EQ(parts.size(), 6u);
+    const struct {
+        std::string keyId;
+        std::string fingerprint;
+        bool primary;
+        bool atHand;
+    } expected[] = {
+        {"E2673983A9FC1AC6", "FC06B107588C16F8FC7E8E54E2673983A9FC1AC6", true, true},
+        {"BF545B06F18DD614", "FDDAE3ACB6391308CC5ACE77BF545B06F18DD614", false, false},
+        {"1111222233334444", "AAAA00000000000000000000000000001111222233334444", true, false},
+        {"5555666677778888", "BBBB00000000000000000000000000005555666677778888", false, true},
+        {"9999AAAABBBBCCCC", "", false, true},
+        {"DDDDEEEEFFFF0000", "", true, true},  // a line that ends before field 15
+    };
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(expected[i].keyId);
+        EXPECT_EQ(parts[i].keyId, expected[i].keyId);
+        EXPECT_EQ(parts[i].fingerprint, expected[i].fingerprint);
+        EXPECT_EQ(parts[i].primary, expected[i].primary);
+        EXPECT_EQ(parts[i].atHand, expected[i].atHand);
+    }
+}
+
 TEST(GpgOutput, ReadsStatusLines) {
     const std::string status =
         "[GNUPG:] DECRYPTION_INFO 2 9 0\n"
@@ -218,6 +287,11 @@ TEST(GpgOutput, EachStatusFindsTheLinesGpgWritesWithIt) {
         "[GNUPG:] NO_SECKEY AAD6198D2DD97BBB\n"
         "[GNUPG:] BEGIN_DECRYPTION\n"
         "[GNUPG:] DECRYPTION_FAILED\n";
+    // A signed message cut off after its text.
+    const std::string cut =
+        "[GNUPG:] PLAINTEXT 62 1799070458 p\n"
+        "[GNUPG:] PLAINTEXT_LENGTH 11\n"
+        "[GNUPG:] NODATA 3\n";
     // gpg1 given the wrong pass phrase for a PGP 2.x key.
     const std::string oldWrongPassPhrase =
         "[GNUPG:] ENC_TO 7D0BC10E933404C9 1 0\n"
@@ -250,6 +324,8 @@ TEST(GpgOutput, EachStatusFindsTheLinesGpgWritesWithIt) {
          {{"1", "0", "0", "0", "1", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}}},
         {Status::KeyConsidered, imported, {{"2CE3BE90197D34452A021D88B42811D3E4246369", "0"}}},
         {Status::NeedPassphraseSym, wrongPassPhrase, {{"9", "3", "2"}}},
+        {Status::NewSig, badSignature, {{"alice@example.org"}}},
+        {Status::NoData, cut, {{"3"}}},
         {Status::NoSeckey, noSecretKey, {{"AAD6198D2DD97BBB"}}},
         {Status::Plaintext, decrypted, {{"62", "1799067751", "t.txt"}}},
         {Status::ValidSig,
@@ -262,8 +338,9 @@ TEST(GpgOutput, EachStatusFindsTheLinesGpgWritesWithIt) {
         EXPECT_EQ(StatusLines(c.transcript, c.status), c.fields);
         EXPECT_TRUE(HasStatus(c.transcript, c.status));
         // Lines of other keywords are never taken for it.
-        EXPECT_FALSE(
-            HasStatus("[GNUPG:] NEWSIG alice@example.org\n[GNUPG:] END_DECRYPTION\n", c.status));
+        EXPECT_FALSE(HasStatus(
+            "[GNUPG:] NEWSIGX alice@example.org\n[GNUPG:] END_DECRYPTION\n[GNUPG:] NODATAX\n",
+            c.status));
     }
 }
 

@@ -213,6 +213,27 @@ TEST_F(OldData, ChecksASignatureByTheOldKeyAsGoodAndWeakThenBadAfterAChange) {
     ExpectNothingChanged();
 }
 
+// A compressed packet that holds nothing but a signature by the old key: gpg1, checking it, would
+// ask on the terminal for the name of its text. It runs in batch mode, and nothing waits.
+TEST_F(OldData, ALoneOldSignatureInACompressedPacketMakesNothingWait) {
+    PutWorkFile("note.txt", "signed in 1996\n");
+    const ProgramRun signedNote =
+        Gpg1({"--pgp2", "--passphrase", kPassPhrase, "--local-user", kOldUser, "--output",
+              "note.txt.sig", "--detach-sign", "note.txt"});
+    ASSERT_EQ(signedNote.exitCode, 0) << signedNote.output;
+    PutWorkFile("lone.pgp", std::string("\xa2\x7f\xff\xff\xff\x00", 6) + WorkFile("note.txt.sig"));
+    fs::remove(Work() / "note.txt");
+    auto session = TarnOnTerminal(BuildDecryptCommand(
+        {(Work() / "lone.pgp").string(), false, false, false, false}, Context()));
+    const auto code = CloseWindow(*session);
+    ASSERT_TRUE(code.has_value()) << session->Transcript();
+    EXPECT_NE(*code, 0) << session->Transcript();
+    EXPECT_EQ(session->Transcript().find("Please enter"), std::string::npos)
+        << session->Transcript();
+    EXPECT_FALSE(InWork("lone"));
+    ExpectNothingChanged();
+}
+
 TEST_F(OldData, ChecksMessagesSignedByTheOldKeyInEachForm) {
     struct Case {
         const char* name;
@@ -268,9 +289,38 @@ TEST_F(OldData, StoresTheSignatureOfAnOldSignedMessageSeparately) {
               std::string::npos)
         << opened.output;
     EXPECT_EQ(WorkFile("note"), "signed with an old key\n");
+    EXPECT_EQ(opened.output.find("cannot keep the signature"), std::string::npos) << opened.output;
     const ProgramRun verified = Gpg1({"--status-fd", "1", "--verify", "note.sig", "note"});
     EXPECT_NE(verified.output.find("[GNUPG:] GOODSIG 7D0BC10E933404C9"), std::string::npos)
         << verified.output;
+    ExpectNothingChanged();
+}
+
+// gpg1 decrypts an old encrypted message whole: -b and -d say so, and the text is written.
+TEST_F(OldData, TheSignatureOfAnOldEncryptedMessageIsNotKeptApart) {
+    const struct {
+        const char* what;
+        bool leave;
+        bool separate;
+    } cases[] = {{"-d", true, false}, {"-b", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeMessageToOldKey("kept whole\n");
+        auto session = TarnOnTerminal(BuildDecryptCommand(
+            {(Work() / "letter.txt.pgp").string(), c.leave, c.separate, false, false}, Context()));
+        ASSERT_TRUE(
+            session->Expect("pgp: gpg1 cannot keep the signature of this PGP 2.x message "
+                            "apart from its text; the message is decrypted and its "
+                            "signature checked instead."))
+            << session->Transcript();
+        ASSERT_TRUE(session->Expect("Enter passphrase:", 60s)) << session->Transcript();
+        session->Send(std::string(kPassPhrase) + "\r");
+        ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+        EXPECT_EQ(WorkFile("letter.txt"), "kept whole\n");
+        EXPECT_FALSE(InWork("letter.txt.sig"));
+        fs::remove(Work() / "letter.txt");
+        fs::remove(Work() / "letter.txt.pgp");
+    }
     ExpectNothingChanged();
 }
 

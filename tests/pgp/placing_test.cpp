@@ -1,3 +1,5 @@
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,7 +9,9 @@
 #include <deque>
 #include <filesystem>
 
+#include "scripted_console.h"
 #include "support/temp_dir.h"
+#include "tarn-pgp/exit_codes.h"
 #include "tarn-pgp/output/file_modes.h"
 #include "tarn-pgp/output/private_folder.h"
 
@@ -19,39 +23,17 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-// Answers questions from a script and records what the user would have read.
-class ScriptedConsole : public Console {
-  public:
-    explicit ScriptedConsole(std::deque<std::string> answers) : answers_(std::move(answers)) {}
-    void Say(std::string_view line) override { said += std::string(line) + "\n"; }
-    void Show(std::string_view text) override { said += text; }
-    void Prompt(std::string_view text) override { asked.emplace_back(text); }
-    std::optional<std::string> ReadLine() override {
-        if (answers_.empty()) {
-            return std::nullopt;
-        }
-        std::string answer = answers_.front();
-        answers_.pop_front();
-        return answer;
-    }
-
-    std::vector<std::string> asked;
-    std::string said;
-
-  private:
-    std::deque<std::string> answers_;
-};
-
 class Placing : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder_.emplace(dir_.path());
+        folder_.emplace(console_, dir_.path());
         WriteFile(Finished(), "result");
     }
     fs::path Finished() const { return folder_->File("out"); }
     fs::path In(const std::string& name) const { return dir_ / name; }
 
     TempDir dir_;
+    ScriptedConsole console_{std::deque<std::string>{}};
     std::optional<PrivateFolder> folder_;
 };
 
@@ -106,14 +88,146 @@ TEST_F(Placing, TheOriginalIsWipedOnlyWhenAskedEvenUnderItsOwnName) {
     EXPECT_NE(console.said.find("wiped and deleted"), std::string::npos);
 }
 
+// The number of descriptors this process holds open.
+std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+// Whatever a run put in its folder, in folders of its own too, goes with it; a link in it is
+// removed, never followed.
 TEST(PrivateFolderTest, LeavesNothingBehind) {
     TempDir dir;
+    WriteFile(dir / "outside", "the user's own");
+    const std::size_t descriptors = OpenDescriptors();
     {
-        PrivateFolder folder(dir.path());
+        ScriptedConsole console({});
+        PrivateFolder folder(console, dir.path());
         EXPECT_EQ(fs::status(folder.path()).permissions() & fs::perms::all, fs::perms::owner_all);
         WriteFile(folder.File("out"), "plain text of a failed run");
+        fs::create_directories(folder.File("home/deeper"));
+        WriteFile(folder.File("home/deeper/trustdb"), "more plain text");
+        fs::create_symlink(dir / "outside", folder.File("link"));
     }
-    EXPECT_TRUE(fs::is_empty(dir.path()));
+    EXPECT_EQ(testing::NamesStartingWith(dir.path(), ".pgp-"), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(dir / "outside"), "the user's own");
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+TEST(PrivateFolderTest, AFolderThatCannotBeMadeEndsWithPgpsFileError) {
+    TempDir dir;
+    ScriptedConsole console({});
+    try {
+        const PrivateFolder folder(console, dir / "missing");
+        ADD_FAILURE() << "made in a folder that is not there";
+    } catch (const PgpFailure& failure) {
+        EXPECT_EQ(failure.code(), ExitCode::UnknownFileError);
+        EXPECT_EQ(std::string(failure.what()), "Cannot make a private folder in '" +
+                                                   (dir / "missing").string() +
+                                                   "': No such file or directory");
+    }
+}
+
+// What someone who may write in the folder does while a run lasts: renames its private folder
+// and puts a link to a folder of the user's at its name. The run goes on in its own folder,
+// wipes that one where it is now, says so, and leaves the link and what it leads to alone.
+TEST(PrivateFolderTest, AFolderRenamedAndReplacedByALinkIsStillTheOneUsedAndWiped) {
+    TempDir dir;
+    fs::create_directory(dir / "precious");
+    WriteFile(dir / "precious" / "out", "the user's own");
+    ScriptedConsole console({});
+    fs::path madeAs;
+    {
+        PrivateFolder folder(console, dir.path());
+        madeAs = folder.madeAs();
+        WriteFile(folder.File("out"), "plain text");
+        fs::rename(madeAs, dir / "moved");
+        fs::create_directory_symlink("precious", madeAs);
+        WriteFile(folder.File("later"), "written after the move");
+        EXPECT_EQ(ReadFile(dir / "moved" / "later"), "written after the move");
+        EXPECT_FALSE(fs::exists(dir / "precious" / "later"));
+    }
+    EXPECT_EQ(ReadFile(dir / "precious" / "out"), "the user's own");
+    EXPECT_TRUE(fs::is_symlink(madeAs));
+    EXPECT_FALSE(fs::exists(dir / "moved"));
+    const std::string folder = fs::canonical(dir.path()).string();
+    EXPECT_NE(
+        console.said.find("pgp: the private folder '" + folder + "/" + madeAs.filename().string() +
+                          "' was found moved to '" + folder + "/moved'; it is wiped there."),
+        std::string::npos)
+        << console.said;
+}
+
+// A folder others may write in without the sticky bit is named once a run, however many
+// private folders are made there; a sticky one, or the user's own, is not.
+TEST(PrivateFolderTest, SaysOnceThatOthersMayChangeAFolderTheyMayWriteIn) {
+    const struct {
+        const char* what;
+        fs::perms mode;
+        bool said;
+    } cases[] = {
+        {"writable for all", fs::perms::all, true},
+        {"writable for all, sticky", fs::perms::all | fs::perms::sticky_bit, false},
+        {"the user's own", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read,
+         false},
+    };
+    std::deque<TempDir> dirs;  // kept, so that no two get the same inode
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir& dir = dirs.emplace_back();
+        fs::permissions(dir.path(), c.mode);
+        ScriptedConsole console({});
+        {
+            const PrivateFolder first(console, dir.path());
+            const PrivateFolder second(console, dir.path());
+        }
+        const std::string line = "pgp: others may write in '" + fs::canonical(dir.path()).string() +
+                                 "' and it is not sticky: while this runs they can rename or "
+                                 "replace what is made there.\n";
+        EXPECT_EQ(console.said, c.said ? line : "");
+    }
+}
+
+// Write for the folder's group counts as others' unless the group is the user's own: of the
+// user's name, with no other member. The groups are read from a file of the test's, put over
+// /etc/group in a mount namespace of this test's process alone.
+TEST(PrivateFolderTest, WriteForTheGroupCountsUnlessItIsTheUsersOwnGroup) {
+    if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        GTEST_SKIP() << "needs root and a mount namespace of its own";
+    }
+    const struct {
+        const char* what;
+        const char* groups;
+        gid_t group;
+        bool said;
+    } cases[] = {
+        {"the user's own group", "root:x:0:\nusers:x:100:\n", 0, false},
+        {"the user's own group, the user named in it", "root:x:0:root\nusers:x:100:\n", 0, false},
+        {"the user's own group with another member", "root:x:0:root,nobody\nusers:x:100:\n", 0,
+         true},
+        {"another group", "root:x:0:\nusers:x:100:\n", 100, true},
+    };
+    // Each folder stays while the others are made: a run names a folder once, and a folder
+    // made after one was removed may get the same inode.
+    std::deque<TempDir> dirs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir& dir = dirs.emplace_back();
+        WriteFile(dir / "group", c.groups);
+        ASSERT_EQ(::mount((dir / "group").c_str(), "/etc/group", nullptr, MS_BIND, nullptr), 0);
+        fs::create_directory(dir / "shared");
+        ASSERT_EQ(::chown((dir / "shared").c_str(), 0, c.group), 0);
+        fs::permissions(dir / "shared", fs::perms::owner_all | fs::perms::group_all);
+        ScriptedConsole console({});
+        { const PrivateFolder folder(console, dir / "shared"); }
+        ::umount("/etc/group");
+        EXPECT_EQ(console.said.find("pgp: others may write in '") != std::string::npos, c.said)
+            << console.said;
+    }
 }
 
 // A private folder made by a process of its own, which ends at once or when `End()` is called;
@@ -131,9 +245,9 @@ class OtherRun {
             ::close(named[0]);
             ::close(ending[1]);
             // Never destroyed: the run is stopped with its folder still there.
-            auto* folder = new PrivateFolder(parent);
+            auto* folder = new PrivateFolder(*new ScriptedConsole({}), parent);
             WriteFile(folder->File("out"), "plain text");
-            const std::string name = folder->path().filename().string();
+            const std::string name = folder->madeAs().filename().string();
             (void)!::write(named[1], name.data(), name.size());
             ::close(named[1]);
             char byte = 0;
@@ -179,13 +293,14 @@ class OtherRun {
 
 TEST(LeftFolders, OnlyFoldersWhoseRunIsShownToHaveEndedAreWiped) {
     TempDir dir;
-    const PrivateFolder live(dir.path());
+    ScriptedConsole liveConsole({});
+    const PrivateFolder live(liveConsole, dir.path());
     WriteFile(live.File("out"), "plain text");
     const OtherRun otherLive(dir.path(), false);
     const OtherRun ended(dir.path(), true);
     const auto owner = OwnerOfFolder(ended.name());
     ASSERT_TRUE(owner) << ended.name();
-    ASSERT_TRUE(OwnerOfFolder(live.path().filename().string()));
+    ASSERT_TRUE(OwnerOfFolder(live.madeAs().filename().string()));
 
     // Folders of ended runs made into the other cases.
     const auto endedAs = [&](const std::string& name) {
@@ -210,7 +325,7 @@ TEST(LeftFolders, OnlyFoldersWhoseRunIsShownToHaveEndedAreWiped) {
         bool wiped;
     };
     const Case cases[] = {
-        {live.path().filename().string(), false},      // alive, this process
+        {live.madeAs().filename().string(), false},    // alive, this process
         {otherLive.name(), false},                     // alive, another process
         {ended.name(), true},                          // its run has ended
         {endedAs(".pgp-" + otherBoot + tail), false},  // another boot or machine: a lock there
@@ -235,7 +350,7 @@ TEST(LeftFolders, OnlyFoldersWhoseRunIsShownToHaveEndedAreWiped) {
     WriteFile(dir / file, "a file of the user's");
     const OtherRun linked(dir.path(), true);
     fs::remove_all(dir / linked.name());
-    fs::create_directory_symlink(live.path(), dir / linked.name());
+    fs::create_directory_symlink(live.madeAs(), dir / linked.name());
 
     ScriptedConsole console({});
     WipeLeftFolders(console, dir.path());

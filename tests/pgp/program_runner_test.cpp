@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -82,6 +85,61 @@ TEST_F(ProgramRunner, AFileThatCannotBeExecutedIsNotStarted) {
     EXPECT_FALSE(run.started);
     EXPECT_FALSE(run.ok());
     ExpectThisProcessAsItWas();
+}
+
+// A program that is to ask nothing reads the end of its input at once, whatever ours is (here
+// a pipe that never ends, as a terminal does not).
+TEST(ProgramRunnerInput, NothingIsTheEndOfInput) {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const int saved = ::dup(STDIN_FILENO);
+    ::dup2(pipe[0], STDIN_FILENO);
+    const struct {
+        Input input;
+        const char* read;
+    } cases[] = {{Input::Terminal, "pipe:["}, {Input::Nothing, "/dev/null\n"}};
+    for (const auto& c : cases) {
+        RunOptions options;
+        options.input = c.input;
+        options.output = Stream::Captured;
+        const RunResult run = RunProgram({"readlink", "/proc/self/fd/0"}, options);
+        EXPECT_TRUE(run.ok());
+        EXPECT_TRUE(run.output.starts_with(c.read)) << run.output;
+    }
+    RunOptions nothing;
+    nothing.input = Input::Nothing;
+    nothing.output = Stream::Captured;
+    const RunResult read = RunProgram({"sh", "-c", "read line; echo \"read $?\""}, nothing);
+    // With our input closed, /dev/null opens as number 0 and is still what the program reads.
+    ::close(STDIN_FILENO);
+    const RunResult closed = RunProgram({"readlink", "/proc/self/fd/0"}, nothing);
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    EXPECT_EQ(read.output, "read 1\n");
+    EXPECT_TRUE(closed.ok());
+    EXPECT_EQ(closed.output, "/dev/null\n");
+}
+
+// A program that would write without end is stopped at the size its files may have.
+TEST(ProgramRunnerLimits, AFileSizeLimitEndsAProgramThatWritesPastIt) {
+    const struct {
+        std::uint64_t limit;
+        bool ends;
+        std::uintmax_t size;
+    } cases[] = {{0, true, 100000}, {4096, false, 4096}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        const TempDir dir;
+        RunOptions options;
+        options.fileSizeLimit = c.limit;
+        const RunResult run = RunProgram(
+            {"sh", "-c", "head -c 100000 /dev/zero >\"$1\"", "sh", (dir / "out").string()},
+            options);
+        EXPECT_EQ(run.ok(), c.ends);
+        EXPECT_EQ(std::filesystem::file_size(dir / "out"), c.size);
+    }
 }
 
 // What a program writes on standard error, relayed escaped to ours with lines that begin with
@@ -186,6 +244,29 @@ TEST(ProgramRunnerEnvironment, SetsAndRemovesVariablesForTheProgramAlone) {
     EXPECT_EQ(run.output, "a value|unset|kept|kept too");
     EXPECT_STREQ(std::getenv("TARN_TEST_GONE"), "here");
     EXPECT_EQ(std::getenv("TARN_TEST_SET"), nullptr);
+}
+
+// A watcher of the status lines (the progress line's source) sees each line whole, however it
+// arrives, the first one included, and without its end.
+TEST(ProgramRunnerStatus, TheWatcherSeesEachStatusLineWhole) {
+    struct Lines : StatusWatcher {
+        void Line(std::string_view line) override { seen.emplace_back(line); }
+        void BeforeRelay() override {}
+        std::vector<std::string> seen;
+    } lines;
+    RunOptions options;
+    options.output = Stream::Captured;
+    options.captureStatus = true;
+    options.watcher = &lines;
+    const RunResult run =
+        RunProgram({"sh", "-c",
+                    "printf '[GNUPG:] PROGRESS a 1\\n[GNUPG:] PRO' >&3; sleep 0.1;"
+                    "printf 'GRESS b 2\\n[GNUPG:] END' >&3"},
+                   options);
+    EXPECT_TRUE(run.ok());
+    EXPECT_EQ(run.status, "[GNUPG:] PROGRESS a 1\n[GNUPG:] PROGRESS b 2\n[GNUPG:] END");
+    EXPECT_EQ(lines.seen,
+              (std::vector<std::string>{"[GNUPG:] PROGRESS a 1", "[GNUPG:] PROGRESS b 2"}));
 }
 
 }  // namespace

@@ -44,6 +44,29 @@ TEST_F(TerminalRows, EditsTrustOfAnotherPersonsKey) {
               std::string::npos);
 }
 
+// One's own key that is not yet trusted ultimately is made an ultimately trusted introducer
+// when the user says so, as PGP asked first.
+TEST_F(TerminalRows, MakesOnesOwnKeyAnUltimatelyTrustedIntroducer) {
+    const std::string alice = Fingerprint("alice");
+    const fs::path trust = Work().parent_path() / "ownertrust.txt";
+    WriteFile(trust, alice + ":4:\n");
+    ASSERT_EQ(Gpg({"--import-ownertrust", trust.string()}).exitCode, 0);
+    auto session = Key(KeyOperation::Edit, {"alice", "", "", "", false});
+    ASSERT_TRUE(session->Expect("Use this key as an ultimately-trusted introducer (y/N)?"))
+        << session->Transcript();
+    session->Send("y\r");
+    ASSERT_TRUE(session->Expect("Current user ID: Alice <alice@example.org>"))
+        << session->Transcript();
+    for (const char* question : {"Do you want to add a new user ID (y/N)?",
+                                 "Do you want to change your pass phrase (y/N)?"}) {
+        ASSERT_TRUE(session->Expect(question)) << session->Transcript();
+        session->Send("\r");
+    }
+    ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+    EXPECT_NE(Gpg({"--export-ownertrust"}).output.find(alice + ":6:"), std::string::npos);
+    EXPECT_EQ(NamesStartingWith(Own(), ".pgp-"), std::vector<std::string>{});
+}
+
 TEST_F(TerminalRows, AddsAPrimaryUserIdToOnesOwnKeyAndSetsItsPassPhrase) {
     auto session = Key(KeyOperation::Edit, {"alice", "", "", "", false});
     ASSERT_TRUE(session->Expect("Current user ID: Alice <alice@example.org>"))

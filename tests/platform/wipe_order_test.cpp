@@ -1,13 +1,17 @@
 // The wipe as the system sees it: the order of its steps on the disk, and a file swapped in at
 // the moment the wipe opens the one it examined.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/processes.h"
@@ -100,29 +104,47 @@ TEST(WipeOrder, EachPassIsOnTheDiskBeforeTheFileIsRenamedTruncatedAndRemoved) {
         << trace;
 }
 
-// Between the wipe's look at the name and its open, another file takes the name: the wipe
-// must notice that the file it opened is not the one it examined, and leave it alone.
-TEST(WipeOrder, AFileSwappedInBeforeTheOpenIsLeftAlone) {
-    TempDir dir;
-    WriteFile(dir / "letter.txt", "the letter the user chose");
-    WriteFile(dir / "other.txt", "another file, never chosen");
-    std::map<std::string, std::string> env = SanitizerOptions();
-    const auto run = testing::RunProgram(
-        Answering("y\n", {"/usr/bin/env", std::string("LD_PRELOAD=") + TARN_SWAP_ON_OPEN_PATH,
-                          "TARN_SWAP_NAME=letter.txt", "TARN_SWAP_WITH=other.txt", TARN_SDEL_PATH,
-                          "letter.txt"}),
-        dir.path(), env);
-    ASSERT_TRUE(run.finished);
-    // The swap happened: the other file now has the name.
-    ASSERT_FALSE(fs::exists(dir / "other.txt")) << run.output;
-    EXPECT_EQ(run.exitCode, 1) << run.output;
-    const std::string shown = (fs::canonical(dir.path()) / "letter.txt").string();
-    EXPECT_NE(
-        run.output.find("Not wiped: \"" + shown + "\" was replaced while it was being opened."),
-        std::string::npos)
-        << run.output;
-    EXPECT_TRUE(ReadFile(dir / "letter.txt") == "another file, never chosen")
-        << "the file that took the name was changed";
+// Between the wipe's look at the name and its open, something else takes the name: the wipe
+// must notice that what it opened is not what it examined, or open nothing, and leave it alone.
+TEST(WipeOrder, SomethingSwappedInBeforeTheOpenIsLeftAlone) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* said;
+    } cases[] = {
+        {"another file", [](const fs::path& at) { WriteFile(at, "another file, never chosen"); },
+         "was replaced while it was being opened."},
+        {"a symbolic link", [](const fs::path& at) { fs::create_symlink("target.txt", at); },
+         "is a symbolic link (its target is left alone)."},
+        {"a pipe", [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); },
+         "cannot be opened for writing: No such device or address."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteFile(dir / "letter.txt", "the letter the user chose");
+        WriteFile(dir / "target.txt", "a file a link leads to");
+        c.make(dir / "other");
+        std::map<std::string, std::string> env = SanitizerOptions();
+        const auto run = testing::RunProgram(
+            Answering("y\n", {"/usr/bin/env", std::string("LD_PRELOAD=") + TARN_SWAP_ON_OPEN_PATH,
+                              "TARN_SWAP_NAME=letter.txt", "TARN_SWAP_WITH=other", TARN_SDEL_PATH,
+                              "letter.txt"}),
+            dir.path(), env);
+        ASSERT_TRUE(run.finished);
+        // The swap happened: the other one now has the name.
+        ASSERT_FALSE(fs::exists(fs::symlink_status(dir / "other"))) << run.output;
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        const std::string shown = (fs::canonical(dir.path()) / "letter.txt").string();
+        EXPECT_NE(run.output.find("Not wiped: \"" + shown + "\" " + c.said), std::string::npos)
+            << run.output;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir / "letter.txt")));
+        EXPECT_EQ(ReadFile(dir / "target.txt"), "a file a link leads to");
+        if (std::string_view(c.what) == "another file") {
+            EXPECT_EQ(ReadFile(dir / "letter.txt"), "another file, never chosen")
+                << "the file that took the name was changed";
+        }
+    }
 }
 
 }  // namespace

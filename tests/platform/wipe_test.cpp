@@ -153,6 +153,34 @@ TEST(WipeFile, WorksOnTheFileItselfNotACopy) {
     ::close(reader);
 }
 
+// The folder is held open and, after that, renamed with a link put at its name: the wipe acts
+// in the folder it holds, never in the one the link leads to.
+TEST(WipeFileAt, WipesInTheFolderHeldOpenWhateverIsNowAtItsName) {
+    TempDir dir;
+    fs::create_directory(dir / "held");
+    fs::create_directory(dir / "precious");
+    WriteFile(dir / "held" / "secret", "plain text");
+    WriteFile(dir / "precious" / "secret", "the user's own");
+    const int held = ::open((dir / "held").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    fs::rename(dir / "held", dir / "moved");
+    fs::create_directory_symlink("precious", dir / "held");
+
+    WriteFile(dir / "moved" / "file", "a file, no folder");
+    const WipeResult wiped = WipeFileAt(held, "secret", "held/secret");
+    const WipeResult missing = WipeFileAt(held, "missing", "held/missing");
+    const WipeResult through = WipeFileAt(held, "file/inner", "held/file/inner");
+    ::close(held);
+    EXPECT_TRUE(wiped.wiped) << wiped.message;
+    EXPECT_FALSE(fs::exists(dir / "moved" / "secret"));
+    EXPECT_EQ(ReadFile(dir / "precious" / "secret"), "the user's own");
+    EXPECT_FALSE(missing.wiped);
+    EXPECT_EQ(missing.message, "Not wiped: \"held/missing\" does not exist.");
+    EXPECT_EQ(through.message,
+              "Not wiped: \"held/file/inner\" cannot be examined: Not a directory.");
+    EXPECT_EQ(ReadFile(dir / "moved" / "file"), "a file, no folder");
+}
+
 constexpr const char* kClosing =
     ".\nClick on the 'X' button or press ALT+F4 to close this window.\n";
 

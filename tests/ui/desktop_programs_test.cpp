@@ -2,15 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace tarn {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ScopedEnv;
+
+// How xterm is started for a program of the terminal kind.
+std::vector<std::string> InXterm(const std::string& xterm, const std::string& title,
+                                 std::vector<std::string> words) {
+    std::vector<std::string> argv = {xterm, "-fa", "Monospace", "-fs", "10", "-title", title, "-e"};
+    argv.insert(argv.end(), words.begin(), words.end());
+    return argv;
+}
 
 // A machine made of folders: programs are executable files in bin/, pages in help/.
 class DesktopProgramsTest : public ::testing::Test {
@@ -29,7 +40,11 @@ class DesktopProgramsTest : public ::testing::Test {
     }
 
     DesktopLookup Lookup() const {
-        return {{root / "bin"}, root / "help", {root / "doc" / "index.html"}, root / "gpg.1.gz"};
+        return {{root / "bin"},
+                root / "help",
+                {root / "doc" / "index.html"},
+                root / "gpg.1.gz",
+                {root / "own" / "applications", root / "shared" / "applications"}};
     }
 
     std::vector<std::string> Command(DesktopProgram program) const {
@@ -51,8 +66,7 @@ TEST_F(DesktopProgramsTest, EditorsAreTakenInOrderOfPreferenceAndNanoNeedsATermi
     const std::string nano = Install("nano");
     EXPECT_TRUE(Command(DesktopProgram::TextEditor).empty());
     const std::string xterm = Install("xterm");
-    EXPECT_EQ(Command(DesktopProgram::TextEditor),
-              (std::vector<std::string>{xterm, "-title", "Text editor", "-e", nano}));
+    EXPECT_EQ(Command(DesktopProgram::TextEditor), InXterm(xterm, "Text editor", {nano}));
     Install("leafpad");
     const std::string gedit = Install("gedit");
     EXPECT_EQ(Command(DesktopProgram::TextEditor), std::vector<std::string>{gedit});
@@ -60,6 +74,117 @@ TEST_F(DesktopProgramsTest, EditorsAreTakenInOrderOfPreferenceAndNanoNeedsATermi
     const std::string office = Install("libreoffice");
     EXPECT_EQ(Command(DesktopProgram::WordProcessor),
               (std::vector<std::string>{office, "--writer"}));
+}
+
+TEST_F(DesktopProgramsTest, WithoutAnEditorOfTheListTheDesktopsDefaultForTextThenSensibleEditor) {
+    // The desktop's answer comes from the real xdg-mime, reading this test's own folders.
+    const ScopedEnv config("XDG_CONFIG_HOME", (root / "config").c_str());
+    const ScopedEnv configs("XDG_CONFIG_DIRS", (root / "no-such-folder").c_str());
+    const ScopedEnv data("XDG_DATA_HOME", (root / "own").c_str());
+    const ScopedEnv datas("XDG_DATA_DIRS", (root / "shared").c_str());
+    const ScopedEnv desktop("XDG_CURRENT_DESKTOP", nullptr);
+    fs::create_directories(root / "bin");
+    fs::create_symlink("/usr/bin/xdg-mime", root / "bin" / "xdg-mime");
+    const std::string xterm = Install("xterm");
+    const std::string sensible = Install("sensible-editor");
+    Install("nano");
+    const std::string vim = Install("vim");
+    const std::string notes = Install("notes");
+    // xdg-mime passes over an entry whose program it does not find on PATH.
+    const std::string path = (root / "bin").string() + ":" + std::getenv("PATH");
+    const ScopedEnv programs("PATH", path.c_str());
+    const struct {
+        const char* name;
+        const char* folder;  // where the default's entry is, "" for no default
+        std::string entry;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a console editor, in a terminal", "own",
+         "[Desktop Entry]\nType=Application\nName=Vim\nExec=vim %F\nTerminal=true\n",
+         InXterm(xterm, "Text editor", {vim})},
+        {"a graphical one, with its words; from the shared folder",
+         "shared",
+         "[Desktop Entry]\nType=Application\nName=Notes\nExec=notes --new %U\n",
+         {notes, "--new"}},
+        {"the user's own entry before the shared one",
+         "own",
+         "[Desktop Entry]\nType=Application\nName=Notes\nExec=" + notes + " --own\n",
+         {notes, "--own"}},
+        // xdg-mime finds it on PATH, but Tarn looks only where it looks for every program.
+        {"a default whose program is not on the search path", "own",
+         "[Desktop Entry]\nType=Application\nName=True\nExec=true %F\n",
+         InXterm(xterm, "Text editor", {sensible})},
+        {"a default whose entry is hidden", "own",
+         "[Desktop Entry]\nType=Application\nName=Vim\nExec=vim\nHidden=true\n",
+         InXterm(xterm, "Text editor", {sensible})},
+        {"no default", "", "", InXterm(xterm, "Text editor", {sensible})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root / "config");
+        fs::remove_all(root / "own");
+        fs::remove_all(root / "shared");
+        if (*c.folder != '\0') {
+            fs::create_directories(root / "config");
+            testing::WriteFile(root / "config" / "mimeapps.list",
+                               "[Default Applications]\ntext/plain=tarn-test-editor.desktop\n");
+            // Below the user's own entry, one of the same name that must not be taken.
+            for (const char* folder : {"own", "shared"}) {
+                fs::create_directories(root / folder / "applications");
+            }
+            testing::WriteFile(root / c.folder / "applications" / "tarn-test-editor.desktop",
+                               c.entry);
+            if (std::string(c.folder) == "own") {
+                testing::WriteFile(
+                    root / "shared" / "applications" / "tarn-test-editor.desktop",
+                    "[Desktop Entry]\nType=Application\nName=X\nExec=" + vim + " --wrong-one\n");
+            }
+        }
+        EXPECT_EQ(Command(DesktopProgram::TextEditor), c.expected);
+    }
+    // An editor of the list still comes first.
+    const std::string mousepad = Install("mousepad");
+    EXPECT_EQ(Command(DesktopProgram::TextEditor), std::vector<std::string>{mousepad});
+}
+
+TEST(SystemDesktopLookup, DesktopEntriesComeFromTheXdgDataFoldersTheUsersFirst) {
+    const struct {
+        const char* name;
+        const char* home;
+        const char* own;
+        const char* shared;
+        std::vector<fs::path> folders;
+    } cases[] = {
+        {"as set",
+         "/home/u",
+         "/data/u",
+         "/a:/b",
+         {"/data/u/applications", "/a/applications", "/b/applications"}},
+        {"the defaults",
+         "/home/u",
+         nullptr,
+         nullptr,
+         {"/home/u/.local/share/applications", "/usr/local/share/applications",
+          "/usr/share/applications"}},
+        {"empty ones count as unset",
+         "/home/u",
+         "",
+         "",
+         {"/home/u/.local/share/applications", "/usr/local/share/applications",
+          "/usr/share/applications"}},
+        {"relative folders are left out",
+         "/home/u",
+         "data",
+         "share:/b:",
+         {"/home/u/.local/share/applications", "/b/applications"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedEnv home("HOME", c.home);
+        const ScopedEnv own("XDG_DATA_HOME", c.own);
+        const ScopedEnv shared("XDG_DATA_DIRS", c.shared);
+        EXPECT_EQ(SystemDesktopLookup().applicationFolders, c.folders);
+    }
 }
 
 TEST_F(DesktopProgramsTest, HelpPagesOpenInTheViewerWhenBothExist) {
@@ -80,8 +205,7 @@ TEST_F(DesktopProgramsTest, GnuPgManualIsItsHtmlElseItsManPageInATerminal) {
     const std::string xterm = Install("xterm");
     EXPECT_TRUE(Command(DesktopProgram::GnuPgManual).empty());
     testing::WriteFile(root / "gpg.1.gz", "");
-    EXPECT_EQ(Command(DesktopProgram::GnuPgManual),
-              (std::vector<std::string>{xterm, "-title", "GnuPG manual", "-e", man, "gpg"}));
+    EXPECT_EQ(Command(DesktopProgram::GnuPgManual), InXterm(xterm, "GnuPG manual", {man, "gpg"}));
     fs::create_directories(root / "doc");
     testing::WriteFile(root / "doc" / "index.html", "");
     EXPECT_EQ(Command(DesktopProgram::GnuPgManual),

@@ -11,6 +11,7 @@
 #include "support/ui_test.h"
 #include "support/window_names.h"
 #include "ui/main_placement.h"
+#include "ui/show_window.h"
 #include "ui/twips.h"
 
 namespace tarn {
@@ -270,6 +271,68 @@ TEST_F(MainWindowTest, DialogsOpenBelowTheMainWindow) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->pos(), main_->pos() + QPoint(0, ui::ToPixels(700)));
     EXPECT_EQ(dialog->pos(), ui::PointFromTwips(1005, 1500));
+}
+
+TEST_F(MainWindowTest, ADialogBelowAMainWindowLowOnTheScreenIsMovedUpOntoIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int mainTop = screen.bottom() - 150;
+    WriteSettings("XPosition = 1005\r\nYPosition = " + std::to_string(ui::ToTwips(mainTop)) +
+                  "\r\n");
+    Start();
+    ASSERT_EQ(main_->pos().y(), mainTop);
+    Entry("encrypt").trigger();
+    QWidget* dialog = context.windows().Find(ui::WindowId::Encrypt);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, kWaitMs));
+    // Its whole frame on the screen, up against the bottom, below the main window's left edge.
+    EXPECT_EQ(dialog->frameGeometry().bottom(), screen.bottom());
+    EXPECT_EQ(dialog->frameGeometry().left(), main_->frameGeometry().left());
+}
+
+TEST_F(MainWindowTest, BeforeTheMainWindowIsFramedTheDesignsCaptionBarCountsAsTheFrame) {
+    // As when the desktop hands Tarn a file at its start: the dialog opens before the window
+    // manager has framed the main window, so neither frame is known yet.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    WriteSettings("XPosition = 1005\r\nYPosition = " +
+                  std::to_string(ui::ToTwips(screen.bottom() - 150)) + "\r\n");
+    main_ = new ui::MainWindow(context);
+    main_->Load();
+    ASSERT_EQ(main_->frameGeometry(), main_->geometry());
+    QWidget* dialog = ui::ShowWindow(context, ui::WindowId::Encrypt);
+    EXPECT_EQ(dialog->pos(),
+              QPoint(main_->pos().x(), screen.bottom() + 1 - dialog->height() - ui::ToPixels(300)));
+}
+
+TEST(PlaceBelow, TheFrameStaysOnTheScreenMovedAsLittleAsItNeeds) {
+    const QRect screen(0, 0, 640, 512);
+    const QSize frame(372, 290);
+    const struct {
+        const char* name;
+        QRect main;
+        QRect screen;
+        QPoint place;
+    } cases[] = {
+        {"room below", {100, 50, 370, 40}, screen, {100, 97}},
+        {"just fits at the bottom", {100, 175, 370, 40}, screen, {100, 222}},
+        // With QT_SCALE_FACTOR=2 a 1280x1024 screen is 640x512, and the window came out past it.
+        {"past the bottom: up by as much", {100, 200, 370, 40}, screen, {100, 222}},
+        {"past the right edge: left by as much", {300, 50, 370, 40}, screen, {268, 97}},
+        {"main partly off the left", {-120, 50, 370, 40}, screen, {0, 97}},
+        {"main partly off the top", {100, -80, 370, 40}, screen, {100, 0}},
+        {"past both edges", {500, 400, 370, 40}, screen, {268, 222}},
+        {"a screen to the right of another",
+         {1300, 900, 370, 40},
+         {1280, 0, 640, 1000},
+         {1300, 710}},
+        {"a screen smaller than the frame: its top-left corner on it",
+         {100, 50, 370, 40},
+         {0, 0, 300, 200},
+         {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ui::PlaceBelow(c.main, frame, c.screen, 47), c.place);
+    }
 }
 
 TEST_F(MainWindowTest, ExitStoresThePlaceAndSavesAndTheCloseBoxSavesNothing) {

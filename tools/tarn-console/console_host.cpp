@@ -150,7 +150,10 @@ std::string Quoted(const std::string& text) {
 std::string ShownCommand(const std::vector<std::string>& words) {
     std::string shown;
     for (const std::string& word : words) {
-        shown += (shown.empty() ? "" : " ") + QuoteWord(word);
+        if (!shown.empty()) {
+            shown += ' ';
+        }
+        shown += QuoteWord(word);
     }
     return shown;
 }

@@ -1,13 +1,17 @@
 // tarn-sdel: the wipe utility that file operations start in a console window.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "files/resolved_name.h"
 #include "invocation/escaped_text.h"
+#include "invocation/progress_line.h"
 #include "platform/wipe.h"
 
 namespace {
@@ -95,7 +99,19 @@ int main(int argc, char** argv) {
         std::cerr << "Not wiped: you did not answer \"y\"; the file is as it was.\n";
         return Finish(1);
     }
-    const tarn::WipeResult result = tarn::WipeFile(file);
+    tarn::WipeProgress progress;
+    std::optional<tarn::ProgressLine> line;
+    // On a terminal only: a log would keep every drawing of the line.
+    if (::isatty(STDOUT_FILENO) == 1) {
+        // Both passes count: the bytes are twice the size.
+        line.emplace("Wiping (2 passes)",
+                     [](std::string_view text) { std::cout << text << std::flush; });
+        progress = [&line](std::uint64_t written, std::uint64_t total) {
+            line->Update(written, total);
+        };
+    }
+    const tarn::WipeResult result = tarn::WipeFile(file, progress);
+    line.reset();
     (result.wiped ? std::cout : std::cerr) << result.message << '\n' << std::flush;
     return Finish(result.wiped ? 0 : 1);
 }

@@ -129,6 +129,17 @@ std::vector<ListedKey> KeysInFile(const Gpg& gpg, const std::string& file) {
     return keys;
 }
 
+bool IsRevocationCertificate(const FileSort& sort, std::string_view head) {
+    if (sort.kind == FileKind::DetachedSignature) {
+        return true;
+    }
+    if (sort.kind != FileKind::Keys || !sort.armored) {
+        return false;
+    }
+    const auto body = DearmoredBody(head);
+    return body && SortFile(*body, body->size()).kind == FileKind::DetachedSignature;
+}
+
 int RevocationCount(std::string_view status) {
     const auto lines = StatusLines(status, Status::ImportRes);
     return lines.empty() ? 0 : NumberField(lines.front(), 8);
@@ -164,6 +175,25 @@ std::set<std::string> Revoked(const std::vector<ListedKey>& keys) {
 std::set<std::string> RevokedInRing(const Gpg& gpg, const std::vector<std::string>& ringOptions,
                                     const std::vector<ListedKey>& inFile) {
     return Revoked(ListedInRing(gpg, ringOptions, Revoked(inFile)));
+}
+
+int SayAlreadyRevoked(Console& console, const Gpg& gpg, std::string_view status,
+                      const std::vector<std::string>& ringOptions,
+                      const std::vector<ListedKey>& inFile) {
+    std::set<std::string> considered = Revoked(inFile);
+    for (const auto& fields : StatusLines(status, Status::KeyConsidered)) {
+        if (!fields.empty()) {
+            considered.insert(fields[0]);
+        }
+    }
+    int named = 0;
+    for (const ListedKey& key : ListedInRing(gpg, ringOptions, considered)) {
+        if (key.validity == 'r') {
+            console.Say("pgp: key " + KeyName(key) + " is already revoked.");
+            ++named;
+        }
+    }
+    return named;
 }
 
 int SayRevocations(Console& console, const Gpg& gpg, std::string_view status,

@@ -7,6 +7,7 @@
 
 #include "tarn-pgp/gnupg/gpg.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
+#include "tarn-pgp/gnupg/message_kinds.h"
 #include "tarn-pgp/terminal/console.h"
 
 namespace tarn::pgp {
@@ -31,6 +32,11 @@ bool GnupgCannotHandle(const ListedKey& key);
 // The keys a key file holds, as gpg reads them, before they are added.
 std::vector<ListedKey> KeysInFile(const Gpg& gpg, const std::string& file);
 
+// Whether a key file sorted as `sort`, beginning with `head`, is a lone revocation certificate:
+// signature packets alone, armoured as a signature (as other programs write it) or as a key
+// block (as GnuPG writes its own).
+bool IsRevocationCertificate(const FileSort& sort, std::string_view head);
+
 // How many revocation certificates gpg applied (IMPORT_RES).
 int RevocationCount(std::string_view status);
 
@@ -46,6 +52,13 @@ int SayRevocations(Console& console, const Gpg& gpg, std::string_view status,
                    const std::vector<std::string>& ringOptions,
                    const std::vector<ListedKey>& inFile,
                    const std::set<std::string>& revokedBefore);
+
+// After an import that revoked nothing: PGP's line for each key the file was to revoke (the key
+// a lone revocation certificate names, or a key the file shows revoked) that the ring already
+// holds revoked, as for a key already in the ring. Gives how many keys it named.
+int SayAlreadyRevoked(Console& console, const Gpg& gpg, std::string_view status,
+                      const std::vector<std::string>& ringOptions,
+                      const std::vector<ListedKey>& inFile);
 
 // A key the file holds without a user ID (a revocation as a key block) is named as the ring
 // names it.

@@ -139,6 +139,12 @@ bool MetNewerPacket(std::string_view errors) {
     return errors.find(kNewerPacketLine) != std::string_view::npos;
 }
 
+bool FoundNoWholeMessage(const RunResult& run) {
+    const bool text = HasStatus(run.status, Status::Plaintext);
+    return (run.ok() && (!text || HasStatus(run.status, Status::NoData))) ||
+           (!text && HasStatus(run.status, Status::NewSig));
+}
+
 void ExplainFailedSigning(Console& console, const Gpg& gpg) {
     if (HasNoSecretKey(gpg)) {
         console.Say(kMakeOne);

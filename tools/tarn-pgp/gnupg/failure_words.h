@@ -39,6 +39,12 @@ inline constexpr std::string_view kNewerPacketLine = "with unknown version 6";
 // Whether gpg met such a packet in a run, from what it wrote on standard error.
 bool MetNewerPacket(std::string_view errors);
 
+// Whether a run that was to take the text out of a message found none, or not all of it: gpg
+// checked signatures with no text to check them against (a lone signature, whose text gpg would
+// have asked for), or succeeded with no text or after saying that what was to follow did not
+// (a message cut off). Such a file is no message, whatever its first packet says.
+bool FoundNoWholeMessage(const RunResult& run);
+
 // After signing failed: tells a user who has no secret key at all how to make one.
 void ExplainFailedSigning(Console& console, const Gpg& gpg);
 

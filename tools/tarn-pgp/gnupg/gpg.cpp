@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "tarn-pgp/exit_codes.h"
 #include "tarn-pgp/gnupg/failure_words.h"
 #include "tarn-pgp/output/output_names.h"
@@ -11,11 +15,42 @@ namespace tarn::pgp {
 
 namespace {
 
+// What a run of gpg may ask on the terminal. gpg asks its questions there itself (through
+// /dev/tty, whatever its input), and in batch mode none: then a file it reads can never make it
+// wait for an answer the user was not meant to give (a lone signature in a message asking for
+// the name of its text). Pass phrases are asked by the agent's pinentry on GPG_TTY either way.
+enum class Asking {
+    Nothing,     // batch mode, no input
+    PassPhrase,  // an import: no input, but not batch mode, where gpg adds a secret key without
+                 // asking its pass phrase
+    Questions,   // the terminal as it is: the key editor, signing, deleting and generating keys
+};
+
+Asking AskingOf(const std::vector<std::string>& words) {
+    constexpr std::array<std::string_view, 5> kAsking = {
+        "--edit-key", "--sign-key", "--delete-keys", "--delete-secret-and-public-key",
+        "--full-generate-key"};
+    Asking asking = Asking::Nothing;
+    for (const std::string& word : words) {
+        if (word == "--") {
+            break;  // files and names follow
+        }
+        if (std::find(kAsking.begin(), kAsking.end(), word) != kAsking.end()) {
+            return Asking::Questions;
+        }
+        if (word == "--import") {
+            asking = Asking::PassPhrase;
+        }
+    }
+    return asking;
+}
+
 // gpg writes file names (and the words it was given) into its messages as they are, and a ring
 // file's name into its listings; what reaches the terminal is shown escaped. Its questions go to
 // the terminal itself and its pass-phrase dialog to GPG_TTY, so neither passes through here.
-RunOptions Shown() {
+RunOptions Shown(Asking asking) {
     RunOptions options;
+    options.input = asking == Asking::Questions ? Input::Terminal : Input::Nothing;
     options.output = Stream::Escaped;
     options.errors = Stream::Escaped;
     // Left in by a libgcrypt that lacks an algorithm (SHA3, SM3); the reason is said plainly.
@@ -38,6 +73,7 @@ void AddStayOffline(std::vector<std::string>& argv) {
 // A listing we read: its output kept, gpg's complaints thrown away, never a question.
 RunOptions ListingOptions() {
     RunOptions options;
+    options.input = Input::Nothing;
     options.output = Stream::Captured;
     options.errors = Stream::Silenced;
     return options;
@@ -54,6 +90,9 @@ std::vector<std::string> ReadArgv(const std::vector<std::string>& words) {
 
 std::vector<std::string> Gpg::Argv(const std::vector<std::string>& words, bool quiet) const {
     std::vector<std::string> argv = {"gpg"};
+    if (AskingOf(words) == Asking::Nothing) {
+        argv.push_back("--batch");
+    }
     AddStayOffline(argv);
     if (quiet) {
         argv.push_back("--quiet");
@@ -63,20 +102,26 @@ std::vector<std::string> Gpg::Argv(const std::vector<std::string>& words, bool q
 }
 
 RunResult Gpg::Run(const std::vector<std::string>& words) const {
-    return RunProgram(Argv(words, quiet_), Shown());
+    return RunProgram(Argv(words, quiet_), Shown(AskingOf(words)));
 }
 
-RunResult Gpg::RunWithStatus(const std::vector<std::string>& words) const {
-    const StatusRun run = KeepingStatus(words, Shown());
+RunResult Gpg::RunListing(const std::vector<std::string>& words) const {
+    RunOptions options = Shown(AskingOf(words));
+    options.hiddenLines.emplace_back("gpg: error reading key: ");
+    return RunProgram(Argv(words, quiet_), options);
+}
+
+RunResult Gpg::RunWithStatus(const std::vector<std::string>& words, GpgProgress* progress) const {
+    const StatusRun run = KeepingStatus(words, Shown(AskingOf(words)), progress);
     return RunProgram(Argv(run.words, quiet_), run.options);
 }
 
-RunResult Gpg::RunDecryption(const std::vector<std::string>& words) const {
-    RunOptions options = Shown();
+RunResult Gpg::RunDecryption(const std::vector<std::string>& words, GpgProgress* progress) const {
+    RunOptions options = Shown(AskingOf(words));
     // What gpg says after meeting a packet of the newer format is not shown: it may call a
     // good signature bad. The caller says what the file is instead.
     options.quietFrom = std::string(kNewerPacketLine);
-    const StatusRun run = KeepingStatus(words, options);
+    const StatusRun run = KeepingStatus(words, options, progress);
     return RunProgram(Argv(run.words, false), run.options);
 }
 
@@ -89,8 +134,14 @@ RunResult Gpg::ReadWithStatus(const std::vector<std::string>& words) const {
     return RunProgram(ReadArgv(run.words), run.options);
 }
 
-StatusRun KeepingStatus(const std::vector<std::string>& words, RunOptions options) {
+StatusRun KeepingStatus(const std::vector<std::string>& words, RunOptions options,
+                        GpgProgress* progress) {
     StatusRun run{{"--status-fd", std::to_string(kStatusDescriptor)}, std::move(options)};
+    if (progress) {
+        const std::vector<std::string> reporting = progress->Words();
+        run.words.insert(run.words.end(), reporting.begin(), reporting.end());
+        run.options.watcher = progress;
+    }
     run.words.insert(run.words.end(), words.begin(), words.end());
     run.options.captureStatus = true;
     return run;

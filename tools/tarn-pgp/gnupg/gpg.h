@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tarn-pgp/exit_codes.h"
+#include "tarn-pgp/gnupg/gpg_progress.h"
 #include "tarn-pgp/terminal/program_runner.h"
 
 namespace tarn::pgp {
@@ -13,17 +14,23 @@ class Gpg {
   public:
     explicit Gpg(bool quiet) : quiet_(quiet) {}
 
-    // gpg with the words; its questions and pass-phrase dialog use the terminal, and what it
-    // writes is shown with control characters escaped, its output also kept in the result for
-    // a listing we look through.
+    // gpg with the words; what it writes is shown with control characters escaped, its output
+    // also kept in the result for a listing we look through. Its pass-phrase dialog uses the
+    // terminal; its questions only where the user is to answer them (editing, signing,
+    // deleting and generating keys), and any other run is in batch mode with no input.
     RunResult Run(const std::vector<std::string>& words) const;
-    // The same with gpg's status lines kept.
-    RunResult RunWithStatus(const std::vector<std::string>& words) const;
+    // A key listing shown as Run shows it, less gpg's complaint that nothing matched, which the
+    // caller says in PGP's words.
+    RunResult RunListing(const std::vector<std::string>& words) const;
+    // The same with gpg's status lines kept, and its progress with a file shown as it goes.
+    RunResult RunWithStatus(const std::vector<std::string>& words,
+                            GpgProgress* progress = nullptr) const;
     // The same never quiet, for decrypting: when quiet, gpg 2.2 leaves out both the key a pass
     // phrase is asked for (which PGP named even when quiet) and the status line that tells a
     // cancelled pass-phrase dialog. Nothing is shown from gpg's line about a packet of the newer
     // format on (MetNewerPacket).
-    RunResult RunDecryption(const std::vector<std::string>& words) const;
+    RunResult RunDecryption(const std::vector<std::string>& words,
+                            GpgProgress* progress = nullptr) const;
     // gpg for a listing we read: its output captured, its complaints thrown away.
     RunResult Read(const std::vector<std::string>& words) const;
     // The same with gpg's status lines kept, for what gpg only says in them.
@@ -41,7 +48,8 @@ struct StatusRun {
     std::vector<std::string> words;
     RunOptions options;
 };
-StatusRun KeepingStatus(const std::vector<std::string>& words, RunOptions options);
+StatusRun KeepingStatus(const std::vector<std::string>& words, RunOptions options,
+                        GpgProgress* progress = nullptr);
 
 // A file named on gpg's command line. gpg repeats the names it is given in its messages, line
 // breaks and all; a name holding a line break is handed over as /dev/fd/N, a descriptor of the

@@ -63,6 +63,40 @@ std::vector<ListedKey> ParseKeyListing(std::string_view colons) {
     return keys;
 }
 
+std::vector<SecretKeyPart> ReadSecretKeyParts(std::string_view colons) {
+    std::vector<SecretKeyPart> parts;
+    bool wantFingerprint = false;
+    for (const std::string_view line : Lines(colons)) {
+        const auto fields = Split(line, ':');
+        const std::string& type = fields[0];
+        if (type == "sec" || type == "ssb") {
+            parts.push_back({fields.size() > 4 ? fields[4] : std::string(),
+                             {},
+                             type == "sec",
+                             fields.size() <= 14 || fields[14] != "#"});
+            wantFingerprint = true;
+        } else if (type == "fpr" && wantFingerprint && fields.size() > 9) {
+            parts.back().fingerprint = fields[9];
+            wantFingerprint = false;
+        } else if (type == "pub" || type == "sub") {
+            wantFingerprint = false;
+        }
+    }
+    return parts;
+}
+
+std::size_t KeysInListing(std::string_view listing) {
+    std::size_t keys = 0;
+    for (const std::string_view line : Lines(listing)) {
+        // "sec#" and "sec>": a key whose secret part is missing or on a card.
+        if (line.size() > 3 && (line.starts_with("pub") || line.starts_with("sec")) &&
+            std::string_view(" #>").find(line[3]) != std::string_view::npos) {
+            ++keys;
+        }
+    }
+    return keys;
+}
+
 std::vector<std::vector<std::string>> StatusLines(std::string_view status, Status keyword) {
     std::vector<std::vector<std::string>> found;
     const std::string prefix = "[GNUPG:] " + std::string(Keyword(keyword));

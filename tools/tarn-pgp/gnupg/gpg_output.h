@@ -22,6 +22,24 @@ struct ListedKey {
 // The keys of a `gpg --with-colons --list-keys` (or --list-secret-keys) output, in order.
 std::vector<ListedKey> ParseKeyListing(std::string_view colons);
 
+// A key or subkey of a `--with-colons --list-secret-keys` listing. Its secret part is at hand
+// when it is on this machine or on a card (field 15 the card's serial number); gpg lists a part
+// it has only a stub of ("#": moved away, or exported with --export-secret-subkeys) as well.
+struct SecretKeyPart {
+    std::string keyId;
+    std::string fingerprint;
+    bool primary = false;
+    bool atHand = false;
+};
+
+// The sec and ssb lines of a secret-key listing, in order.
+std::vector<SecretKeyPart> ReadSecretKeyParts(std::string_view colons);
+
+// How many keys gpg's own listing (--list-keys, --list-sigs, --list-secret-keys) shows: its
+// lines that begin with "pub" or "sec". gpg escapes the control characters of user IDs, so no
+// user ID begins a line of its own.
+std::size_t KeysInListing(std::string_view listing);
+
 // The name stored in the message, from `[GNUPG:] PLAINTEXT`, percent-unescaped.
 std::optional<std::string> PlaintextName(std::string_view status);
 

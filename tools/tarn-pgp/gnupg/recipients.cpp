@@ -11,14 +11,6 @@
 
 namespace tarn::pgp {
 
-namespace {
-
-std::string Field(const std::vector<std::string>& fields, std::size_t index) {
-    return index < fields.size() ? fields[index] : std::string();
-}
-
-}  // namespace
-
 std::vector<std::string> TrustWarning(char validity, const std::string& userId) {
     const std::string quoted = "\"" + userId + "\".";
     if (validity == 'n') {
@@ -107,20 +99,12 @@ bool EncryptedToOwnKey(const Gpg& gpg, const std::string& encryptedFile) {
     if (recipients.empty()) {
         return false;
     }
+    // A stub is no key of the user's: what was made for it cannot be read here.
     const RunResult secret = gpg.Read({"--with-colons", "--list-secret-keys"});
-    std::string_view rest = secret.output;
-    while (!rest.empty()) {
-        const auto end = rest.find('\n');
-        const std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        const auto fields = ColonFields(line);
-        // sec and ssb: the key ID is the fifth field.
-        if ((Field(fields, 0) == "sec" || Field(fields, 0) == "ssb") &&
-            recipients.contains(LowerAscii(Field(fields, 4)))) {
-            return true;
-        }
-    }
-    return false;
+    const auto parts = ReadSecretKeyParts(secret.output);
+    return std::any_of(parts.begin(), parts.end(), [&](const SecretKeyPart& part) {
+        return part.atHand && recipients.contains(LowerAscii(part.keyId));
+    });
 }
 
 }  // namespace tarn::pgp

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -132,6 +133,15 @@ std::vector<ListedKey> MatchingKeys(const Gpg& gpg, const std::vector<std::strin
 
 bool HasSecretKey(const Gpg& gpg, const std::string& fingerprint) {
     return gpg.Read({"--list-secret-keys", "--", fingerprint}).ok();
+}
+
+bool HasPrimarySecretKey(const Gpg& gpg, const std::string& fingerprint) {
+    const auto parts = ReadSecretKeyParts(
+        gpg.Read({"--with-colons", "--list-secret-keys", "--", fingerprint}).output);
+    return std::any_of(parts.begin(), parts.end(), [&](const SecretKeyPart& part) {
+        return part.primary && part.atHand &&
+               LowerAscii(part.fingerprint) == LowerAscii(fingerprint);
+    });
 }
 
 }  // namespace tarn::pgp

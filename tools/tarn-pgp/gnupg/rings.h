@@ -58,4 +58,8 @@ std::vector<ListedKey> MatchingKeys(const Gpg& gpg, const std::vector<std::strin
 // True when the user holds the secret part of the key.
 bool HasSecretKey(const Gpg& gpg, const std::string& fingerprint);
 
+// True when the secret part of the key's primary key is at hand (on this machine or a card):
+// a key the user can act on as its owner, which a stub of it is not.
+bool HasPrimarySecretKey(const Gpg& gpg, const std::string& fingerprint);
+
 }  // namespace tarn::pgp

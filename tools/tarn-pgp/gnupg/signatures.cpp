@@ -1,6 +1,7 @@
 #include "tarn-pgp/gnupg/signatures.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -126,35 +127,49 @@ bool HoldsSignature(const Gpg& gpg, const fs::path& packets) {
     // Each packet's line begins with its name; what a packet holds (a stored file name) comes
     // on the lines after it, escaped, so it cannot begin a line of its own.
     const std::string listing =
-        "\n" + gpg.Read({"--list-packets", "--", FileWord(packets.string())}).output;
+        '\n' + gpg.Read({"--list-packets", "--", FileWord(packets.string())}).output;
     return listing.find("\n:signature packet:") != std::string::npos ||
            listing.find("\n:onepass_sig packet:") != std::string::npos;
 }
 
+std::uint64_t SplitSizeLimit(const fs::path& message, const fs::path& text) {
+    // gpgsplit writes without end what it uncompresses from a compressed packet that is cut
+    // short. A whole one holds the text and the signatures, which barely compress.
+    const auto sizeOf = [](const fs::path& file) {
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(file, ec);
+        return ec ? std::uintmax_t{} : size;
+    };
+    return sizeOf(text) + 2 * sizeOf(message) + (1 << 20);
+}
+
 std::optional<std::vector<fs::path>> SplitIntoPackets(const fs::path& message,
+                                                      std::uint64_t sizeLimit,
                                                       const PrivateFolder& folder) {
     // Each split has names of its own, so that a second one in the same folder finds only its
     // own parts.
     static int splits = 0;
-    const std::string split = "s" + std::to_string(splits++);
+    const std::string split = 's' + std::to_string(splits++);
     std::vector<fs::path> pending = {message};
     std::vector<fs::path> packets;
     for (int round = 0; !pending.empty() && round < 16; ++round) {
-        const std::string prefix = split + "r" + std::to_string(round) + "-";
+        const std::string prefix = split + 'r' + std::to_string(round) + '-';
         int index = 0;
         for (const fs::path& given : pending) {
             const fs::path part = SplittablePart(
                 given,
-                folder.File(split + "c" + std::to_string(round) + "-" + std::to_string(index++)));
+                folder.File(split + 'c' + std::to_string(round) + '-' + std::to_string(index++)));
             // It reports the left-over bytes of every compressed part.
             RunOptions options;
+            options.input = Input::Nothing;
             options.errors = Stream::Silenced;
+            options.fileSizeLimit = sizeLimit;
             const RunResult run =
                 RunProgram({"gpgsplit", "--uncompress", "--prefix", folder.File(prefix).string(),
                             FileWord(part.string())},
                            options);
             StopIfInterrupted(run);
-            if (!run.started) {
+            if (!run.ok()) {
                 return std::nullopt;
             }
         }
@@ -177,9 +192,10 @@ std::optional<std::vector<fs::path>> SplitIntoPackets(const fs::path& message,
     return packets;
 }
 
-std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage,
+std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage, const fs::path& text,
                                            const PrivateFolder& folder) {
-    const auto packets = SplitIntoPackets(signedMessage, folder);
+    const auto packets =
+        SplitIntoPackets(signedMessage, SplitSizeLimit(signedMessage, text), folder);
     if (!packets) {
         return std::nullopt;
     }

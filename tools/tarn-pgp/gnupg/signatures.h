@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,15 +22,22 @@ std::filesystem::path PacketsOf(const Gpg& gpg, const std::string& message, bool
 // holds) carries a signature, from gpg's packet listing; false when gpg cannot list it.
 bool HoldsSignature(const Gpg& gpg, const std::filesystem::path& packets);
 
+// The most a split of `message` may write into one file: as much as a whole message could hold
+// with `text` in it (when that is known yet; else nothing counted for it).
+std::uint64_t SplitSizeLimit(const std::filesystem::path& message,
+                             const std::filesystem::path& text);
+
 // The packets of a message, each in a file of its own named by gpgsplit after its kind
 // (".sig", ".plaintext", ...), compressed ones uncompressed, in their order; nothing when
-// gpgsplit cannot run.
+// gpgsplit cannot run, fails or would write a file of more than `sizeLimit` bytes.
 std::optional<std::vector<std::filesystem::path>> SplitIntoPackets(
-    const std::filesystem::path& message, const PrivateFolder& folder);
+    const std::filesystem::path& message, std::uint64_t sizeLimit, const PrivateFolder& folder);
 
-// The signature packets of a signed message, found by splitting it with gpgsplit until no
-// compressed packet is left; nothing when gpgsplit cannot run or finds no signature.
+// The signature packets of a signed message that gpg has read whole, taking out `text`,
+// found by splitting it with gpgsplit until no compressed packet is left; nothing when
+// gpgsplit cannot run, fails or finds no signature.
 std::optional<std::filesystem::path> SplitOffSignatures(const std::filesystem::path& signedMessage,
+                                                        const std::filesystem::path& text,
                                                         const PrivateFolder& folder);
 
 // The armoured signature of a clear-signed file, written into the folder; nothing when the

@@ -33,10 +33,16 @@ std::string_view Keyword(Status status) {
             return "KEY_CONSIDERED";
         case Status::NeedPassphraseSym:
             return "NEED_PASSPHRASE_SYM";
+        case Status::NewSig:
+            return "NEWSIG";
+        case Status::NoData:
+            return "NODATA";
         case Status::NoSeckey:
             return "NO_SECKEY";
         case Status::Plaintext:
             return "PLAINTEXT";
+        case Status::Progress:
+            return "PROGRESS";
         case Status::ValidSig:
             return "VALIDSIG";
     }

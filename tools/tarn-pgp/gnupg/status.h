@@ -22,8 +22,11 @@ enum class Status {
     ImportRes,          // the counts at the end of an import
     KeyConsidered,      // a key gpg looked at
     NeedPassphraseSym,  // a pass phrase is asked for conventional decryption
+    NewSig,             // a signature begins to be checked
+    NoData,             // what was to follow did not: no data, a packet cut or out of place
     NoSeckey,           // a key the message is for whose secret key is missing
     Plaintext,          // the literal data's format, date and stored name
+    Progress,           // how many of a file's bytes are done, and of how many
     ValidSig,           // a good signature's fingerprint, algorithms and times
 };
 

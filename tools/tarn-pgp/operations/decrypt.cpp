@@ -26,6 +26,11 @@ namespace {
 // gpg's exit code for an error it went on past; whether the text came out is in its status.
 constexpr int kGpgError = 2;
 
+// PGP's words for a file that holds no message, signature or key it can read.
+std::string NotAPgpFile(const std::string& file) {
+    return "Error: '" + file + "' is not a ciphertext, signature, or key file.";
+}
+
 // Ends GnuPG's reading of a file it could not read to the end, for sq to read it again.
 struct GnupgStopped {
     GnupgFellShort why;
@@ -38,7 +43,7 @@ class MessageDecryption {
           input_(std::move(input)),
           sort_(sort),
           newerRecipient_(newerRecipient),
-          folder_(FolderOf(input_)),
+          folder_(invocation.console, FolderOf(input_)),
           failure_(sort.kind == FileKind::Encrypted ? ExitCode::Decryption
                                                     : ExitCode::SignatureCheck) {}
 
@@ -78,14 +83,7 @@ class MessageDecryption {
     // with a signature gpg could not check is kept, as PGP kept it, and the reason said.
     void RequireDecrypted(const RunResult& run, bool encrypted) {
         status_ += run.status;
-        if (run.started && !run.interrupted && MetNewerPacket(run.errors)) {
-            throw GnupgStopped{GnupgFellShort::MetNewerPacket};
-        }
-        // The letter is also for a key of the newer algorithms, which only sq may hold.
-        if (newerRecipient_ && run.started && !run.ok() && !run.interrupted &&
-            !HasStatus(run.status, Status::DecryptionOkay) && !HowPromptEnded(run.status)) {
-            throw GnupgStopped{GnupgFellShort::NoKeyOfItsOwn};
-        }
+        LeaveToSqIfItCan(run);
         if (run.started && run.exitCode == kGpgError && !run.interrupted) {
             const auto unchecked = TextWithUncheckedSignatures(run.status, encrypted);
             if (unchecked && !SignerInOldRing(*unchecked)) {
@@ -102,6 +100,18 @@ class MessageDecryption {
             ExplainFailedDecryption(invocation_.console, invocation_.gpg, run);
         }
         RequireSuccess(run, failure_);
+    }
+
+    // Ends GnuPG's part where what it could not read is sq's to read.
+    void LeaveToSqIfItCan(const RunResult& run) const {
+        if (run.started && !run.interrupted && MetNewerPacket(run.errors)) {
+            throw GnupgStopped{GnupgFellShort::MetNewerPacket};
+        }
+        // The letter is also for a key of the newer algorithms, which only sq may hold.
+        if (newerRecipient_ && run.started && !run.ok() && !run.interrupted &&
+            !HasStatus(run.status, Status::DecryptionOkay) && !HowPromptEnded(run.status)) {
+            throw GnupgStopped{GnupgFellShort::NoKeyOfItsOwn};
+        }
     }
 
     // A signed message by a PGP 2.x key is checked by gpg1 instead (WithOldSignerRetry).
@@ -125,9 +135,15 @@ class MessageDecryption {
     }
 
     void Decrypt(const fs::path& message, bool encrypted) {
-        RequireDecrypted(invocation_.gpg.RunDecryption({"--decrypt", "--output", Out().string(),
-                                                        "--", GpgFile(message.string()).word()}),
-                         encrypted);
+        GpgProgress progress(encrypted ? "Decrypting" : "Checking");
+        const RunResult run = invocation_.gpg.RunDecryption(
+            {"--decrypt", "--output", Out().string(), "--", GpgFile(message.string()).word()},
+            &progress);
+        LeaveToSqIfItCan(run);
+        if (run.started && !run.interrupted && FoundNoWholeMessage(run)) {
+            throw PgpFailure(ExitCode::InvalidFile, NotAPgpFile(input_));
+        }
+        RequireDecrypted(run, encrypted);
     }
 
     bool Encrypted() const { return sort_.kind == FileKind::Encrypted; }
@@ -135,10 +151,11 @@ class MessageDecryption {
     // The signed message inside: unwrapped from the encryption, or the file's own packets.
     fs::path SignedMessageInside(const fs::path& into) {
         if (sort_.kind == FileKind::Encrypted) {
-            RequireDecrypted(
-                invocation_.gpg.RunDecryption({"--decrypt", "--unwrap", "--output", into.string(),
-                                               "--", GpgFile(input_).word()}),
-                true);
+            GpgProgress progress("Decrypting");
+            const RunResult run = invocation_.gpg.RunDecryption(
+                {"--decrypt", "--unwrap", "--output", into.string(), "--", GpgFile(input_).word()},
+                &progress);
+            RequireDecrypted(run, true);
             return into;
         }
         return PacketsOf(invocation_.gpg, input_, sort_.armored && sort_.kind == FileKind::Signed,
@@ -169,8 +186,10 @@ class MessageDecryption {
             return signature;
         }
         const fs::path inner = SignedMessageInside(folder_.File("inner"));
-        auto signature = SplitOffSignatures(inner, folder_);
+        // gpg reads the message whole first: gpgsplit writes without end what it uncompresses
+        // from a compressed packet that is cut short.
         Decrypt(inner, false);
+        auto signature = SplitOffSignatures(inner, Out(), folder_);
         if (!signature) {
             invocation_.console.Say(
                 FindProgram("gpgsplit").empty()
@@ -214,7 +233,7 @@ ExitCode OfferKeyFile(Invocation& invocation, const std::string& input) {
         return ExitCode::Ok;
     }
     AddKeyFileToGnupg(invocation, input);
-    SayWhatLettersToOwnKeysNeed(console, PartKeyFile(input).all);  // GnuPG read it whole
+    SayWhatLettersToOwnKeysNeed(console, PartKeyFile(console, input).all);  // GnuPG read it whole
     return ExitCode::Ok;
 }
 
@@ -256,8 +275,7 @@ ExitCode DecryptFile(Invocation& invocation) {
         case FileKind::DetachedSignature:
             return CheckSeparateSignature(invocation, input);
         case FileKind::Unknown:
-            throw PgpFailure(ExitCode::InvalidFile,
-                             "Error: '" + input + "' is not a ciphertext, signature, or key file.");
+            throw PgpFailure(ExitCode::InvalidFile, NotAPgpFile(input));
         default:
             try {
                 const bool newerRecipient = NewerMarksOfFile(input).newerRecipient;

@@ -84,7 +84,9 @@ ExitCode Produce(Invocation& invocation, const std::string& input,
             argv.insert(argv.end(), {"--set-filename", fs::path(input).filename().string()});
         }
         argv.insert(argv.end(), {"--output", out.string(), "--", file.word()});
-        const RunResult run = invocation.gpg.RunWithStatus(argv);
+        GpgProgress progress(invocation.command.operation == Operation::Sign ? "Signing"
+                                                                             : "Encrypting");
+        const RunResult run = invocation.gpg.RunWithStatus(argv, &progress);
         if (!run.ok() && !run.interrupted) {
             ExplainFailure(invocation, run, failure, recipients);
         }

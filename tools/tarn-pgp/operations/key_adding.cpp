@@ -33,12 +33,13 @@ int ImportIntoGnupg(Invocation& invocation, const std::string& keyFile, const Ke
     }
     // A revocation certificate is a lone signature; gpg imports it only without the armour
     // of a signature ("BEGIN PGP SIGNATURE", as other programs write it).
-    const FileSort sort = SortFile(ReadHead(keyFile), fs::file_size(keyFile));
-    const bool revocation = sort.kind == FileKind::DetachedSignature;
+    const std::string head = ReadHead(keyFile);
+    const FileSort sort = SortFile(head, fs::file_size(keyFile));
+    const bool revocation = IsRevocationCertificate(sort, head);
     std::optional<PrivateFolder> dearmored;
     std::string imported = keyFile;
     if (revocation && sort.armored) {
-        dearmored.emplace(fs::temp_directory_path());
+        dearmored.emplace(invocation.console, fs::temp_directory_path());
         imported = PacketsOf(invocation.gpg, keyFile, true, dearmored->File("revocation"),
                              ExitCode::KeyRingAdd)
                        .string();
@@ -57,7 +58,9 @@ int ImportIntoGnupg(Invocation& invocation, const std::string& keyFile, const Ke
         RevokedInRing(invocation.gpg, RingOptions(ring), inFile);
     const RunResult run = invocation.gpg.RunWithStatus(words);
     StopIfInterrupted(run);
-    if (revocation && run.started && RevocationCount(run.status) == 0) {
+    if (revocation && run.started && RevocationCount(run.status) == 0 &&
+        !(run.ok() && SayAlreadyRevoked(invocation.console, invocation.gpg, run.status,
+                                        RingOptions(ring), inFile) > 0)) {
         // gpg has said why: no such key, or nothing new.
         throw PgpFailure(ExitCode::KeyRingAdd, kNotRevoked);
     }
@@ -68,7 +71,9 @@ int ImportIntoGnupg(Invocation& invocation, const std::string& keyFile, const Ke
     RequireSuccess(run, ExitCode::KeyRingAdd);
     const int revoked = SayRevocations(invocation.console, invocation.gpg, run.status,
                                        RingOptions(ring), inFile, revokedBefore);
-    if (revocationBlock && revoked == 0) {
+    if (revocationBlock && revoked == 0 &&
+        SayAlreadyRevoked(invocation.console, invocation.gpg, run.status, RingOptions(ring),
+                          inFile) == 0) {
         throw PgpFailure(ExitCode::KeyRingAdd, kNotRevoked);
     }
     NameFromRing(inFile, invocation.gpg, RingOptions(ring));
@@ -94,7 +99,7 @@ ExitCode AddKeys(Invocation& invocation) {
     const KeyRing ring = OpenRing(invocation, invocation.Argument(1),
                                   RingRule::DefaultExtensionCreate, ExitCode::KeyRingAdd);
     // Keys of the newer format go to sq's store, the rest to GnuPG's ring.
-    const KeyFileParts parts = PartKeyFile(keyFile);
+    const KeyFileParts parts = PartKeyFile(invocation.console, keyFile);
     const bool toOwnRing = !ring.IsFile();
     const NewerKeysAdded newer = AddNewerKeys(invocation, keyFile, parts, toOwnRing);
     const int imported =

@@ -46,7 +46,7 @@ void EditOwnKey(Invocation& invocation, const ColonKey& key,
     Console& console = invocation.console;
     const std::string& fpr = key.fingerprint;
     if (key.ownertrust != 'u' && AskYesNo(console, texts::kUltimateIntroducer)) {
-        PrivateFolder folder(".");
+        PrivateFolder folder(console, ".");
         const fs::path trust = folder.File("ownertrust");
         std::ofstream(trust) << fpr << ":6:\n";
         RequireSuccess(invocation.gpg.Run({"--import-ownertrust", trust.string()}),
@@ -101,7 +101,7 @@ ExitCode EditKey(Invocation& invocation) {
         throw PgpFailure(ExitCode::KeyRingEdit, "This key has been revoked by its owner.");
     }
     const std::vector<std::string> options = RingOptionsWithOwn(ring);
-    if (!HasSecretKey(invocation.gpg, key.fingerprint)) {
+    if (!HasPrimarySecretKey(invocation.gpg, key.fingerprint)) {
         invocation.console.Say("No secret key available.  Editing public key trust parameter.");
         return ExitOfRun(
             invocation.gpg.Run(Joined(options, {"--edit-key", key.fingerprint, "trust", "quit"})),

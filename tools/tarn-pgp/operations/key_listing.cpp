@@ -66,27 +66,29 @@ ExitCode ViewKeys(Invocation& invocation) {
     const KeyRing ring =
         OpenRing(invocation, arguments.ring, RingRule::TryPgpExtension, ExitCode::KeyRingView);
     const bool secret = ring.kind == KeyRing::Kind::Secret;
-    const auto keys = MatchingKeys(invocation.gpg, RingOptions(ring), arguments.userId, secret);
     const bool named = !arguments.userId.empty() && arguments.userId != "*";
-    if (!keys.empty()) {
-        std::vector<std::string> words = RingOptions(ring);
-        words.push_back(secret                   ? "--list-secret-keys"
-                        : command.listSignatures ? "--list-sigs"
-                                                 : "--list-keys");
-        if (command.showFingerprint) {
-            words.push_back("--with-fingerprint");
-        }
-        if (named) {
-            words.insert(words.end(), {"--", arguments.userId});
-        }
-        const ExitCode listed = ExitOfRun(invocation.gpg.Run(words), ExitCode::KeyRingView);
+    std::vector<std::string> words = RingOptions(ring);
+    words.push_back(secret                   ? "--list-secret-keys"
+                    : command.listSignatures ? "--list-sigs"
+                                             : "--list-keys");
+    if (command.showFingerprint) {
+        words.push_back("--with-fingerprint");
+    }
+    if (named) {
+        words.insert(words.end(), {"--", arguments.userId});
+    }
+    // The keys shown are counted: one run of gpg, which on a large ring is most of the time.
+    const RunResult run = invocation.gpg.RunListing(words);
+    const std::size_t keys = KeysInListing(run.output);
+    if (keys > 0) {
+        const ExitCode listed = ExitOfRun(run, ExitCode::KeyRingView);
         if (listed != ExitCode::Ok) {
             return listed;
         }
     }
     // sq's store beside GnuPG's own rings, never beside a ring file.
     const std::size_t matched =
-        keys.size() + (ring.IsFile() ? 0 : ListNewerKeys(invocation, arguments.userId, secret));
+        keys + (ring.IsFile() ? 0 : ListNewerKeys(invocation, arguments.userId, secret));
     invocation.console.Say(std::to_string(matched) + " matching key(s) found.");
     if (matched == 0 && !named && ring.version3Keys == 0) {
         invocation.console.Say("pgp: the key ring '" + RingFullName(ring) + "' is empty.");

@@ -34,7 +34,7 @@ ExitCode DeliverMadeFile(Console& console, const PgpCommand& command, const std:
     if (!parent.empty()) {
         WipeLeftFolders(console, parent);  // the current folder's were wiped at the start
     }
-    PrivateFolder folder(parent.empty() ? fs::path(".") : parent);
+    PrivateFolder folder(console, parent.empty() ? fs::path(".") : parent);
     const fs::path out = folder.File("out");
     make(out);
     OpenToOthers(out);
@@ -63,7 +63,7 @@ ExitCode DeliverMadeFile(Console& console, const PgpCommand& command, const std:
 
 ExitCode DeliverKeyFile(Console& console, const std::string& wanted, const MakeInto& make,
                         const AddToKeyFile& addTo, KeyFileReaders readers) {
-    PrivateFolder folder(".");
+    PrivateFolder folder(console, ".");
     const fs::path out = folder.File("out");
     make(out);
     fs::path written = wanted;

@@ -1,7 +1,11 @@
 #include "tarn-pgp/output/private_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,10 +14,13 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "files/durable.h"
+#include "platform/owned_fd.h"
 #include "platform/wipe.h"
 #include "tarn-pgp/exit_codes.h"
 #include "tarn-pgp/output/output_names.h"
@@ -104,14 +111,72 @@ std::string FolderPrefix() {
            std::to_string(*start) + "-";
 }
 
-void WipeFolder(const fs::path& folder) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (entry.is_regular_file(ec) && !entry.is_symlink(ec)) {
-            WipeFile(entry.path());
+// The names in a folder held open, but for "." and "..".
+std::vector<std::string> NamesIn(int folder) {
+    std::vector<std::string> names;
+    // A descriptor of its own, which the listing closes, and which starts at the first entry.
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* const dir = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (dir == nullptr) {
+        if (listed >= 0) {
+            ::close(listed);
+        }
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
         }
     }
-    fs::remove_all(folder, ec);
+    ::closedir(dir);
+    return names;
+}
+
+// Wipes and removes what is in a folder held open, but the entry `kept`: files with the wipe
+// routine, folders with what is in them, anything else (a link, whose target is never touched)
+// by its entry alone. Every step is relative to the descriptor.
+void WipeEntries(int folder, std::string_view kept, const fs::path& shown) {
+    for (const std::string& name : NamesIn(folder)) {
+        if (name == kept) {
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            const int inner =
+                ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (inner >= 0) {
+                WipeEntries(inner, {}, shown / name);
+                ::close(inner);
+            }
+            ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+            continue;
+        }
+        if (S_ISREG(info.st_mode) && WipeFileAt(folder, name, shown / name).wiped) {
+            continue;
+        }
+        ::unlinkat(folder, name.c_str(), 0);  // a second name, a link, a pipe: the entry only
+    }
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A folder's name in `parent` when it is the folder held open as `folder`.
+bool IsNamed(int parent, const std::string& name, const struct stat& folder) {
+    struct stat named {};
+    return !name.empty() && ::fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(named.st_mode) && SameFile(named, folder);
+}
+
+// Where the kernel finds a folder held open now.
+fs::path WhereNow(int folder) {
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/fd/" + std::to_string(folder), ec);
 }
 
 // The file whose lock a run holds on its private folder. It is locked under another name and
@@ -130,31 +195,25 @@ bool LockWhole(int fd) {
 
 // The lock this run holds on its folder; -1 where the file system keeps no locks, and the
 // folder then never passes for a dead run's.
-int HoldLock(const fs::path& folder) {
-    const fs::path staged = folder / kNewLockName;
-    const int fd = ::open(staged.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
+int HoldLock(int folder) {
+    const int fd = ::openat(folder, kNewLockName,
+                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
         return -1;
     }
-    if (LockWhole(fd) && ::rename(staged.c_str(), (folder / kLockName).c_str()) == 0) {
+    if (LockWhole(fd) && ::renameat(folder, kNewLockName, folder, kLockName) == 0) {
         return fd;
     }
     ::close(fd);
-    ::unlink(staged.c_str());
+    ::unlinkat(folder, kNewLockName, 0);
     return -1;
 }
 
 // The lock of a private folder's run, now held by this process, when that run has ended; -1
 // while it lives, and when nothing shows that it ended.
-int TakeLockOfEndedRun(const fs::path& folder) {
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir < 0) {
-        return -1;
-    }
+int TakeLockOfEndedRun(int folder) {
     const int fd =
-        ::openat(dir, kLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    ::close(dir);
+        ::openat(folder, kLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return -1;
     }
@@ -164,6 +223,102 @@ int TakeLockOfEndedRun(const fs::path& folder) {
         return -1;
     }
     return fd;
+}
+
+// Wipes a private folder held open, lock last, and removes it from `parent`, where it was made
+// as `name` (its name there now, should it have been renamed). Gives where it was found when
+// that was not where it was made.
+std::optional<fs::path> WipeAndRemove(int parent, int folder, const std::string& name,
+                                      const fs::path& madeAs) {
+    WipeEntries(folder, kLockName, madeAs);
+    ::unlinkat(folder, kLockName, 0);
+    struct stat self {};
+    if (::fstat(folder, &self) != 0) {
+        return std::nullopt;
+    }
+    if (IsNamed(parent, name, self)) {
+        ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+        return std::nullopt;
+    }
+    // Only the user may move it to another folder; others can only rename it in its own.
+    const fs::path now = WhereNow(folder);
+    const std::string renamed = now.filename().string();
+    if (IsNamed(parent, renamed, self)) {
+        ::unlinkat(parent, renamed.c_str(), AT_REMOVEDIR);
+    }
+    return now.empty() ? fs::path("(a name that cannot be told)") : now;
+}
+
+// Says that a folder held open was found elsewhere than where it was made.
+void SayMoved(Console& console, const fs::path& madeAs, const fs::path& found) {
+    console.Say("pgp: the private folder '" + FullName(madeAs) + "' was found moved to '" +
+                found.string() + "'; it is wiped there.");
+}
+
+// Whether others than the user may rename and replace what is in a folder: they may write in
+// it, and it is not sticky. Write for the group counts unless the group is the user's own (a
+// group of the user's name with no other member).
+bool OthersMayChange(const struct stat& folder) {
+    if ((folder.st_mode & S_ISVTX) != 0) {
+        return false;
+    }
+    const uid_t user = ::geteuid();
+    if ((folder.st_mode & S_IWOTH) != 0 || (folder.st_uid != user && (folder.st_mode & S_IWUSR))) {
+        return true;
+    }
+    if ((folder.st_mode & S_IWGRP) == 0) {
+        return false;
+    }
+    const passwd* const account = ::getpwuid(user);
+    const group* const owners = ::getgrgid(folder.st_gid);
+    if (account == nullptr || owners == nullptr ||
+        std::string_view(owners->gr_name) != account->pw_name) {
+        return true;
+    }
+    for (char* const* member = owners->gr_mem; *member != nullptr; ++member) {
+        if (std::string_view(*member) != account->pw_name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Once a run for each such folder: a private folder there can be renamed, and a link put at
+// its name, by others while the run lasts.
+void WarnIfOthersMayChange(Console& console, int parent, const fs::path& shown) {
+    static std::set<std::pair<dev_t, ino_t>> warned;
+    struct stat info {};
+    if (::fstat(parent, &info) != 0 || !OthersMayChange(info) ||
+        !warned.insert({info.st_dev, info.st_ino}).second) {
+        return;
+    }
+    console.Say("pgp: others may write in '" + FullName(shown) +
+                "' and it is not sticky: while this runs they can rename or replace what is "
+                "made there.");
+}
+
+// A fresh name of this run's form in `parent`, made there as a folder only the user can enter.
+std::string MakeFolderIn(int parent) {
+    constexpr std::string_view kLetters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string prefix = FolderPrefix();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+            return {};
+        }
+        std::string name = prefix;
+        for (const unsigned char byte : random) {
+            name += kLetters[byte % kLetters.size()];
+        }
+        if (::mkdirat(parent, name.c_str(), S_IRWXU) == 0) {
+            return name;
+        }
+        if (errno != EEXIST) {
+            return {};
+        }
+    }
+    return {};
 }
 
 template <typename Number>
@@ -202,41 +357,89 @@ void WipeLeftFolders(Console& console, const fs::path& parent) {
     if (boot.empty()) {
         return;  // the boot cannot be told, so no folder is known to be of this one
     }
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(parent, ec)) {
-        const std::string name = entry.path().filename().string();
+    const OwnedFd folders(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folders) {
+        return;
+    }
+    for (const std::string& name : NamesIn(folders.get())) {
         const auto owner = OwnerOfFolder(name);
+        if (!owner || owner->boot != boot) {
+            continue;
+        }
+        // Looked at through the descriptor the wipe then uses: a link is never followed.
+        const OwnedFd folder(
+            ::openat(folders.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         struct stat info {};
-        if (!owner || owner->boot != boot || ::lstat(entry.path().c_str(), &info) != 0 ||
-            !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+        if (!folder || ::fstat(folder.get(), &info) != 0 || info.st_uid != ::geteuid()) {
             continue;
         }
-        const int lock = TakeLockOfEndedRun(entry.path());
-        if (lock < 0) {
+        const OwnedFd lock(TakeLockOfEndedRun(folder.get()));
+        if (!lock) {
             continue;
         }
-        WipeFolder(entry.path());
-        ::close(lock);
-        console.Say("pgp: wiped '" + ShownName(entry.path()) +
+        const fs::path found = parent / name;
+        const auto moved = WipeAndRemove(folders.get(), folder.get(), name, found);
+        console.Say("pgp: wiped '" + ShownName(found) +
                     "', left behind by an earlier run that was stopped.");
+        if (moved) {
+            SayMoved(console, found, *moved);
+        }
     }
 }
 
-PrivateFolder::PrivateFolder(const fs::path& parent) {
-    std::string pattern = (parent / (FolderPrefix() + "XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw PgpFailure(ExitCode::UnknownFileError, "Cannot make a private folder in '" +
-                                                         parent.string() + "': " + ErrnoText());
+PrivateFolder::PrivateFolder(Console& console, const fs::path& parent) : console_(console) {
+    const auto failed = [&](const std::string& why) {
+        return PgpFailure(ExitCode::UnknownFileError,
+                          "Cannot make a private folder in '" + parent.string() + "': " + why);
+    };
+    parent_ = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent_ < 0) {
+        throw failed(ErrnoText());
     }
-    path_ = pattern;
-    lock_ = HoldLock(path_);
+    name_ = MakeFolderIn(parent_);
+    if (name_.empty()) {
+        const std::string why = ErrnoText();
+        ::close(parent_);
+        throw failed(why);
+    }
+    madeAs_ = parent / name_;
+    // Inherited by the programs this run starts, which reach the folder through its number.
+    const OwnedFd opened(
+        ::openat(parent_, name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    folder_ = opened ? ::fcntl(opened.get(), F_DUPFD, 10) : -1;
+    // Only what was made a moment ago: a folder of the user's, empty, that only the user can
+    // enter. Another one, put at the name meanwhile, is not touched.
+    struct stat info {};
+    if (folder_ < 0 || ::fstat(folder_, &info) != 0 || info.st_uid != ::geteuid() ||
+        (info.st_mode & 07777) != S_IRWXU || !NamesIn(folder_).empty()) {
+        const std::string why = folder_ < 0 ? ErrnoText() : "it was replaced as it was made";
+        if (folder_ >= 0) {
+            ::close(folder_);
+        }
+        ::close(parent_);
+        throw failed(why);
+    }
+    path_ = "/proc/self/fd/" + std::to_string(folder_);
+    struct stat reached {};
+    if (::stat(path_.c_str(), &reached) != 0 || !SameFile(reached, info)) {
+        ::unlinkat(parent_, name_.c_str(), AT_REMOVEDIR);
+        ::close(folder_);
+        ::close(parent_);
+        throw failed("it cannot be reached through /proc/self/fd");
+    }
+    lock_ = HoldLock(folder_);
+    WarnIfOthersMayChange(console, parent_, parent);
 }
 
 PrivateFolder::~PrivateFolder() {
-    WipeFolder(path_);
+    if (const auto moved = WipeAndRemove(parent_, folder_, name_, madeAs_)) {
+        SayMoved(console_, madeAs_, *moved);
+    }
     if (lock_ >= 0) {
         ::close(lock_);
     }
+    ::close(folder_);
+    ::close(parent_);
 }
 
 std::optional<fs::path> PlaceOutput(Console& console, const fs::path& finished, fs::path wanted,

@@ -10,22 +10,37 @@
 namespace tarn::pgp {
 
 // A folder only the user can enter, made in the target folder, where gpg writes; whatever is
-// still in it at the end is wiped, so no plain text is left behind by a failure. The run holds a
-// lock on a file inside it for as long as the folder lives, which is how a later run tells a
+// still in it at the end is wiped, so no plain text is left behind by a failure. It is held open
+// from the moment it is made, and everything in it is reached, written, wiped and removed
+// through that descriptor, never by its name again: a rename of the folder, or a link put at its
+// name by someone who may write in the target folder, changes nothing it touches. The run holds
+// a lock on a file inside it for as long as the folder lives, which is how a later run tells a
 // live run's folder from one left by a run that was killed.
 class PrivateFolder {
   public:
-    // Made in `parent`; a failure ends the program with PGP's file error.
-    explicit PrivateFolder(const std::filesystem::path& parent);
+    // Made in `parent`; a failure ends the program with PGP's file error. The console hears,
+    // once a run for each such parent, that others may change what is made there, and at the
+    // end where the folder was found when it was moved.
+    PrivateFolder(Console& console, const std::filesystem::path& parent);
     ~PrivateFolder();
     PrivateFolder(const PrivateFolder&) = delete;
     PrivateFolder& operator=(const PrivateFolder&) = delete;
 
+    // A name in the folder as this process and the programs it starts reach it: through the
+    // descriptor (/proc/self/fd/N/NAME), wherever the folder is by then.
     std::filesystem::path File(std::string_view name) const { return path_ / name; }
+    // The folder itself, reached the same way.
     const std::filesystem::path& path() const { return path_; }
+    // Where it was made.
+    const std::filesystem::path& madeAs() const { return madeAs_; }
 
   private:
+    Console& console_;
+    std::string name_;
+    std::filesystem::path madeAs_;
     std::filesystem::path path_;
+    int parent_ = -1;
+    int folder_ = -1;
     int lock_ = -1;
 };
 
@@ -42,9 +57,10 @@ std::optional<FolderOwner> OwnerOfFolder(std::string_view name);
 
 // Wipes the private folders in `parent` left by runs that are shown to have ended (killed
 // before they could clean up): made in this boot of this machine, with the lock their run held
-// now free. Says so in one line each. Any other folder is left alone: a live run's (whatever
-// process numbers this run can see), one made on another machine or before a reboot, where a
-// lock says nothing, one of another user and anything not made by this program.
+// now free. Each is wiped through the descriptor it was locked through, as its run would have.
+// Says so in one line each. Any other folder is left alone: a live run's (whatever process
+// numbers this run can see), one made on another machine or before a reboot, where a lock says
+// nothing, one of another user and anything not made by this program.
 void WipeLeftFolders(Console& console, const std::filesystem::path& parent);
 
 // Which of PGP's questions a name that is taken gets.

@@ -11,28 +11,34 @@
 
 namespace tarn::pgp {
 
+// Whether a run of gpg1 may have to ask for a pass phrase, which gpg1 asks on the terminal
+// itself. A run that cannot is in batch mode with no input, so that nothing in what it reads
+// (a lone signature asking for the name of its text) can make it wait there for an answer.
+enum class Gpg1Asks { Nothing, PassPhrase };
+
 // GnuPG 1.4 (gpg1), the one engine here that still reads PGP 2.x keys and messages. Each run
-// has a home folder of its own, so the user's GnuPG home is never read or written; gpg1 asks
-// for pass phrases on the terminal itself.
+// has a home folder of its own, so the user's GnuPG home is never read or written.
 class Gpg1 {
   public:
     // Without gpg1 the operation ends with `failure` and one line naming the package.
-    Gpg1(const OldRings& rings, bool quiet, ExitCode failure);
+    Gpg1(Console& console, const OldRings& rings, bool quiet, ExitCode failure);
 
     // gpg1 on the old rings; the weak digests and keys without self-signatures are accepted,
     // which only reading may do.
-    RunResult Read(const std::vector<std::string>& words) const;
+    RunResult Read(const std::vector<std::string>& words, Gpg1Asks asks = Gpg1Asks::Nothing) const;
     // The same with gpg1's status lines kept.
-    RunResult ReadWithStatus(const std::vector<std::string>& words) const;
+    RunResult ReadWithStatus(const std::vector<std::string>& words,
+                             Gpg1Asks asks = Gpg1Asks::Nothing) const;
     // gpg1 where it writes a ring or makes new data: keys without self-signatures stay refused.
-    RunResult Write(const std::vector<std::string>& words) const;
+    RunResult Write(const std::vector<std::string>& words, Gpg1Asks asks = Gpg1Asks::Nothing) const;
     // The same with gpg1's status lines kept.
-    RunResult WriteWithStatus(const std::vector<std::string>& words) const;
-
-    // argv for a run, for tests and the help.
-    std::vector<std::string> Argv(const std::vector<std::string>& words, bool reading) const;
+    RunResult WriteWithStatus(const std::vector<std::string>& words,
+                              Gpg1Asks asks = Gpg1Asks::Nothing) const;
 
   private:
+    std::vector<std::string> Argv(const std::vector<std::string>& words, bool reading,
+                                  Gpg1Asks asks) const;
+
     const OldRings& rings_;
     bool quiet_;
     PrivateFolder home_;

@@ -161,7 +161,10 @@ std::optional<ExitCode> MakeOldData(Invocation& invocation) {
             return failure;
         }
     }
-    std::vector<std::string> words = {"--pgp2"};
+    // Grown from empty: GCC 14 warns (-Warray-bounds) that a vector made of one string is
+    // written past its end when it grows, which it is not.
+    std::vector<std::string> words;
+    words.push_back("--pgp2");
     if (command.armor) {
         words.push_back("--armor");
     }
@@ -181,11 +184,11 @@ std::optional<ExitCode> MakeOldData(Invocation& invocation) {
             words.insert(words.end(), recipients.begin(), recipients.end());
         }
     }
-    const Gpg1 gpg1(rings, command.quiet, failure);
+    const Gpg1 gpg1(invocation.console, rings, command.quiet, failure);
     const auto make = [&](const fs::path& out) {
         std::vector<std::string> argv = words;
         argv.insert(argv.end(), {"--output", out.string(), "--", FileWord(input)});
-        const RunResult run = gpg1.Write(argv);
+        const RunResult run = gpg1.Write(argv, Gpg1Asks::PassPhrase);
         StopIfInterrupted(run);
         if (!run.ok()) {
             throw PgpFailure(failure, "pgp: gpg1 did not succeed; no output was written.");

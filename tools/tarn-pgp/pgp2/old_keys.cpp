@@ -70,7 +70,7 @@ ExitCode AddOldKeys(Invocation& invocation, const fs::path& keyFile, OldRings ri
         }
         MakeRing(rings.secretRing);
     }
-    const Gpg1 gpg1(rings, invocation.command.quiet, ExitCode::KeyRingAdd);
+    const Gpg1 gpg1(invocation.console, rings, invocation.command.quiet, ExitCode::KeyRingAdd);
     invocation.console.Say("Looking for new keys...");
     const RunResult run = gpg1.WriteWithStatus({"--import", "--", fs::absolute(keyFile).string()});
     StopIfInterrupted(run);
@@ -170,7 +170,7 @@ std::size_t ListOldRing(Invocation& invocation, const OldRings& rings, const std
     if (secret) {
         reading.publicRing = rings.secretRing;  // the listing must not look for a public ring
     }
-    const Gpg1 gpg1(reading, invocation.command.quiet, failure);
+    const Gpg1 gpg1(invocation.console, reading, invocation.command.quiet, failure);
     const RunResult run = gpg1.Read(words);
     StopIfInterrupted(run);
     if (!run.ok()) {
@@ -282,7 +282,7 @@ std::optional<ExitCode> ExtractOldKey(Invocation& invocation) {
     }
     const std::string wanted = ExtractedKeyName(
         KeyFileArgumentOrAnswer(invocation, 1, texts::kExtractInto), command.armor);
-    const Gpg1 gpg1(rings, command.quiet, ExitCode::KeyRingExtract);
+    const Gpg1 gpg1(invocation.console, rings, command.quiet, ExitCode::KeyRingExtract);
     const auto make = [&](const fs::path& out) {
         std::vector<std::string> words;
         if (command.armor) {

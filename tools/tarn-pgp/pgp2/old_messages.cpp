@@ -34,8 +34,8 @@ class OldMessage {
           conventional_(conventional),
           failure_(sort.kind == FileKind::Encrypted ? ExitCode::Decryption
                                                     : ExitCode::SignatureCheck),
-          gpg1_(rings, invocation.command.quiet, failure_),
-          folder_(FolderOf(input_)) {}
+          gpg1_(invocation.console, rings, invocation.command.quiet, failure_),
+          folder_(invocation.console, FolderOf(input_)) {}
 
     ExitCode Decrypt() {
         const PgpCommand& command = invocation_.command;
@@ -45,16 +45,16 @@ class OldMessage {
         if (inPackets && command.leaveSignature && !command.separate && !command.more) {
             return LeaveSignature();
         }
-        std::optional<fs::path> signature;
-        if (inPackets && command.separate && !command.more) {
-            signature = SplitOffSignatures();
-        } else if (command.leaveSignature || command.separate) {
+        const bool splitting = inPackets && command.separate && !command.more;
+        if (!splitting && (command.leaveSignature || command.separate)) {
             invocation_.console.Say(
                 "pgp: gpg1 cannot keep the signature of this PGP 2.x message apart from its "
                 "text; the message is decrypted and its signature checked instead.");
         }
-        const RunResult run =
-            gpg1_.ReadWithStatus({"--decrypt", "--output", Out().string(), "--", FileWord(input_)});
+        // Only an encrypted message needs a pass phrase, which gpg1 asks on the terminal.
+        const RunResult run = gpg1_.ReadWithStatus(
+            {"--decrypt", "--output", Out().string(), "--", FileWord(input_)},
+            encrypted || conventional_ ? Gpg1Asks::PassPhrase : Gpg1Asks::Nothing);
         StopIfInterrupted(run);
         const bool signaturesGood = ReportSignatures(invocation_.console, rings_, run.status);
         if (!run.ok() || !signaturesGood) {
@@ -66,6 +66,9 @@ class OldMessage {
         if (sort_.kind == FileKind::ClearSigned) {
             DropClearSignedFraming(Out());
         }
+        // Only a message gpg1 read whole: gpgsplit writes without end what it uncompresses from
+        // a compressed packet that is cut short.
+        const std::optional<fs::path> signature = splitting ? SplitOffSignatures() : std::nullopt;
         const auto stored = PlaintextName(run.status);
         return DeliverPlainText(invocation_.console, command, input_, folder_,
                                 {Out(), stored, stored == kConsoleName, signature});
@@ -102,7 +105,7 @@ class OldMessage {
                 "checked instead.");
             return std::nullopt;
         }
-        return pgp::SplitOffSignatures(SignedPackets(folder_.File("inner")), folder_);
+        return pgp::SplitOffSignatures(SignedPackets(folder_.File("inner")), Out(), folder_);
     }
 
     ExitCode FailureCode(bool signaturesGood) const {

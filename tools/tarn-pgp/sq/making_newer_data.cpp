@@ -69,7 +69,7 @@ std::optional<ExitCode> MakeNewerData(Invocation& invocation) {
     if (input.empty() || !Exists(input) || (!encrypting && !signing)) {
         return std::nullopt;
     }
-    const Sq sq(invocation.gpg);
+    const Sq sq(invocation.console, invocation.gpg);
     std::vector<std::string> gnupgNames;
     std::vector<std::pair<std::string, NewerKey>> newerRecipients;
     for (std::size_t i = 1; encrypting && i < command.arguments.size(); ++i) {

@@ -171,7 +171,7 @@ std::vector<std::string> UncertifiedNewerKeyLines(const NewerKey& key) {
     return lines;
 }
 
-KeyFileParts PartKeyFile(const std::string& keyFile) {
+KeyFileParts PartKeyFile(Console& console, const std::string& keyFile) {
     KeyFileParts parts;
     parts.forGnupg = keyFile;
     parts.all = ReadNewerKeys(PacketsOfFile(ReadWhole(keyFile)));
@@ -179,7 +179,7 @@ KeyFileParts PartKeyFile(const std::string& keyFile) {
                      [](const NewerKey& key) { return key.gnupgCannotRead; })) {
         return parts;
     }
-    parts.folder = std::make_unique<PrivateFolder>(fs::temp_directory_path());
+    parts.folder = std::make_unique<PrivateFolder>(console, fs::temp_directory_path());
     std::string rest;
     for (const NewerKey& key : parts.all) {
         if (key.gnupgCannotRead) {
@@ -233,7 +233,7 @@ NewerKeysAdded AddNewerKeys(Invocation& invocation, const std::string& keyFile,
         before.push_back(Exists(stored) ? std::optional(ReadWhole(stored)) : std::nullopt);
         (key.secret ? secretKeys : publicKeys) += key.packets;
     }
-    const Sq sq(invocation.gpg);
+    const Sq sq(invocation.console, invocation.gpg);
     console.Say(
         "pgp: keys of the newer OpenPGP format (RFC 9580), which GnuPG cannot read, go "
         "into sq's store; sq " +
@@ -306,7 +306,7 @@ void SayWhatLettersToOwnKeysNeed(Console& console, const std::vector<NewerKey>& 
 
 std::optional<ExitCode> OfferNewerKeyFile(Invocation& invocation, const std::string& input,
                                           const AddToGnupg& addToGnupg) {
-    const KeyFileParts parts = PartKeyFile(input);
+    const KeyFileParts parts = PartKeyFile(invocation.console, input);
     if (parts.newer.empty()) {
         return std::nullopt;
     }
@@ -340,7 +340,7 @@ std::size_t ListNewerKeys(Invocation& invocation, const std::string& userId, boo
     if (keys.empty()) {
         return 0;
     }
-    const Sq sq(invocation.gpg);
+    const Sq sq(invocation.console, invocation.gpg);
     if (secretOnly || SqCanRead()) {
         std::vector<NewerKey> listed;
         for (NewerKey& key : keys) {
@@ -406,7 +406,7 @@ std::optional<ExitCode> ExtractNewerKey(Invocation& invocation, const std::strin
     const std::string wanted = ExtractedKeyName(
         ArgumentOrAnswer(invocation, 1, texts::kExtractInto, ExitCode::KeyRingExtract),
         invocation.command.armor);
-    const Sq sq(invocation.gpg);
+    const Sq sq(invocation.console, invocation.gpg);
     const auto make = [&](const fs::path& out) {
         const fs::path armored = sq.folder().File("extracted.asc");
         RunResult run = sq.Run({secret ? "key" : "cert", "export", "--cert", key.fingerprint,
@@ -453,7 +453,7 @@ std::optional<ExitCode> RemoveNewerKey(Invocation& invocation, const std::string
     if (key.userIds.size() <= 1 && !AskYesNo(console, texts::kRemoveKey)) {
         return ExitCode::KeyRingRemove;
     }
-    const Sq sq(invocation.gpg);
+    const Sq sq(invocation.console, invocation.gpg);
     const bool secret = sq.HoldsSecretKey(key.fingerprint);
     if (secret) {
         console.Say(texts::kAlsoInSecretRing);

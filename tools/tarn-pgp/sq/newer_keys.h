@@ -23,7 +23,7 @@ struct KeyFileParts {
     std::vector<NewerKey> all;
     std::unique_ptr<PrivateFolder> folder;  // where the parts are
 };
-KeyFileParts PartKeyFile(const std::string& keyFile);
+KeyFileParts PartKeyFile(Console& console, const std::string& keyFile);
 
 // Adds the keys only sq reads to sq's store (secret keys to its key store, certificates to its
 // certificate store) and says key by key what changed, in PGP's words; into a key ring file,

@@ -50,8 +50,8 @@ class NewerMessage {
         : invocation_(invocation),
           input_(std::move(input)),
           sort_(sort),
-          sq_(invocation.gpg),
-          folder_(FolderOf(input_)),
+          sq_(invocation.console, invocation.gpg),
+          folder_(invocation.console, FolderOf(input_)),
           failure_(FailureFor(sort)) {}
 
     ExitCode Run() {
@@ -179,9 +179,12 @@ class NewerMessage {
     // The parts of the signed message, compressed ones uncompressed, split once.
     const std::vector<fs::path>& Parts(const fs::path& inner) {
         if (!parts_) {
-            parts_ = SplitIntoPackets(inner, folder_).value_or(std::vector<fs::path>());
+            // Before sq has written the text its size is not known; a split that fails then is
+            // tried again once it is.
+            parts_ = SplitIntoPackets(inner, SplitSizeLimit(inner, Out()), folder_);
         }
-        return *parts_;
+        static const std::vector<fs::path> kNone;
+        return parts_ ? *parts_ : kNone;
     }
 
     bool HoldsSignature(const fs::path& inner) {
@@ -219,8 +222,11 @@ class NewerMessage {
             return DeliverPlainText(console(), command(), input_, folder_, {inner});
         }
         DecryptedText text{Out()};
+        const SignatureVerdict verdict =
+            Report(sq_.Run(Checking({"decrypt", "--output", Out().string()}, inner.string())));
+        // Split once the text is written, whose size bounds what the split may write.
         if (command().separate) {
-            text.signature = SplitOffSignatures(inner, folder_);
+            text.signature = SplitOffSignatures(inner, Out(), folder_);
             if (!text.signature) {
                 console().Say(
                     FindProgram("gpgsplit").empty()
@@ -230,8 +236,6 @@ class NewerMessage {
                           "instead.");
             }
         }
-        const SignatureVerdict verdict =
-            Report(sq_.Run(Checking({"decrypt", "--output", Out().string()}, inner.string())));
         text.storedName = StoredName(inner);
         text.eyesOnly = text.storedName == kConsoleName;
         return Deliver(text, verdict);
@@ -252,7 +256,7 @@ class NewerMessage {
 ExitCode ClearSignedWithoutSq(Invocation& invocation, const std::string& input) {
     Console& console = invocation.console;
     const PgpCommand& command = invocation.command;
-    PrivateFolder folder(FolderOf(input));
+    PrivateFolder folder(console, FolderOf(input));
     const fs::path out = folder.File("out");
     if (command.leaveSignature && !command.separate && !command.more) {
         console.Say("This file has a signature, which will be left in place.");

@@ -82,7 +82,7 @@ std::string CannotReadLine(std::string_view what, bool several, std::string_view
     return line + ": sq 1.3 or later (Debian 13's sq) can.";
 }
 
-Sq::Sq(const Gpg& gpg) : gpg_(gpg), folder_(fs::temp_directory_path()) {}
+Sq::Sq(Console& console, const Gpg& gpg) : gpg_(gpg), folder_(console, fs::temp_directory_path()) {}
 
 RunResult Sq::Run(const std::vector<std::string>& words) const {
     std::vector<std::string> argv = {"sq", "--cli-version", kCliVersion};

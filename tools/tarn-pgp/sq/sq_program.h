@@ -34,7 +34,7 @@ std::string CannotReadLine(std::string_view what, bool several = false,
 // GPG_TTY; what it writes on standard error is kept for tarn-pgp to put in PGP's words.
 class Sq {
   public:
-    explicit Sq(const Gpg& gpg);
+    Sq(Console& console, const Gpg& gpg);
 
     // sq with the words, its messages kept, never shown.
     RunResult Run(const std::vector<std::string>& words) const;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -42,6 +43,10 @@ struct Capture {
     std::string quietFrom;
     std::string pendingLine;
     bool quiet = false;
+    // Told each whole line kept (watchLines) or before each piece relayed.
+    StatusWatcher* watcher = nullptr;
+    bool watchLines = false;
+    std::size_t watched = 0;
 
     bool Open(int childFd, std::string* text, int relay = -1) {
         target = childFd;
@@ -61,6 +66,11 @@ struct Capture {
     void Take(std::string_view piece) {
         if (into) {
             into->append(piece);
+            for (std::size_t end = 0;
+                 watcher && watchLines && (end = into->find('\n', watched)) != std::string::npos;
+                 watched = end + 1) {
+                watcher->Line(std::string_view(*into).substr(watched, end - watched));
+            }
         }
         if (relayTo < 0) {
             return;
@@ -81,11 +91,17 @@ struct Capture {
         }
     }
     void Relay(std::string_view piece) {
-        WriteAll(relayTo, shown.Take(hidden.empty() ? std::string(piece) : Unhidden(piece)));
+        Write(shown.Take(hidden.empty() ? std::string(piece) : Unhidden(piece)));
     }
     bool MayBeHidden(std::string_view start) const {
         return std::any_of(hidden.begin(), hidden.end(),
                            [&](const std::string& prefix) { return prefix.starts_with(start); });
+    }
+    void Write(const std::string& text) {
+        if (watcher && !text.empty()) {
+            watcher->BeforeRelay();
+        }
+        WriteAll(relayTo, text);
     }
     std::string Unhidden(std::string_view piece) {
         std::string shownPart;
@@ -128,7 +144,7 @@ struct Capture {
                     pendingLine.find(quietFrom) == std::string::npos) {
                     Relay(std::exchange(pendingLine, {}));
                 }
-                WriteAll(relayTo, shown.Take(std::exchange(lineStart, {})) + shown.Finish());
+                Write(shown.Take(std::exchange(lineStart, {})) + shown.Finish());
             }
         }
     }
@@ -144,6 +160,7 @@ class Spawner {
             sigaddset(&defaults_, signal);
         }
         sigaddset(&defaults_, SIGPIPE);
+        sigaddset(&defaults_, SIGXFSZ);
     }
 
     void Redirect(int from, int to) { redirects_.push_back({from, to}); }
@@ -171,6 +188,8 @@ class Spawner {
         environmentPointers_.push_back(nullptr);
     }
     void Silence(int fd) { silenced_.push_back(fd); }
+    void GiveNoInput() { noInput_ = true; }
+    void LimitFileSize(std::uint64_t bytes) { fileSizeLimit_ = bytes; }
 
     pid_t Spawn(const std::vector<std::string>& argv) {
         const std::string program = FindProgram(argv.front());
@@ -182,7 +201,8 @@ class Spawner {
             pointers.push_back(const_cast<char*>(word.c_str()));
         }
         pointers.push_back(nullptr);
-        const int nothing = silenced_.empty() ? -1 : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const int nothing =
+            silenced_.empty() && !noInput_ ? -1 : ::open("/dev/null", O_RDWR | O_CLOEXEC);
         // Tells the parent why exec failed; closed by a good exec.
         int report[2] = {-1, -1};
         if (::pipe2(report, O_CLOEXEC) != 0) {
@@ -231,6 +251,15 @@ class Spawner {
         }
     }
 
+    // /dev/null as `fd` of the program. It took that very number when ours was closed, and
+    // dup2 then leaves it to be closed by exec.
+    static bool GiveNothing(int nothing, int fd) {
+        if (nothing < 0) {
+            return false;
+        }
+        return nothing == fd ? ::fcntl(fd, F_SETFD, 0) == 0 : ::dup2(nothing, fd) >= 0;
+    }
+
     [[noreturn]] void RunChild(const std::string& program, char* const* argv, pid_t parent,
                                int nothing, int report) const {
         // Ended with this process: a SIGKILL to it leaves no gpg writing on. The parent may
@@ -252,7 +281,16 @@ class Spawner {
             }
         }
         for (const int fd : silenced_) {
-            if (nothing < 0 || ::dup2(nothing, fd) < 0) {
+            if (!GiveNothing(nothing, fd)) {
+                ::_exit(127);
+            }
+        }
+        if (noInput_ && !GiveNothing(nothing, STDIN_FILENO)) {
+            ::_exit(127);
+        }
+        if (fileSizeLimit_ > 0) {
+            const rlimit limit{fileSizeLimit_, fileSizeLimit_};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
                 ::_exit(127);
             }
         }
@@ -268,6 +306,8 @@ class Spawner {
     std::vector<int> silenced_;
     std::vector<std::string> environment_;
     std::vector<char*> environmentPointers_;
+    bool noInput_ = false;
+    rlim_t fileSizeLimit_ = 0;
 };
 
 void ReadInto(Capture& capture) {
@@ -384,6 +424,8 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
                     capture.hidden = options.hiddenLines;
                     capture.quietFrom = options.quietFrom;
                 }
+                capture.watcher = options.watcher;
+                capture.watchLines = fd == kStatusDescriptor;
                 captures.push_back(&capture);
                 spawner.Redirect(capture.fds[1], fd);
                 return true;
@@ -395,6 +437,10 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
                         (!options.captureStatus ||
                          route(Stream::Captured, kStatusDescriptor, status, &result.status));
     spawner.SetEnvironment(options.environment);
+    if (options.input == Input::Nothing) {
+        spawner.GiveNoInput();
+    }
+    spawner.LimitFileSize(options.fileSizeLimit);
     const TerminalModes modes;
     const pid_t pid = routed ? spawner.Spawn(argv) : -1;
     for (Capture* capture : captures) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,13 +16,31 @@ enum class Stream {
     Silenced,  // thrown away
 };
 
+// Where a started program's standard input comes from.
+enum class Input {
+    Terminal,  // ours, as it is
+    Nothing,   // /dev/null: a program that would read an answer or data there reads its end
+};
+
 // The descriptor a started program writes the lines that RunOptions::captureStatus keeps.
 inline constexpr int kStatusDescriptor = 3;
 
+// Sees a program's status lines as they come (the line without its end), and is told before
+// any other text of the program is relayed to the terminal, so that a line of its own there (a
+// progress line) can make way for it.
+class StatusWatcher {
+  public:
+    virtual ~StatusWatcher() = default;
+    virtual void Line(std::string_view line) = 0;
+    virtual void BeforeRelay() = 0;
+};
+
 struct RunOptions {
+    Input input = Input::Terminal;
     Stream output = Stream::Shared;
     Stream errors = Stream::Shared;
-    bool captureStatus = false;  // kStatusDescriptor into RunResult::status
+    bool captureStatus = false;        // kStatusDescriptor into RunResult::status
+    StatusWatcher* watcher = nullptr;  // with captureStatus
     // Escaped standard error: lines beginning with one of these are not shown (kept in
     // `errors`).
     std::vector<std::string> hiddenLines;
@@ -29,6 +49,9 @@ struct RunOptions {
     std::string quietFrom;
     // Variables set (or, with an empty value, removed) for the program over ours.
     std::vector<std::pair<std::string, std::string>> environment;
+    // The most bytes any file the program writes may hold (a write past it ends the program);
+    // 0 for none of ours.
+    std::uint64_t fileSizeLimit = 0;
 };
 
 struct RunResult {
