@@ -11,6 +11,7 @@
 #include "tarn-pgp/operations/key_listing.h"
 #include "tarn-pgp/output/private_folder.h"
 #include "tarn-pgp/pgp2/pgp2.h"
+#include "tarn-pgp/sq/sq.h"
 #include "tarn-pgp/terminal/program_runner.h"
 
 namespace tarn::pgp {
@@ -87,6 +88,7 @@ std::string HelpText() {
         "gpg ends when tarn-pgp ends, and a private folder left by a run that was killed is\n"
         "wiped by the next run in that folder. Exit codes are PGP's.\n";
     text += OldDataHelp();
+    text += NewerDataHelp();
     return text;
 }
 

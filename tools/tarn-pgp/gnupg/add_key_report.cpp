@@ -68,6 +68,10 @@ std::string KeyName(const ListedKey& key) {
 
 }  // namespace
 
+std::vector<std::string> ImportWords(const std::string& fileWord) {
+    return {"--batch", "--import", "--", fileWord};
+}
+
 bool GnupgCannotHandle(const ListedKey& key) {
     return key.algorithm != 0 && !GnupgHas(key.algorithm);
 }

@@ -155,6 +155,10 @@ void ExplainFailedDecryption(Console& console, const Gpg& gpg, const RunResult& 
     }
 }
 
+bool MetNewerPacket(std::string_view errors) {
+    return errors.find(kNewerPacketLine) != std::string_view::npos;
+}
+
 bool FoundNoWholeMessage(const RunResult& run) {
     const bool text = HasStatus(run.status, Status::Plaintext);
     return (run.ok() && (!text || HasStatus(run.status, Status::NoData))) ||

@@ -10,6 +10,7 @@
 #include "tarn-pgp/gnupg/recipients.h"
 #include "tarn-pgp/output/made_file.h"
 #include "tarn-pgp/pgp2/pgp2.h"
+#include "tarn-pgp/sq/sq.h"
 #include "tarn-pgp/terminal/questions.h"
 
 namespace tarn::pgp {
@@ -107,6 +108,9 @@ ExitCode EncryptFile(Invocation& invocation) {
     if (const auto old = MakeOldData(invocation)) {
         return *old;
     }
+    if (const auto newer = MakeNewerData(invocation)) {
+        return *newer;
+    }
     const PgpCommand& command = invocation.command;
     const std::string input = InputArgument(invocation);
     const bool conventional = command.operation == Operation::Conventional;
@@ -131,6 +135,9 @@ ExitCode EncryptFile(Invocation& invocation) {
 ExitCode SignFile(Invocation& invocation) {
     if (const auto old = MakeOldData(invocation)) {
         return *old;
+    }
+    if (const auto newer = MakeNewerData(invocation)) {
+        return *newer;
     }
     const PgpCommand& command = invocation.command;
     const std::string input = InputArgument(invocation);

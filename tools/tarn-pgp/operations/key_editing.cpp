@@ -8,6 +8,7 @@
 #include "tarn-pgp/gnupg/key_choice.h"
 #include "tarn-pgp/operations/key_ring.h"
 #include "tarn-pgp/output/private_folder.h"
+#include "tarn-pgp/sq/sq.h"
 #include "tarn-pgp/terminal/questions.h"
 
 namespace tarn::pgp {
@@ -120,6 +121,12 @@ ExitCode RemoveKey(Invocation& invocation) {
                             ExitCode::KeyRingRemove);
     if (ring.kind == KeyRing::Kind::Secret) {
         ring = ResolveRing("", RingRule::TryPgpExtension, ExitCode::KeyRingRemove);
+    }
+    // A key only sq's store holds is removed from there.
+    if (!ring.IsFile() && MatchingKeys(invocation.gpg, {}, userId).empty()) {
+        if (const auto newer = RemoveNewerKey(invocation, userId)) {
+            return *newer;
+        }
     }
     const ColonKey key =
         ChooseRingKey(invocation.console, invocation.gpg, RingOptions(ring), userId, ring.shownName,
