@@ -38,6 +38,25 @@ std::string JoinPath(std::string_view directory, std::string_view name, PathStyl
     return path;
 }
 
+std::string TypedFileName(std::string_view typed, std::string_view shownFolder,
+                          std::string_view home, PathStyle style) {
+    const char separator = Separator(style);
+    const bool full = typed.starts_with(separator) ||
+                      (style == PathStyle::Dos && typed.size() >= 2 && typed[1] == ':');
+    if (typed.empty() || full) {
+        return std::string(typed);
+    }
+    if (style == PathStyle::Posix && !home.empty()) {
+        if (typed == "~") {
+            return std::string(home);
+        }
+        if (typed.starts_with("~/")) {
+            return JoinPath(home, typed.substr(2), style);
+        }
+    }
+    return JoinPath(shownFolder, typed, style);
+}
+
 std::optional<Message> RunCommand(const CommandLine& command, ProcessStarter& starter) {
     if (!starter.Start(command)) {
         return messages::FileError();

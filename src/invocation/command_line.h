@@ -52,6 +52,12 @@ std::string WorkingDirectoryFor(std::string_view directory, PathStyle style);
 // A file in a directory, with one separator between them.
 std::string JoinPath(std::string_view directory, std::string_view name, PathStyle style);
 
+// The full name a name typed in a file window's name box stands for: a full name as it is, "~"
+// and "~/..." in the home folder (POSIX, when there is one), anything else in the folder the
+// lists show, as a user reads the window. Empty stays empty.
+std::string TypedFileName(std::string_view typed, std::string_view shownFolder,
+                          std::string_view home, PathStyle style);
+
 // Starts a command without waiting for it; the seam in front of the operating system.
 class ProcessStarter {
   public:

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "invocation/console_environment.h"
 #include "invocation/words.h"
 #include "platform/detached_process.h"
 #include "platform/program_folder.h"
@@ -126,8 +127,8 @@ std::optional<TerminalProgram> ResolveTerminal(const std::string& name) {
 }
 
 // The terminals to try in order: as given, or, for a screen reader, the readable ones first.
-std::vector<TerminalProgram> TerminalsToTry(const ConsoleStarterOptions& options) {
-    const bool screenReader = options.screenReaderRuns && options.screenReaderRuns();
+std::vector<TerminalProgram> TerminalsToTry(const ConsoleStarterOptions& options,
+                                            bool screenReader) {
     std::vector<std::string> names = options.terminals;
     if (screenReader) {
         names.insert(names.end(), options.readableTerminals.begin(),
@@ -161,10 +162,14 @@ bool ConsoleStarter::Start(const CommandLine& command) {
         return false;
     }
     const std::string title = ConsoleTitle(command);
-    for (const TerminalProgram& terminal : TerminalsToTry(options_)) {
+    const bool screenReader = options_.screenReaderRuns && options_.screenReaderRuns();
+    const EnvironmentChanges environment = {
+        {kScreenReaderVariable, screenReader ? std::optional<std::string>("1") : std::nullopt}};
+    for (const TerminalProgram& terminal : TerminalsToTry(options_, screenReader)) {
         const auto args =
             TerminalArguments(terminal, title, options_.consoleProgram.string(), words);
-        if (const DetachedStart started = StartDetached(args, command.workingDirectory)) {
+        if (const DetachedStart started =
+                StartDetached(args, command.workingDirectory, environment)) {
             lastTerminal_ = started.pid;
             return true;
         }

@@ -17,7 +17,8 @@ struct ConsoleStarterOptions {
     // Names looked up on PATH, or paths. Each is started as TERMINAL -T TITLE -e HOST WORDS...
     std::vector<std::string> terminals = {"x-terminal-emulator", "xterm"};
     // Asked at every start: while it says a screen reader runs, the terminals whose text the
-    // accessibility bus shows come first, among those above and these.
+    // accessibility bus shows come first, among those above and these, and the console's
+    // environment says so (kScreenReaderVariable).
     std::function<bool()> screenReaderRuns = [] { return false; };
     std::vector<std::string> readableTerminals = {"gnome-terminal", "xfce4-terminal"};
 };

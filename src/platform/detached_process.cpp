@@ -10,10 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -179,7 +181,27 @@ int PrepareAttributes(posix_spawnattr_t& attributes) {
     return error;
 }
 
-DetachedStart Spawn(const std::vector<std::string>& argv, const fs::path& folder) {
+// Our environment with each changed variable replaced or left out.
+std::vector<std::string> ChangedEnvironment(const EnvironmentChanges& changes) {
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view variable(*entry);
+        const std::string_view name = variable.substr(0, variable.find('='));
+        if (std::none_of(changes.begin(), changes.end(),
+                         [&](const auto& change) { return change.first == name; })) {
+            variables.emplace_back(variable);
+        }
+    }
+    for (const auto& [name, value] : changes) {
+        if (value) {
+            variables.push_back(name + "=" + *value);
+        }
+    }
+    return variables;
+}
+
+DetachedStart Spawn(const std::vector<std::string>& argv, const fs::path& folder,
+                    const EnvironmentChanges& changes) {
     if (argv.empty() || argv.front().empty()) {
         return Failed("naming the program", EINVAL);
     }
@@ -189,6 +211,13 @@ DetachedStart Spawn(const std::vector<std::string>& argv, const fs::path& folder
         words.push_back(const_cast<char*>(word.c_str()));
     }
     words.push_back(nullptr);
+    const std::vector<std::string> variables = ChangedEnvironment(changes);
+    std::vector<char*> environment;
+    environment.reserve(variables.size() + 1);
+    for (const std::string& variable : variables) {
+        environment.push_back(const_cast<char*>(variable.c_str()));
+    }
+    environment.push_back(nullptr);
 
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_t actions;
@@ -201,7 +230,8 @@ DetachedStart Spawn(const std::vector<std::string>& argv, const fs::path& folder
     pid_t pid = 0;
     const bool prepared = error == 0;
     if (prepared) {
-        error = posix_spawn(&pid, words.front(), &actions, &attributes, words.data(), environ);
+        error = posix_spawn(&pid, words.front(), &actions, &attributes, words.data(),
+                            environment.data());
     }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
@@ -214,15 +244,9 @@ DetachedStart Spawn(const std::vector<std::string>& argv, const fs::path& folder
     return {pid, {}, 0};
 }
 
-}  // namespace
-
-DetachedStart StartDetached(const std::vector<std::string>& argv, const fs::path& folder) {
-    return StartWatched(argv, {}, folder);
-}
-
-DetachedStart StartWatched(const std::vector<std::string>& argv, std::function<void(int)> ended,
-                           const fs::path& folder) {
-    const DetachedStart started = Spawn(argv, folder);
+DetachedStart Start(const std::vector<std::string>& argv, std::function<void(int)> ended,
+                    const fs::path& folder, const EnvironmentChanges& changes) {
+    const DetachedStart started = Spawn(argv, folder, changes);
     if (!started) {
         std::fprintf(stderr, "%s: cannot start a program: %s: %s\n", program_invocation_short_name,
                      started.failedStep.c_str(), std::strerror(started.error));
@@ -236,6 +260,18 @@ DetachedStart StartWatched(const std::vector<std::string>& argv, std::function<v
                      program_invocation_short_name, error.what());
     }
     return started;
+}
+
+}  // namespace
+
+DetachedStart StartDetached(const std::vector<std::string>& argv, const fs::path& folder,
+                            const EnvironmentChanges& changes) {
+    return Start(argv, {}, folder, changes);
+}
+
+DetachedStart StartWatched(const std::vector<std::string>& argv, std::function<void(int)> ended,
+                           const fs::path& folder) {
+    return Start(argv, std::move(ended), folder, {});
 }
 
 }  // namespace tarn

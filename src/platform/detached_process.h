@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarn {
@@ -18,12 +20,17 @@ struct DetachedStart {
     explicit operator bool() const { return pid > 0; }
 };
 
+// Variables whose value a started program is given in place of ours: each name with its
+// value, or with none to leave it out of the program's environment.
+using EnvironmentChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
 // Starts argv[0] (a path) with the remaining words as its arguments, in a session of its own,
-// in `folder` (empty: ours), with every signal at its default and none blocked; without a
-// shell and without waiting. A failure is also written to standard error. The program is
-// reaped when it ends, so it never lingers as a zombie.
+// in `folder` (empty: ours), with our environment as `changes` change it, every signal at its
+// default and none blocked; without a shell and without waiting. A failure is also written to
+// standard error. The program is reaped when it ends, so it never lingers as a zombie.
 DetachedStart StartDetached(const std::vector<std::string>& argv,
-                            const std::filesystem::path& folder = {});
+                            const std::filesystem::path& folder = {},
+                            const EnvironmentChanges& changes = {});
 
 // As StartDetached, and calls `ended` with the program's exit status (or -1 when a signal ended
 // it) from the one thread that reaps started programs.

@@ -3,14 +3,27 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QShortcutEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVariant>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -31,6 +44,7 @@ constexpr const char* kDecorationMark = "tarnDecoration";
 constexpr const char* kLabelFor = "tarnLabelFor";
 constexpr const char* kRequiredMark = "tarnRequired";
 constexpr const char* kTabOrder = "tarnTabOrder";
+constexpr const char* kDropDownMark = "tarnDropDown";
 
 // A caption names the box it touches or nearly touches; farther boxes belong to someone else.
 constexpr int kCaptionReachTwips = 300;
@@ -114,12 +128,388 @@ class CaptionInterface final : public QAccessibleWidget {
     }
 };
 
+// A text box as Qt presents one, except that its text is one run of attributes from its start to
+// its end: Qt reports an empty run at every offset, and a screen reader that reads the box run by
+// run then leaves out its last character.
+class TextBoxInterface final : public QAccessibleWidget,
+                               public QAccessibleTextInterface,
+                               public QAccessibleEditableTextInterface {
+  public:
+    explicit TextBoxInterface(QLineEdit* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        if (type == QAccessible::EditableTextInterface) {
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value && !box().text().isEmpty()) {
+            return box().text();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    void setText(QAccessible::Text kind, const QString& text) override {
+        if (kind == QAccessible::Value) {
+            box().setText(text);
+        } else {
+            QAccessibleWidget::setText(kind, text);
+        }
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = box().isReadOnly();
+        state.editable = !box().isReadOnly();
+        state.selectableText = true;
+        return state;
+    }
+
+    // The text interface.
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index == 0 && box().hasSelectedText()) {
+            *start = static_cast<int>(box().selectionStart());
+            *end = *start + static_cast<int>(box().selectedText().size());
+        }
+    }
+    int selectionCount() const override { return box().hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override {
+        if (index == 0) {
+            box().deselect();
+        }
+    }
+    void setSelection(int index, int start, int end) override {
+        if (index == 0) {
+            box().setSelection(start, end - start);
+        }
+    }
+    int cursorPosition() const override { return box().cursorPosition(); }
+    void setCursorPosition(int position) override { box().setCursorPosition(position); }
+    QString text(int start, int end) const override {
+        return start > end ? QString() : box().text().mid(start, end - start);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                             int* end) const override {
+        return QAccessibleTextInterface::textBeforeOffset(Offset(offset), boundary, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                            int* end) const override {
+        return QAccessibleTextInterface::textAfterOffset(Offset(offset), boundary, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                         int* end) const override {
+        return QAccessibleTextInterface::textAtOffset(Offset(offset), boundary, start, end);
+    }
+    int characterCount() const override { return static_cast<int>(box().text().size()); }
+    QRect characterRect(int offset) const override {
+        const QString shown = box().text();
+        if (offset < 0 || offset >= shown.size()) {
+            return {};
+        }
+        // Measured from the caret, which is where the box has scrolled its text to.
+        const QRect caret = box().inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QFontMetrics metrics(box().font());
+        const int x = caret.x() + metrics.horizontalAdvance(shown.left(offset)) -
+                      metrics.horizontalAdvance(shown.left(box().cursorPosition()));
+        const QRect character(x, caret.y(), metrics.horizontalAdvance(shown.at(offset)),
+                              caret.height());
+        return {box().mapToGlobal(character.topLeft()), character.size()};
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return box().cursorPositionAt(box().mapFromGlobal(point));
+    }
+    void scrollToSubstring(int start, int end) override {
+        box().setCursorPosition(end);
+        box().setCursorPosition(start);
+    }
+    QString attributes(int offset, int* start, int* end) const override {
+        // A box's text has no attributes of its own: one run holds all of it.
+        *start = 0;
+        *end = characterCount();
+        if (offset < 0 || offset > *end) {
+            *start = *end = offset;
+        }
+        return {};
+    }
+
+    // The editable text interface.
+    void deleteText(int start, int end) override {
+        box().setText(box().text().remove(start, end - start));
+    }
+    void insertText(int offset, const QString& text) override {
+        box().setText(box().text().insert(offset, text));
+    }
+    void replaceText(int start, int end, const QString& text) override {
+        box().setText(box().text().replace(start, end - start, text));
+    }
+
+  private:
+    QLineEdit& box() const { return *static_cast<QLineEdit*>(widget()); }
+    // -2 stands for the caret.
+    int Offset(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+};
+
+// Which entry a drop-down opened on, as long as the user has not moved from it. Owned by the
+// drop-down.
+class OpeningEntry final : public QObject {
+  public:
+    explicit OpeningEntry(QMenu& menu) : QObject(&menu) {
+        setObjectName(QStringLiteral("tarnOpeningEntry"));
+        connect(&menu, &QMenu::aboutToShow, this, [this] {
+            waiting_ = true;
+            entry_ = nullptr;
+        });
+        connect(&menu, &QMenu::hovered, this, [this](QAction* entry) {
+            if (waiting_) {
+                waiting_ = false;
+                entry_ = entry;
+            } else if (entry != entry_) {
+                entry_ = nullptr;
+            }
+        });
+        connect(&menu, &QMenu::aboutToHide, this, [this] { entry_ = nullptr; });
+    }
+
+    const QAction* entry() const { return entry_; }
+
+  private:
+    bool waiting_ = false;
+    QPointer<QAction> entry_;
+};
+
+// An entry of a drop-down as Qt presents one, except that the entry the drop-down opened on is
+// described by the drop-down's title: a screen reader names no drop-down of Qt's as the focus
+// enters it (their role is one it leaves unsaid), so the user would hear "Open Notepad" and not
+// in which menu.
+class DropDownEntryInterface final : public QAccessibleInterface,
+                                     public QAccessibleActionInterface {
+  public:
+    DropDownEntryInterface(QMenu* menu, QAction* entry) : menu_(menu), entry_(entry) {}
+
+    bool isValid() const override { return !menu_.isNull() && !entry_.isNull(); }
+    QObject* object() const override { return entry_; }
+
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(menu_);
+    }
+    int childCount() const override { return entry_->menu() != nullptr ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 && entry_->menu() != nullptr
+                   ? QAccessible::queryAccessibleInterface(entry_->menu())
+                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child != nullptr && entry_->menu() != nullptr && child->object() == entry_->menu()
+                   ? 0
+                   : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        QAccessibleInterface* sub = child(0);
+        return sub != nullptr && sub->rect().contains(x, y) ? sub : nullptr;
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        switch (kind) {
+            case QAccessible::Name:
+                return SpokenName(entry_->text());
+            case QAccessible::Accelerator:
+                if (!entry_->shortcut().isEmpty()) {
+                    return entry_->shortcut().toString(QKeySequence::NativeText);
+                }
+                return MnemonicKey();
+            case QAccessible::Description: {
+                const auto* opening = menu_->findChild<OpeningEntry*>(
+                    QStringLiteral("tarnOpeningEntry"), Qt::FindDirectChildrenOnly);
+                return opening != nullptr && opening->entry() == entry_
+                           ? menu_->accessibleName() + QStringLiteral(" menu")
+                           : QString();
+            }
+            default:
+                return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override {
+        const QRect place = menu_->actionGeometry(entry_);
+        return place.translated(menu_->mapToGlobal(QPoint(0, 0)));
+    }
+    QAccessible::Role role() const override {
+        return entry_->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invisible = !menu_->isVisible() || !entry_->isVisible();
+        state.focused = menu_->activeAction() == entry_;
+        state.hotTracked = menu_->style()->styleHint(QStyle::SH_Menu_MouseTracking) != 0;
+        state.disabled = entry_->isSeparator() || !entry_->isEnabled();
+        state.checked = entry_->isChecked();
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override {
+        if (entry_->isSeparator()) {
+            return {};
+        }
+        return {entry_->menu() != nullptr ? showMenuAction() : pressAction()};
+    }
+    void doAction(const QString& action) override {
+        if (!entry_->isEnabled()) {
+            return;
+        }
+        if (action == pressAction()) {
+            entry_->trigger();
+        } else if (action == showMenuAction()) {
+            menu_->setActiveAction(entry_);
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+  private:
+    // Alt and the letter the entry's caption underlines.
+    QString MnemonicKey() const {
+        const QString caption = entry_->text();
+        for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+            if (caption[i] == QLatin1Char('&')) {
+                if (caption[i + 1] != QLatin1Char('&')) {
+                    return QKeySequence(Qt::ALT).toString(QKeySequence::NativeText) +
+                           caption[i + 1];
+                }
+                ++i;
+            }
+        }
+        return {};
+    }
+
+    QPointer<QMenu> menu_;
+    QPointer<QAction> entry_;
+};
+
+// Tells the focus again of the entry chosen in an open drop-down when the window under the menu
+// bar gets the input focus back: as Qt closes one drop-down for the next (Right or Left in the
+// menu bar) the window takes it, after the next one's entry took it, and a screen reader then
+// says the window and not the entry. Owned by the window.
+class FocusStaysInDropDown final : public QObject {
+  public:
+    explicit FocusStaysInDropDown(QWidget& window) : QObject(&window), window_(window) {
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+            if (focused != nullptr && focused == window_.windowHandle()) {
+                // After the bridge has told of the window.
+                QTimer::singleShot(0, this, [this] { TellEntry(); });
+            }
+        });
+    }
+
+  private:
+    void TellEntry() const {
+        if (!QAccessible::isActive()) {
+            return;
+        }
+        for (QMenu* menu : window_.findChildren<QMenu*>()) {
+            if (IsMarked(*menu, kDropDownMark) && menu->isVisible() &&
+                menu->activeAction() != nullptr) {
+                TellFocus(*menu, *menu->activeAction());
+                return;
+            }
+        }
+        // A title of the menu bar chosen with no drop-down open.
+        for (QMenuBar* bar : window_.findChildren<QMenuBar*>()) {
+            if (bar->hasFocus() && bar->activeAction() != nullptr) {
+                TellFocus(*bar, *bar->activeAction());
+            }
+        }
+    }
+
+    static void TellFocus(QWidget& holder, QAction& entry) {
+        QAccessibleEvent focus(&holder, QAccessible::Focus);
+        focus.setChild(static_cast<int>(holder.actions().indexOf(&entry)));
+        QAccessible::updateAccessibility(&focus);
+    }
+
+    QWidget& window_;
+};
+
+// The drop-down of Tarn's menu bar an entry stands in, if it stands in one alone.
+QMenu* DropDownOf(QAction& entry) {
+    QMenu* found = nullptr;
+    for (QObject* holder : entry.associatedObjects()) {
+        auto* menu = qobject_cast<QMenu*>(holder);
+        if (menu == nullptr || !IsMarked(*menu, kDropDownMark) || found != nullptr) {
+            return nullptr;
+        }
+        found = menu;
+    }
+    return found;
+}
+
 // A drive list named as a list, its current drive as its value: on this platform a combo box
-// is otherwise named by its current text, which says nothing of what the list is for.
-class NamedComboInterface final : public QAccessibleWidget {
+// is otherwise named by its current text, which says nothing of what the list is for. The drive
+// is its text as well, where a screen reader looks for the value of a closed drop-down whose list
+// tells it no selection.
+class NamedComboInterface final : public QAccessibleWidget, public QAccessibleTextInterface {
   public:
     explicit NamedComboInterface(QComboBox* combo)
         : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The text interface, read only.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override {
+        return start > end ? QString() : combo().currentText().mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(combo().currentText().size()); }
+    QRect characterRect(int offset) const override {
+        const QString shown = combo().currentText();
+        if (offset < 0 || offset >= shown.size()) {
+            return {};
+        }
+        const QRect field = TextField();
+        const QFontMetrics metrics(combo().font());
+        const QRect character(field.left() + metrics.horizontalAdvance(shown.left(offset)),
+                              field.top() + (field.height() - metrics.height()) / 2,
+                              metrics.horizontalAdvance(shown.at(offset)), metrics.height());
+        return {combo().mapToGlobal(character.topLeft()), character.size()};
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        for (int offset = 0; offset < characterCount(); ++offset) {
+            if (characterRect(offset).contains(point)) {
+                return offset;
+            }
+        }
+        return -1;
+    }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        if (offset < 0 || offset > *end) {
+            *start = *end = offset;
+        }
+        return {};
+    }
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value) {
@@ -151,6 +541,15 @@ class NamedComboInterface final : public QAccessibleWidget {
 
   private:
     QComboBox& combo() const { return *static_cast<QComboBox*>(widget()); }
+
+    // Where the closed drop-down draws its current text.
+    QRect TextField() const {
+        QStyleOptionComboBox option;
+        option.initFrom(&combo());
+        option.editable = combo().isEditable();
+        return combo().style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                               QStyle::SC_ComboBoxEditField, &combo());
+    }
 };
 
 bool IsNamedList(const QObject& object) {
@@ -207,13 +606,20 @@ class WindowInterface final : public QAccessibleWidget {
 };
 
 QAccessibleInterface* MakeInterface(const QString&, QObject* object) {
+    if (auto* entry = qobject_cast<QAction*>(object)) {
+        QMenu* menu = DropDownOf(*entry);
+        return menu != nullptr ? new DropDownEntryInterface(menu, entry) : nullptr;
+    }
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) {
         return nullptr;
     }
-    if (auto* caption = qobject_cast<QLineEdit*>(widget);
-        caption != nullptr && IsMarked(*caption, kCaptionMark)) {
-        return new CaptionInterface(caption);
+    if (auto* line = qobject_cast<QLineEdit*>(widget); line != nullptr) {
+        if (IsMarked(*line, kCaptionMark)) {
+            return new CaptionInterface(line);
+        }
+        // A box that hides what is typed is left to Qt, which presents it as such.
+        return line->echoMode() == QLineEdit::Normal ? new TextBoxInterface(line) : nullptr;
     }
     if (widget->isWindow() && widget->property(kWindowRole).isValid()) {
         return new WindowInterface(widget);
@@ -226,6 +632,60 @@ QAccessibleInterface* MakeInterface(const QString&, QObject* object) {
     }
     return nullptr;
 }
+
+// Brings the focus into an empty box as into any other: when Tab brings it, Qt selects the box's
+// whole text, and for an empty box tells a screen reader of a selection and a caret before the
+// focus; the screen reader then moves there without a word and takes the focus that follows as
+// old news. An empty box has nothing to select. Owned by the box.
+class FocusWithoutEmptySelection final : public QObject {
+  public:
+    explicit FocusWithoutEmptySelection(QLineEdit& box) : QObject(&box), box_(box) {
+        box.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &box_ && event->type() == QEvent::FocusIn && box_.text().isEmpty()) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                reason == Qt::ShortcutFocusReason) {
+                QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+                QCoreApplication::sendEvent(&box_, &plain);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QLineEdit& box_;
+};
+
+// Ticks a check box at its Alt letter before it takes the focus: Qt moves the focus first and
+// ticks a moment later, and a screen reader says the box "not checked" and then "checked". A
+// letter two controls share still only moves the focus, as Qt does. Owned by the box.
+class TickBeforeFocus final : public QObject {
+  public:
+    explicit TickBeforeFocus(QCheckBox& box) : QObject(&box), box_(box) {
+        box.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &box_ && event->type() == QEvent::Shortcut &&
+            !static_cast<QShortcutEvent*>(event)->isAmbiguous() && box_.isEnabled()) {
+            box_.click();
+            if ((box_.focusPolicy() & Qt::TabFocus) != 0) {
+                box_.setFocus(Qt::ShortcutFocusReason);
+            }
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QCheckBox& box_;
+};
 
 void InstallInterfacesOnce() {
     static const bool installed = [] {
@@ -269,6 +729,9 @@ void NameBoxes(QFrame& frame) {
     for (QLineEdit* line : frame.findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
         (IsMarked(*line, kCaptionMark) ? captions : boxes).append(line);
     }
+    for (QLineEdit* box : boxes) {
+        new FocusWithoutEmptySelection(*box);
+    }
     for (QLineEdit* caption : captions) {
         if (QLineEdit* box = BoxNamedBy(*caption, boxes)) {
             caption->setProperty(kLabelFor, QVariant::fromValue<QObject*>(box));
@@ -284,6 +747,7 @@ void NameBoxes(QFrame& frame) {
         }
     }
     for (QCheckBox* check : frame.findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly)) {
+        new TickBeforeFocus(*check);
         if (const QGroupBox* group = GroupAround(*check, groups)) {
             check->setAccessibleDescription(SpokenName(group->title()));
         }
@@ -354,9 +818,27 @@ void MarkAsWindow(QWidget& window, bool dialog) {
                        static_cast<int>(dialog ? QAccessible::Dialog : QAccessible::Window));
 }
 
+void MarkAsWindowDescription(QLineEdit& caption) {
+    caption.window()->setAccessibleDescription(caption.text());
+    caption.setProperty(kLabelFor, QVariant::fromValue<QObject*>(caption.window()));
+}
+
 void MarkAsControlFrame(QFrame& frame) {
     InstallInterfacesOnce();
     frame.setProperty(kControlFrameMark, true);
+}
+
+void MarkAsDropDown(QMenu& menu) {
+    InstallInterfacesOnce();
+    menu.setProperty(kDropDownMark, true);
+    menu.setAccessibleName(SpokenName(menu.title()));
+    new OpeningEntry(menu);
+    constexpr const char* kFocusWatched = "tarnDropDownFocusWatched";
+    QWidget* window = menu.parentWidget() != nullptr ? menu.parentWidget()->window() : nullptr;
+    if (window != nullptr && !window->property(kFocusWatched).toBool()) {
+        window->setProperty(kFocusWatched, true);
+        new FocusStaysInDropDown(*window);
+    }
 }
 
 void MarkAsRequired(QLineEdit& box) {

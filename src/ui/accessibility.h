@@ -7,6 +7,7 @@
 
 class QFrame;
 class QLineEdit;
+class QMenu;
 class QWidget;
 
 namespace tarn::ui {
@@ -29,8 +30,16 @@ void MarkAsCaption(QLineEdit& caption);
 // names.
 void MarkAsWindow(QWidget& window, bool dialog);
 
+// Makes a caption the description of its window and the window's label, so that a screen reader
+// says it with the window's name once, and not again as loose text.
+void MarkAsWindowDescription(QLineEdit& caption);
+
 // Marks the frame that holds a window's controls, so that decorations under it stay unseen.
 void MarkAsControlFrame(QFrame& frame);
+
+// Names a drop-down menu of the menu bar by its title, and has its title heard with the entry it
+// opens on.
+void MarkAsDropDown(QMenu& menu);
 
 // Names the controls of a built window, links each caption to its box, sets the Tab order and
 // gives the focus to the first control in it.

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "files/resolved_name.h"
+#include "invocation/command_line.h"
 #include "messages/messages.h"
 #include "platform/mounted_file_systems.h"
 #include "ui/accessibility.h"
@@ -228,7 +229,8 @@ Outcome<std::string> FileChooser::ChosenName() const {
         return Outcome<std::string>::Success(chosen_->bytes);
     }
     if (auto bytes = ExactUtf8(text)) {
-        return Outcome<std::string>::Success(std::move(*bytes));
+        return Outcome<std::string>::Success(
+            TypedFileName(*bytes, folder_, options_.home, PathStyle::Posix));
     }
     return Outcome<std::string>::Failure(messages::NameNotExact());
 }
@@ -242,7 +244,7 @@ bool FileChooser::OpenTypedFolder() {
     if (!typed) {
         return false;
     }
-    const std::string folder = typed->front() == kSeparator ? *typed : JoinFolder(folder_, *typed);
+    const std::string folder = TypedFileName(*typed, folder_, options_.home, PathStyle::Posix);
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error) || !CanListFolder(folder)) {
         return false;
@@ -283,7 +285,11 @@ void FileChooser::ShowDriveOf(const std::string& folder) {
     const std::string mount = MountPointOf(folder, mounts_);
     const auto found = std::find(mounts_.begin(), mounts_.end(), mount);
     if (found != mounts_.end()) {
-        drives_->setCurrentIndex(static_cast<int>(found - mounts_.begin()));
+        const int row = static_cast<int>(found - mounts_.begin());
+        drives_->setCurrentIndex(row);
+        // A screen reader takes a closed drop-down's value from the row its list selects.
+        drives_->view()->selectionModel()->select(drives_->model()->index(row, 0),
+                                                  QItemSelectionModel::ClearAndSelect);
     }
 }
 
@@ -332,6 +338,9 @@ void FileChooser::SetDirectoryPath(const std::string& folder) {
     currentFolderItem_ = parent;
     ChooseQuietly(*folders_, [&] { folders_->setCurrentItem(parent); });
     folders_->scrollToItem(parent);
+    // The lists' names say what they are; the folder they show is said with them.
+    files_->setAccessibleDescription(Shown(folder));
+    folders_->setAccessibleDescription(Shown(folder));
 
     // The file list follows the directory list.
     fileNames_->Clear();

@@ -45,6 +45,7 @@ struct FileChooserOptions {
     bool selectAllOnFocus = false;  // the name box selects its text when it gets the focus
     bool doubleClickRuns = true;    // a double-click (or Enter) on a file asks for the window's OK
     HiddenFiles hidden;
+    std::string home;  // what "~" in the name box stands for; empty: nothing
 };
 
 // The names of the files of one folder, for the file list; each row keeps its name's bytes.
@@ -76,9 +77,10 @@ class FileChooser final : public QObject {
 
     // The name box's text as shown.
     QString fileName() const;
-    // The bytes of the file the name box names: those of the file clicked while the box still
-    // shows it, else the typed text in UTF-8. A typed text that UTF-8 cannot give back exactly
-    // is refused with a message, since it would name some other file.
+    // The bytes of the full name of the file the name box names: those of the file clicked while
+    // the box still shows it, else the typed text in UTF-8, in the folder shown unless it is a
+    // full name (or "~"). A typed text that UTF-8 cannot give back exactly is refused with a
+    // message, since it would name some other file.
     Outcome<std::string> ChosenName() const;
 
     // Sets the drive list and the directory list to the folder.

@@ -6,6 +6,7 @@
 #include "settings/settings.h"
 #include "ui/dialog_look.h"
 #include "ui/file_chooser.h"
+#include "ui/show_window.h"
 
 namespace tarn::ui {
 
@@ -15,6 +16,16 @@ bool StartOperation(AppContext& context, const Outcome<CommandLine>& command) {
         return false;
     }
     return context.Report(RunCommand(*command.value, context.starter()));
+}
+
+bool StartOperationAndClose(QWidget& window, AppContext& context,
+                            const Outcome<CommandLine>& command) {
+    if (ClosesAfterHandOver(window) || !StartOperation(context, command)) {
+        return false;
+    }
+    // The console's terminal takes the activation.
+    CloseAfterHandOver(window);
+    return true;
 }
 
 std::optional<std::string> ChosenFileName(AppContext& context, FileChooser& chooser) {
@@ -34,6 +45,7 @@ FileChooser* AddFileChooser(DialogBuilder& build, const FileChooserLayout& layou
     const std::string window = build.frame().window()->objectName().toStdString();
     options.hidden = {context.ownDirectory().string(),
                       {kSettingsFileName, kLauncherScriptName, kWipeUtilityName}};
+    options.home = context.commandContext().homeDirectory;
     const auto last = context.lastFolders.find(window);
     const std::string& start = last != context.lastFolders.end() ? last->second
                                : firstFolder.empty()             ? context.startFolder

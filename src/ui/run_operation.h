@@ -12,6 +12,13 @@ namespace tarn::ui {
 // to the user. True when the command started, so the window may close.
 bool StartOperation(AppContext& context, const Outcome<CommandLine>& command);
 
+// StartOperation for a window that closes once its command started: it closes after handing
+// the activation over to the console (CloseAfterHandOver), so that a screen reader follows the
+// console rather than another Tarn window. Until it closes, another OK starts nothing. True when
+// the command started.
+bool StartOperationAndClose(QWidget& window, AppContext& context,
+                            const Outcome<CommandLine>& command);
+
 class DialogBuilder;
 class FileChooser;
 struct FileChooserLayout;

@@ -163,8 +163,9 @@ TEST(ConsoleStarter, StartsEachDebianTerminalInItsOwnFormAndXtermForItsWrappers)
     }
 }
 
-TEST(ConsoleStarter, WhileAScreenReaderRunsATerminalItCanReadComesFirst) {
-    // x-terminal-emulator is xterm; each terminal is a script that records its name first.
+TEST(ConsoleStarter, WhileAScreenReaderRunsATerminalItCanReadComesFirstAndItsConsoleIsTold) {
+    // x-terminal-emulator is xterm; each terminal is a script that records its name first, then
+    // what the console is told of a screen reader.
     const std::vector<std::string> xterm = {"xterm", "-fa", "Monospace",    "-fs",
                                             "10",    "-T",  "SRUN.BAT -kc", "-e"};
     const std::vector<std::string> xfce = {"xfce4-terminal", "--disable-server", "--title",
@@ -189,20 +190,23 @@ TEST(ConsoleStarter, WhileAScreenReaderRunsATerminalItCanReadComesFirst) {
         TempDir folder;
         TempDir records;
         for (const std::string& terminal : c.installed) {
-            testing::WriteFile(bin / terminal,
-                               "#!/bin/sh\nexec " + kRecorder + " " + terminal + " \"$@\"\n");
+            testing::WriteFile(bin / terminal, "#!/bin/sh\nexec " + kRecorder + " " + terminal +
+                                                   " \"${TARN_SCREEN_READER-unset}\" \"$@\"\n");
             fs::permissions(bin / terminal, fs::perms::owner_all);
         }
         fs::create_symlink(bin / "xterm", bin / "x-terminal-emulator");
         const ScopedEnv path("PATH", bin.path().c_str());
         const ScopedEnv display("DISPLAY", ":0");
         const ScopedEnv record("TARN_RECORD", (records / "record").c_str());
+        // Left over from a console Tarn was started in: it says nothing of this one.
+        const ScopedEnv leftOver("TARN_SCREEN_READER", "1");
 
         ConsoleStarterOptions options{kConsole};
         options.screenReaderRuns = [&c] { return c.screenReader; };
         ConsoleStarter starter(options);
         ASSERT_TRUE(starter.Start({"SRUN.BAT -kc", folder.path().string()}));
         std::vector<std::string> args = c.before;
+        args.insert(args.begin() + 1, c.screenReader ? "1" : "unset");
         args.insert(args.end(), {kConsole, "SRUN.BAT", "-kc"});
         EXPECT_EQ(AwaitRecords(records / "record"),
                   (std::vector<Recorded>{{folder.path().string(), "", args}}));

@@ -39,6 +39,45 @@ TEST(SplitTargetPath, SplitsAtTheLastSeparator) {
     }
 }
 
+TEST(TypedFileName, ANameThatIsNotFullIsInTheFolderShownAndATildeAtHome) {
+    const struct {
+        const char* typed;
+        const char* shown;
+        const char* home;
+        PathStyle style;
+        const char* full;
+    } cases[] = {
+        {"letter.txt", "/home/ann", "/home/ann", PathStyle::Posix, "/home/ann/letter.txt"},
+        {"Downloads/reply.txt.asc", "/home/ann", "/home/ann", PathStyle::Posix,
+         "/home/ann/Downloads/reply.txt.asc"},
+        {"letter.txt", "/", "/home/ann", PathStyle::Posix, "/letter.txt"},
+        {"../b/c.txt", "/srv/a", "/home/ann", PathStyle::Posix, "/srv/a/../b/c.txt"},
+        {"-rf", "/srv/a", "/home/ann", PathStyle::Posix, "/srv/a/-rf"},
+        {"/etc/motd", "/srv/a", "/home/ann", PathStyle::Posix, "/etc/motd"},
+        {"~", "/srv/a", "/home/ann", PathStyle::Posix, "/home/ann"},
+        {"~/", "/srv/a", "/home/ann/", PathStyle::Posix, "/home/ann/"},
+        {"~/letter.txt", "/srv/a", "/home/ann", PathStyle::Posix, "/home/ann/letter.txt"},
+        {"~/Mail/x y.txt", "/srv/a", "/home/ann/", PathStyle::Posix, "/home/ann/Mail/x y.txt"},
+        // Another user's home, or a name that only begins with a tilde, is a file here.
+        {"~bob/a.txt", "/srv/a", "/home/ann", PathStyle::Posix, "/srv/a/~bob/a.txt"},
+        {"~a.txt", "/srv/a", "/home/ann", PathStyle::Posix, "/srv/a/~a.txt"},
+        {"~", "/srv/a", "", PathStyle::Posix, "/srv/a/~"},
+        {"", "/srv/a", "/home/ann", PathStyle::Posix, ""},
+        {"LETTER.TXT", R"(C:\DOCS)", "", PathStyle::Dos, R"(C:\DOCS\LETTER.TXT)"},
+        {"LETTER.TXT", R"(C:\)", "", PathStyle::Dos, R"(C:\LETTER.TXT)"},
+        {R"(A:\KEYS.ASC)", R"(C:\DOCS)", "", PathStyle::Dos, R"(A:\KEYS.ASC)"},
+        {R"(\KEYS.ASC)", R"(C:\DOCS)", "", PathStyle::Dos, R"(\KEYS.ASC)"},
+        {"A:", R"(C:\DOCS)", "", PathStyle::Dos, "A:"},
+        {"A", R"(C:\DOCS)", "", PathStyle::Dos, R"(C:\DOCS\A)"},
+        {":A", R"(C:\DOCS)", "", PathStyle::Dos, R"(C:\DOCS\:A)"},
+        {"A:B", "/srv/a", "", PathStyle::Posix, "/srv/a/A:B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " in " + c.shown);
+        EXPECT_EQ(TypedFileName(c.typed, c.shown, c.home, c.style), c.full);
+    }
+}
+
 TEST(RunCommand, StartsTheCommandOrReportsFileError) {
     testing::RecordingStarter starter;
     const CommandLine command{"/own/SRUN.BAT -E a.txt Bob", "/docs"};

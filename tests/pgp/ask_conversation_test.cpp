@@ -1,10 +1,14 @@
-// Two conversations in the console window, on a terminal as it runs tarn-pgp: PGP's question
-// before encrypting to a key that is not certified, and a pass-phrase dialog the user cancels.
+// Conversations in the console window, on a terminal as it runs tarn-pgp: PGP's question before
+// encrypting to a key that is not certified, a pass-phrase dialog the user cancels, and the pass
+// phrase asked on the console itself while a screen reader listens.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "invocation/commands.h"
+#include "invocation/console_environment.h"
 #include "pgp_fixture.h"
 
 namespace tarn::testing {
@@ -371,6 +375,107 @@ TEST_F(PassPhraseDialog, CancellingItSaysSoWithPgpsCode) {
         EXPECT_EQ(said.find("you have no secret key at all"), std::string::npos) << said;
         EXPECT_FALSE(InWork(c.notWritten));
     }
+}
+
+// The console Tarn opens while a screen reader runs, whose text the screen reader reads.
+class PassPhraseForAScreenReader : public PassPhraseDialog {
+  protected:
+    void SetUp() override {
+        PassPhraseDialog::SetUp();
+        ::setenv(kScreenReaderVariable, "1", 1);
+    }
+    void TearDown() override {
+        ::unsetenv(kScreenReaderVariable);
+        PassPhraseDialog::TearDown();
+    }
+
+    static constexpr const char* kPassPhrase = "Eleven-quiet-7-lanterns?";
+    static constexpr const char* kAsked = "Enter passphrase: ";
+
+    // gpg turns the echo off after its prompt and drops what was typed before, as a user who
+    // hears the prompt first never does.
+    static void Answer(PtySession& session, const std::string& typed) {
+        std::this_thread::sleep_for(500ms);
+        session.Send(typed);
+    }
+};
+
+TEST_F(PassPhraseForAScreenReader,
+       DecryptingNamesWhatOpensTheFileAndAsksOnTheConsoleAgainAfterAWrongOne) {
+    const struct {
+        const char* file;
+        const char* named;  // what is said before the pass phrase is asked
+        const char* written;
+    } cases[] = {
+        {"sealed.pgp",
+         "File is encrypted.  Secret key is required to read it.\r\nKey for user ID: Pat "
+         "<pat@example.org>\r\n",
+         "sealed"},
+        {"conventional.pgp", "You need a pass phrase to decrypt this file.\r\n", "conventional"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        RunProgram({"gpgconf", "--kill", "gpg-agent"}, Work(), {}, 30s);
+        auto session = TarnOnTerminal(BuildDecryptCommand({(Work() / c.file).string()}, Context()));
+        ASSERT_TRUE(session->Expect(kAsked, 60s)) << session->Transcript();
+        EXPECT_NE(session->BeforeMatch().find(c.named), std::string::npos) << session->Transcript();
+        Answer(*session, "not it\r");
+        ASSERT_TRUE(session->Expect("Error:  Bad pass phrase.")) << session->Transcript();
+        ASSERT_TRUE(session->Expect(kAsked)) << session->Transcript();
+        Answer(*session, std::string(kPassPhrase) + "\r");
+        EXPECT_EQ(CloseWindow(*session), 0) << session->Transcript();
+        EXPECT_EQ(ReadFile(Work() / c.written), "For Pat\n");
+        const std::string& said = session->Transcript();
+        // Typed where nothing is echoed, so a screen reader has nothing to speak; no dialog.
+        EXPECT_EQ(said.find(kPassPhrase), std::string::npos) << said;
+        EXPECT_EQ(said.find("not it"), std::string::npos) << said;
+        EXPECT_EQ(said.find("<OK>"), std::string::npos) << said;
+        fs::remove(Work() / c.written);
+    }
+}
+
+TEST_F(PassPhraseForAScreenReader, ThreeWrongOnesOrEndOfInputDecryptNothing) {
+    const struct {
+        const char* name;
+        int wrong;
+        const char* last;
+        const char* line;
+        int code;
+    } cases[] = {
+        {"three wrong", 3, nullptr, "Error:  Bad pass phrase.\r\npgp: gpg did not succeed.", 32},
+        {"Ctrl-D", 0, "\x04", "pgp: the pass phrase prompt was cancelled; nothing was decrypted.",
+         31},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto session =
+            TarnOnTerminal(BuildDecryptCommand({(Work() / "sealed.pgp").string()}, Context()));
+        for (int i = 0; i < c.wrong; ++i) {
+            ASSERT_TRUE(session->Expect(kAsked, 60s)) << session->Transcript();
+            Answer(*session, "not it\r");
+        }
+        if (c.last != nullptr) {
+            ASSERT_TRUE(session->Expect(kAsked, 60s)) << session->Transcript();
+            Answer(*session, c.last);
+        }
+        EXPECT_EQ(CloseWindow(*session), c.code) << session->Transcript();
+        const std::string& said = session->Transcript();
+        EXPECT_NE(said.find(c.line), std::string::npos) << said;
+        EXPECT_EQ(Count(said, kAsked), c.wrong == 0 ? 1u : static_cast<std::size_t>(c.wrong))
+            << said;
+        EXPECT_FALSE(InWork("sealed"));
+    }
+}
+
+TEST_F(PassPhraseForAScreenReader, ANewPassPhraseIsStillAskedTwice) {
+    // gpg asking on the console would take a new pass phrase once, and a slip of a finger
+    // would seal the file for good: the agent's dialog asks it again.
+    auto session = TarnOnTerminal(BuildEncryptCommand(
+        {(Work() / "note.txt").string(), "", false, false, false, true}, Context()));
+    ASSERT_TRUE(EnterNewPassPhrase(*session, "Enter passphrase", "Nine-paper-3-boats"))
+        << session->Transcript();
+    EXPECT_EQ(CloseWindow(*session), 0) << session->Transcript();
+    EXPECT_TRUE(InWork("note.txt.pgp"));
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from speech_session import SessionError, SpeechSession  # noqa: E402
 
 BOB = "Bob <bob@example.org>"
+# What choosing Bob's row in a user-ID box puts there.
+BOB_WORD = "<bob@example.org>"
 ALICE = "Alice <alice@example.org>"
 PASS_PHRASE = "qwzx"
 MAIN = "^Tarn v1\\.2$"
@@ -213,9 +215,9 @@ def message_box(desk):
 
 
 def file_error(desk):
-    """OK with a name that names no folder: Tarn's "File Error" message box."""
+    """OK with a name in a folder that is not there: Tarn's "File Error" message box."""
     open_encrypt(desk)
-    desk.step("type name", typed="letter.txt")
+    desk.step("type name", typed="drafts/letter.txt")
     desk.step("tab to user", *(["Tab"] * 8), quiet=1.0)
     desk.step("type bob", typed="Bob")
     desk.step("ok", "alt+o", quiet=2)

@@ -88,8 +88,9 @@ class SpeechSession:
         self.screen = screen
         self.keep = keep
         self.say = say or (lambda text: None)
-        self.tarn_build = tarn_build or os.environ.get("TARN_BUILD_BIN") or os.path.join(
-            HERE, "..", "..", "build-asan", "bin")
+        # Absolute: Tarn starts in the session's home.
+        self.tarn_build = os.path.abspath(tarn_build or os.environ.get("TARN_BUILD_BIN") or
+                                          os.path.join(HERE, "..", "..", "build-asan", "bin"))
         self.home = os.path.join(self.root, "home")
         self.runtime = os.path.join(self.root, "runtime")
         self.logs = os.path.join(self.root, "logs")

@@ -123,8 +123,8 @@ class EveryFocusIsHeard(SpeechTest):
             where = desk.step("where am i", "KP_Enter")
             with self.subTest("the list opens with a word"):
                 self.assertTrue(any("Bob" in text for text in opened), opened)
-            with self.subTest("the chosen name is heard in the box"):
-                self.assertTrue(any("Bob" in text for text in chosen), chosen)
+            with self.subTest("the chosen row's word is heard in the box"):
+                self.assertTrue(any(journeys.BOB_WORD in text for text in chosen), chosen)
             with self.subTest("where am I names the box, not the list"):
                 self.assertTrue(any("User(s) ID" in text for text in where), where)
                 self.assertFalse(any("list item" in text for text in where), where)
@@ -175,13 +175,19 @@ class UserCanTellWhereTheyAre(SpeechTest):
     def test_a_menu_is_announced_by_its_title(self):
         with self.desk() as desk:
             desk.step("F10", "F10")
+            desk.step("right", "Right")
             desk.step("escape", "Escape", "Escape")
             desk.step("alt p", "alt+p")
-            for step, title in (("F10", "File"), ("alt p", "PGP Operations")):
+            for step, title, entry in (("F10", "File", "Open Notepad"),
+                                       ("right", "PGP Operations", "Encrypt a File"),
+                                       ("alt p", "PGP Operations", "Encrypt a File")):
                 with self.subTest(step):
+                    said = words_heard(desk.heard_in(step))
                     self.assertTrue(any(re.search(r"\b%s\b" % re.escape(title), text)
-                                        for text in words_heard(desk.heard_in(step))),
-                                    desk.heard_in(step))
+                                        for text in said), said)
+                    # The entry the drop-down opened on is where the focus is, not the window.
+                    self.assertTrue(any(entry in text for text in said), said)
+                    self.assertFalse(any("Tarn v1.2" in text for text in said), said)
 
     def test_a_message_is_read_with_its_icon(self):
         for journey, icon, text in ((journeys.message_box, "Error", "Please type in the name"),
@@ -227,8 +233,10 @@ class JourneyHasNoDeadEnd(SpeechTest):
             journeys.encrypt_letter_to_bob(desk)
             heard = words_heard([text for _, said in desk.steps for text in said])
             missing = find_in_order(heard, [
-                "Encrypt a File", "File Name", "User(s) ID", "Bob", "ASCII Output check box checked",
-                "Tarn: Encrypt letter.txt for Bob", "Overwrite (y/N)?", "Transport armor file: ",
+                "Encrypt a File", "File Name", "User(s) ID", journeys.BOB_WORD,
+                "ASCII Output check box checked",
+                "Tarn: Encrypt letter.txt for " + journeys.BOB_WORD, "Overwrite (y/N)?",
+                "Transport armor file: ",
                 CONSOLE_END, "Tarn v1.2"])
             self.assertIsNone(missing, heard)
             self.assertTrue(os.path.exists(desk.path("letter.txt.asc")))

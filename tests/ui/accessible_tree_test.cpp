@@ -183,7 +183,7 @@ const std::vector<WindowCase>& Windows() {
          Join({{"text", "(Key File)"}, {"check box", "Ascii Output"}}, kOkCancel)},
         {"About Tarn ...",
          "dialog",
-         {{"label", "Tarn 1.2 for Windows 95"},
+         {{"label", "Tarn 1.2 for Windows 95", "About Tarn ..."},
           {"image", "Open padlock"},
           {"image", "Closed padlock"},
           {"push button", "Close"}}},

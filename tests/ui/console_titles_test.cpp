@@ -28,6 +28,7 @@ TEST_F(ConsoleTitlesTest, TheTrustEditorNamesItsCommandApartFromTheEditDialog) {
         Type(dialog, testing::key_dialog::kUserId, "Bob");
         Type(dialog, testing::key_dialog::kKeyRing, "ring.pgp");
         Click(dialog, testing::kOk);
+        EXPECT_TRUE(testing::Closes(dialog));
         ASSERT_EQ(starter.started.size(), 1u);
         EXPECT_EQ(starter.started[0].text, "SRUN.BAT -KE Bob ring.pgp");
         EXPECT_EQ(starter.started[0].title, c.title);

@@ -2,17 +2,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
-#include <QCompleter>
 #include <QLineEdit>
 #include <cstdlib>
 #include <functional>
-#include <optional>
 
 #include "messages/messages.h"
-#include "support/processes.h"
 #include "support/ui_test.h"
 #include "support/window_flow.h"
-#include "ui/desktop_requests.h"
 #include "ui/windows/encrypt_window.h"
 
 namespace tarn {
@@ -87,116 +83,6 @@ TEST_F(EncryptWindowTest, IdeaTakesAwayTheUserIdBoxAndEncryptsConventionally) {
     Click(window, kOk);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(starter.started, (std::vector<CommandLine>{{Script() + " -CW a.txt", own.path()}}));
-}
-
-// The user's own GnuPG folder with two keys, for as long as it lives.
-class KeyRingForTest {
-  public:
-    KeyRingForTest() {
-        std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        const char* before = std::getenv("GNUPGHOME");
-        saved_ = before ? std::optional<std::string>(before) : std::nullopt;
-        ::setenv("GNUPGHOME", folder_.path().c_str(), 1);
-        for (const char* userId : {"Carol Work <carol@work.example>", "Dan <dan@example.org>"}) {
-            const auto made =
-                testing::RunProgram({"gpg", "--batch", "--passphrase", "", "--quick-gen-key",
-                                     userId, "future-default", "default", "never"},
-                                    folder_.path(), {}, std::chrono::seconds(60));
-            EXPECT_EQ(made.exitCode, 0) << made.output;
-        }
-    }
-    ~KeyRingForTest() {
-        testing::RunProgram({"gpgconf", "--kill", "gpg-agent"}, folder_.path());
-        if (saved_) {
-            ::setenv("GNUPGHOME", saved_->c_str(), 1);
-        } else {
-            ::unsetenv("GNUPGHOME");
-        }
-    }
-    KeyRingForTest(const KeyRingForTest&) = delete;
-    KeyRingForTest& operator=(const KeyRingForTest&) = delete;
-
-  private:
-    testing::TempDir folder_;
-    std::optional<std::string> saved_;
-};
-
-TEST_F(EncryptWindowTest, TheUserIdBoxOffersNamesFromTheKeyRingForTheWordBeingTyped) {
-    const KeyRingForTest ring;
-    // Enter in a box presses OK as in the program.
-    ui::DesktopEvents keys(context);
-    QApplication::instance()->installEventFilter(&keys);
-    testing::WriteFile(own / "a.txt", "x");
-    QWidget& window = OpenIn(own.path());
-    testing::ClickFile(window, "a.txt");
-    auto& box = Find<QLineEdit>(window, encrypt::kUserIds);
-    auto* completer = window.findChild<QCompleter*>();
-    ASSERT_NE(completer, nullptr);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return completer->model()->rowCount() == 2; }, testing::kWaitMs))
-        << completer->model()->rowCount();
-
-    box.setFocus();
-    QTest::keyClicks(&box, "bob wor");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, testing::kWaitMs));
-    EXPECT_EQ(completer->completionCount(), 1);
-    const std::string listing =
-        testing::RunProgram({"gpg", "--batch", "--with-colons", "--list-keys", "carol"}, own.path())
-            .output;
-    const auto fpr = listing.find("\nfpr:");
-    ASSERT_NE(fpr, std::string::npos) << listing;
-    EXPECT_EQ(completer->completionModel()->index(0, 0).data().toString().toStdString(),
-              "Carol Work <carol@work.example>  " + listing.substr(fpr + 13 + 32, 8));
-    EXPECT_EQ(box.text(), "bob wor");
-    QTest::keyClick(completer->popup(), Qt::Key_Down);
-    QTest::keyClick(completer->popup(), Qt::Key_Return);
-    EXPECT_EQ(box.text(), "bob <carol@work.example>");
-    // Enter chose a name; it did not press OK.
-    EXPECT_TRUE(starter.started.empty());
-
-    // A blank ends the word: nothing is offered for the next one until it is typed.
-    QTest::keyClicks(&box, " ");
-    EXPECT_FALSE(completer->popup()->isVisible());
-    QTest::keyClicks(&box, "DAN@");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, testing::kWaitMs));
-    QTest::keyClick(completer->popup(), Qt::Key_Down);
-    QTest::keyClick(completer->popup(), Qt::Key_Return);
-    EXPECT_TRUE(starter.started.empty());
-
-    // Enter with no name chosen in the list is OK, for the text as typed.
-    QTest::keyClicks(&box, " DAN");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, testing::kWaitMs));
-    QTest::keyClick(completer->popup(), Qt::Key_Return);
-    EXPECT_EQ(
-        starter.started,
-        (std::vector<CommandLine>{
-            {Script() + " -E a.txt bob <carol@work.example> <dan@example.org> DAN", own.path()}}));
-
-    // A ring that changed is read again for the next window, its rows in place of the old; a
-    // row shows what there is of name and address.
-    for (const char* userId : {"Erin Only", "erin@example.org"}) {
-        ASSERT_EQ(testing::RunProgram({"gpg", "--batch", "--passphrase", "", "--quick-gen-key",
-                                       userId, "future-default", "default", "never"},
-                                      own.path(), {}, std::chrono::seconds(60))
-                      .exitCode,
-                  0);
-    }
-    QWidget& again = OpenIn(own.path());
-    auto* next = again.findChild<QCompleter*>();
-    ASSERT_NE(next, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return next->model()->rowCount() == 4; }, testing::kWaitMs))
-        << next->model()->rowCount();
-    std::vector<std::string> shown;
-    for (int row = 0; row < 4; ++row) {
-        const std::string text = next->model()->index(row, 0).data().toString().toStdString();
-        ASSERT_GT(text.size(), 10u);
-        EXPECT_EQ(text.substr(text.size() - 10, 2), "  ") << text;
-        shown.push_back(text.substr(0, text.size() - 10));
-    }
-    EXPECT_EQ(shown,
-              (std::vector<std::string>{"Carol Work <carol@work.example>", "Dan <dan@example.org>",
-                                        "Erin Only", "<erin@example.org>"}));
 }
 
 TEST_F(EncryptWindowTest, EveryWayOfTickingIdeaTakesAwayTheUserIdBox) {

@@ -11,11 +11,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <thread>
 
 #include "console/recording.h"
 #include "invocation/launcher_script.h"
+#include "support/key_ring.h"
 #include "support/processes.h"
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
@@ -97,6 +99,53 @@ class EndToEndTest : public ::testing::Test {
         return {};
     }
 
+    // Starts openbox and waits until it manages the display.
+    void StartWindowManager() {
+        const pid_t manager = testing::StartProgram({"/usr/bin/openbox"}, own.path(),
+                                                    {{"DISPLAY", display_}}, records / "wm.log");
+        ASSERT_GT(manager, 0);
+        bool managed = false;
+        for (int i = 0; i < 300 && !managed; ++i) {
+            const auto check =
+                testing::RunProgram({"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"},
+                                    own.path(), {{"DISPLAY", display_}}, 10s);
+            managed = check.exitCode == 0 && check.output.find("window id") != std::string::npos;
+            std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_TRUE(managed) << testing::ReadFile(records / "wm.log");
+    }
+
+    // How many windows of the program are mapped; its lists are windows of their own.
+    std::size_t MappedWindowsOf(pid_t program) {
+        const auto found = Xdotool({"search", "--onlyvisible", "--pid", std::to_string(program)});
+        return static_cast<std::size_t>(std::count(found.output.begin(), found.output.end(), '\n'));
+    }
+
+    bool AwaitMappedWindows(pid_t program, std::size_t count) {
+        for (int i = 0; i < 300; ++i) {
+            if (MappedWindowsOf(program) == count) {
+                return true;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    // Clicks the window's button whose centre is at (left, top) in twips, the program's units,
+    // measured by the window's width (5580 twips in every dialog).
+    void ClickAt(const std::string& window, int left, int top) {
+        const auto geometry = Xdotool({"getwindowgeometry", "--shell", window});
+        const auto width = geometry.output.find("WIDTH=");
+        ASSERT_NE(width, std::string::npos) << geometry.output;
+        const double pixelsPerTwip = std::stod(geometry.output.substr(width + 6)) / 5580.0;
+        ASSERT_EQ(Xdotool({"mousemove", "--sync", "--window", window,
+                           std::to_string(static_cast<int>(left * pixelsPerTwip)),
+                           std::to_string(static_cast<int>(top * pixelsPerTwip))})
+                      .exitCode,
+                  0);
+        ASSERT_EQ(Xdotool({"click", "1"}).exitCode, 0);
+    }
+
     testing::TempDir own;
     testing::TempDir files;
     testing::TempDir records;
@@ -152,18 +201,7 @@ TEST_F(EndToEndTest, UnderAWindowManagerTheFocusStaysWithTheWork) {
     const fs::path file = files / "a letter.txt";
     testing::WriteFile(file, "Dear Bob");
 
-    const pid_t manager = testing::StartProgram({"/usr/bin/openbox"}, own.path(),
-                                                {{"DISPLAY", display_}}, records / "wm.log");
-    ASSERT_GT(manager, 0);
-    bool managed = false;
-    for (int i = 0; i < 300 && !managed; ++i) {
-        const auto check =
-            testing::RunProgram({"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, own.path(),
-                                {{"DISPLAY", display_}}, 10s);
-        managed = check.exitCode == 0 && check.output.find("window id") != std::string::npos;
-        std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_TRUE(managed) << testing::ReadFile(records / "wm.log");
+    ASSERT_NO_FATAL_FAILURE(StartWindowManager());
 
     tarn_ = testing::StartProgram({kTarn, "--encrypt", file.string()}, own.path(),
                                   {{"DISPLAY", display_},
@@ -194,6 +232,67 @@ TEST_F(EndToEndTest, UnderAWindowManagerTheFocusStaysWithTheWork) {
     const auto runs = AwaitRecords();
     ASSERT_EQ(runs.size(), 1u) << testing::ReadFile(records / "tarn.log");
     EXPECT_EQ(runs[0].args, (std::vector<std::string>{"+VERBOSE=0", "-E", "a letter.txt", "Bob"}));
+}
+
+// Encrypting to a friend on a ring of look-alikes, under a window manager: the row chosen from
+// the list puts in the word that names that key alone, and while the list shows, one click on OK
+// starts the operation and one on Cancel closes the window.
+TEST_F(EndToEndTest, AChosenRowNamesItsKeyAndOneClickOnOkOrCancelActsWhileTheListShows) {
+    testing::KeyRingForTest ring;  // Tarn's GnuPG folder, through the environment
+    ring.MakeKey("Bob Jones <jbob@example.org>");
+    ring.MakeKey("Bob <bob@example.org>");
+    ASSERT_EQ(WriteLauncherScript(kRecorder, own.path()), std::nullopt);
+    testing::WriteFile(own / "tarn.ini", "XPosition = 600\r\nYPosition = 600\r\n");
+    const fs::path file = files / "a letter.txt";
+    testing::WriteFile(file, "Dear Bob");
+    ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+    const std::map<std::string, std::string> environment = {
+        {"DISPLAY", display_},
+        {"TARN_RECORD", (records / "record").string()},
+        {"ASAN_OPTIONS", "detect_leaks=0"}};
+
+    tarn_ = testing::StartProgram({kTarn, "--encrypt", file.string()}, own.path(), environment,
+                                  records / "tarn.log");
+    std::string encrypt = AwaitWindow("Encrypt a File ");
+    ASSERT_FALSE(encrypt.empty()) << testing::ReadFile(records / "tarn.log");
+    ASSERT_EQ(Xdotool({"windowactivate", "--sync", encrypt}).exitCode, 0);
+    const std::size_t windows = MappedWindowsOf(tarn_);
+
+    // The cursor waits in the user-ID box. "Bob" comes before "Bob Jones".
+    Xdotool({"type", "--delay", "50", "bob"});
+    ASSERT_TRUE(AwaitMappedWindows(tarn_, windows + 1)) << "no list";
+    Xdotool({"key", "--delay", "100", "Down", "Return"});
+    ASSERT_TRUE(AwaitMappedWindows(tarn_, windows));
+    Xdotool({"type", "--delay", "50", " jon"});
+    ASSERT_TRUE(AwaitMappedWindows(tarn_, windows + 1)) << "no list";
+    ASSERT_NO_FATAL_FAILURE(ClickAt(encrypt, 2220 + 1515 / 2, 3510 + 375 / 2));
+
+    const auto runs = AwaitRecords();
+    ASSERT_EQ(runs.size(), 1u) << testing::ReadFile(records / "tarn.log");
+    EXPECT_EQ(runs[0].cwd, files.path().string());
+    EXPECT_EQ(runs[0].args, (std::vector<std::string>{"+VERBOSE=0", "-E", "a letter.txt",
+                                                      "<bob@example.org>", "jon"}));
+    for (int i = 0; i < 100 && !FindWindow("Encrypt a File ").empty(); ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(FindWindow("Encrypt a File "), "");
+
+    // Again, through the Tarn that runs, and Cancel.
+    const pid_t again = testing::StartProgram({kTarn, "--encrypt", file.string()}, own.path(),
+                                              environment, records / "again.log");
+    encrypt = AwaitWindow("Encrypt a File ");
+    ASSERT_FALSE(encrypt.empty()) << testing::ReadFile(records / "again.log");
+    ASSERT_EQ(Xdotool({"windowactivate", "--sync", encrypt}).exitCode, 0);
+    EXPECT_TRUE(testing::AwaitEnd(again, 20s));
+    Xdotool({"type", "--delay", "50", "bob"});
+    ASSERT_TRUE(AwaitMappedWindows(tarn_, windows + 1)) << "no list";
+    ASSERT_NO_FATAL_FAILURE(ClickAt(encrypt, 3900 + 1515 / 2, 3510 + 375 / 2));
+    for (int i = 0; i < 100 && !FindWindow("Encrypt a File ").empty(); ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(FindWindow("Encrypt a File "), "");
+    EXPECT_EQ(testing::ReadRecords(records / "record").size(), 1u);
+    EXPECT_EQ(::waitpid(tarn_, nullptr, WNOHANG), 0);
 }
 
 // The desktop entry's actions as a dock or a menu starts them, through GIO, with no file: each

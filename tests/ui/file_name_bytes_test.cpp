@@ -1,5 +1,6 @@
-// The five file windows hand on the exact bytes of the row clicked, in the exact folder, where a
-// name that is not UTF-8 is shown just as its twin holding U+FFFD is.
+// The five file windows hand on exactly the file the user means: the exact bytes of the row
+// clicked, in the exact folder, where a name that is not UTF-8 is shown just as its twin holding
+// U+FFFD is; and a name typed by hand in the folder the lists show, or at home after "~".
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -104,6 +105,82 @@ TEST_F(FileNameBytesTest, ATypedNameUtf8CannotHoldIsRefusedAndNothingStarts) {
         EXPECT_TRUE(window.isVisible());
         window.close();
     }
+}
+
+// A home folder and a folder of files the lists show, each with a file and a subfolder.
+class TypedNameTest : public testing::WindowTest {
+  protected:
+    void SetUp() override {
+        fs::create_directory(shown / "Downloads");
+        fs::create_directory(home / "Mail");
+        testing::WriteFile(shown / "letter.txt", "x");
+        testing::WriteFile(shown / "Downloads" / "reply.txt.asc", "x");
+        testing::WriteFile(home / "notes.txt", "x");
+    }
+
+    testing::TempDir home;
+    testing::TempDir shown;
+    ui::AppContext homeContext{own.path(), {starter, messages, desktop}, home.path()};
+};
+
+TEST_F(TypedNameTest, ANameTypedIsTheFileInTheFolderShownOrAtHome) {
+    const struct {
+        const char* typed;
+        fs::path folder;  // where the command starts
+        const char* bareName;
+    } cases[] = {
+        {"letter.txt", shown.path(), "letter.txt"},
+        {"Downloads/reply.txt.asc", shown / "Downloads", "reply.txt.asc"},
+        {"~/notes.txt", home.path(), "notes.txt"},
+        {"~/Mail/none yet.txt", home / "Mail", "\"none yet.txt\""},
+    };
+    for (const FileWindow& w : kWindows) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(w.name) + " " + c.typed);
+            starter.started.clear();
+            QWidget& window = testing::Open(w.make, homeContext);
+            testing::ListedChooser(window).SetFolder(shown.path().string());
+            testing::ListedChooser(window);
+            if (w.make == &ui::MakeEncryptWindow) {
+                testing::Type(window, testing::encrypt::kUserIds, "Bob");
+            }
+            testing::Type(window, w.nameBox, QString::fromUtf8(c.typed));
+            QPointer<QWidget> open(&window);
+            Click(window, testing::kOk);
+            EXPECT_EQ(starter.started,
+                      (std::vector<CommandLine>{
+                          {Own(w.program) + w.before + c.bareName + w.after, c.folder.string()}}));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, testing::kWaitMs));
+        }
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(TypedNameTest, AFolderTypedOpensInTheListsAndStartsNothing) {
+    const struct {
+        const char* typed;
+        fs::path folder;
+    } cases[] = {
+        {"Downloads", shown / "Downloads"},
+        {"~", home.path()},
+        {"~/Mail", home / "Mail"},
+    };
+    for (const FileWindow& w : kWindows) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(w.name) + " " + c.typed);
+            QWidget& window = testing::Open(w.make, homeContext);
+            ui::FileChooser& chooser = testing::ListedChooser(window);
+            chooser.SetFolder(shown.path().string());
+            testing::Type(window, w.nameBox, QString::fromUtf8(c.typed));
+            Click(window, testing::kOk);
+            EXPECT_EQ(chooser.folder(), c.folder.string());
+            EXPECT_EQ(testing::Find<QLineEdit>(window, w.nameBox).text(), "");
+            EXPECT_TRUE(window.isVisible());
+            window.close();
+        }
+    }
+    EXPECT_TRUE(starter.started.empty());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 }  // namespace

@@ -102,6 +102,7 @@ TEST_F(KeyDialogsTest, OkStartsTheCommandInTheOwnFolderAndCloses) {
         }
         Click(dialog, kOk);
         EXPECT_EQ(starter.started, std::vector<CommandLine>{InOwnFolder(c.expected)});
+        EXPECT_TRUE(testing::Closes(dialog));
         EXPECT_EQ(OpenWindow(context, c.dialog), nullptr);
         EXPECT_EQ(OpenWindow(context, WindowId::KeyPanel), nullptr);
     }
@@ -115,6 +116,7 @@ TEST_F(KeyDialogsTest, ExtractTicksAsciiFromTheSettingsForThisRunOnly) {
     Type(*dialog, key_dialog::kUserId, "Bob");
     Type(*dialog, extract_key::kKeyFile, "BOB.ASC");
     Click(*dialog, kOk);
+    EXPECT_TRUE(testing::Closes(*dialog));
 
     dialog = &ShowAndWait(context, WindowId::ExtractKey);
     EXPECT_TRUE(Find<QCheckBox>(*dialog, key_dialog::kAscii).isChecked());
@@ -122,6 +124,7 @@ TEST_F(KeyDialogsTest, ExtractTicksAsciiFromTheSettingsForThisRunOnly) {
     Type(*dialog, extract_key::kKeyFile, "BOB.ASC");
     Tick(*dialog, key_dialog::kAscii, false);
     Click(*dialog, kOk);
+    EXPECT_TRUE(testing::Closes(*dialog));
 
     dialog = &ShowAndWait(context, WindowId::ExtractKey);
     EXPECT_TRUE(Find<QCheckBox>(*dialog, key_dialog::kAscii).isChecked());
@@ -131,6 +134,7 @@ TEST_F(KeyDialogsTest, ExtractTicksAsciiFromTheSettingsForThisRunOnly) {
 
     context.settings.xascii = "Fals";
     Click(*dialog, kCancel);
+    EXPECT_TRUE(testing::Closes(*dialog));
     EXPECT_FALSE(Find<QCheckBox>(ShowAndWait(context, WindowId::ExtractKey), key_dialog::kAscii)
                      .isChecked());
 }
@@ -175,7 +179,7 @@ TEST_F(KeyDialogsTest, CancelBringsThePanelBackAndTheNextDialogStartsEmpty) {
         Type(*dialog, key_dialog::kUserId, "Bob");
         Click(*dialog, kCancel);
         EXPECT_NE(OpenWindow(context, WindowId::KeyPanel), nullptr);
-        EXPECT_TRUE(dialog.isNull());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, testing::kWaitMs));
         EXPECT_EQ(Find<QLineEdit>(ShowAndWait(context, window), key_dialog::kUserId).text(), "");
         Opened(context, WindowId::KeyPanel).close();
     }
@@ -198,6 +202,7 @@ TEST_F(KeyDialogsTest, RemoveKeyHidesOnCancelAndKeepsItsTextsAndPlaceUntilOk) {
     EXPECT_FALSE(dialog->isVisible());
 
     Click(panel, testing::key_panel::kRemoveKey);
+    EXPECT_TRUE(testing::Closes(panel));
     EXPECT_EQ(&Opened(context, WindowId::RemoveKey), dialog.data());
     EXPECT_EQ(dialog->pos(), place);
     EXPECT_EQ(Find<QLineEdit>(*dialog, key_dialog::kUserId).text(), "Bob");
@@ -205,8 +210,7 @@ TEST_F(KeyDialogsTest, RemoveKeyHidesOnCancelAndKeepsItsTextsAndPlaceUntilOk) {
 
     Click(*dialog, kOk);
     EXPECT_EQ(starter.started, std::vector<CommandLine>{InOwnFolder("SRUN.BAT -KR Bob ring.pgp")});
-    testing::Settle();
-    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, testing::kWaitMs));
     EXPECT_EQ(OpenWindow(context, WindowId::KeyPanel), nullptr);
     EXPECT_EQ(
         Find<QLineEdit>(ShowAndWait(context, WindowId::RemoveKey), key_dialog::kUserId).text(), "");

@@ -63,8 +63,8 @@ TEST_F(KeyPanelWindowTest, EachDialogButtonOpensItsDialogInPlaceOfThePanel) {
         QPointer<QWidget> panel = &ShowAndWait(context, WindowId::KeyPanel);
         EXPECT_EQ(Find<QPushButton>(*panel, c.button).text(), c.caption);
         Click(*panel, c.button);
-        testing::Settle();
-        EXPECT_TRUE(panel.isNull());
+        // It closes once the dialog has taken its place as the active window.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }, testing::kWaitMs));
         QWidget* dialog = OpenWindow(context, c.dialog);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), c.title);
@@ -74,14 +74,21 @@ TEST_F(KeyPanelWindowTest, EachDialogButtonOpensItsDialogInPlaceOfThePanel) {
 }
 
 TEST_F(KeyPanelWindowTest, AddKeyComesBackToThePanelOnCancelOnly) {
-    Click(ShowAndWait(context, WindowId::KeyPanel), key_panel::kAddKey);
-    Click(testing::Opened(context, WindowId::AddKey), testing::kCancel);
-    Click(testing::Opened(context, WindowId::KeyPanel), key_panel::kAddKey);
+    QWidget& panel = ShowAndWait(context, WindowId::KeyPanel);
+    Click(panel, key_panel::kAddKey);
+    EXPECT_TRUE(testing::Closes(panel));
+    QWidget& cancelled = testing::Opened(context, WindowId::AddKey);
+    Click(cancelled, testing::kCancel);
+    EXPECT_TRUE(testing::Closes(cancelled));
+    QWidget& again = testing::Opened(context, WindowId::KeyPanel);
+    Click(again, key_panel::kAddKey);
+    EXPECT_TRUE(testing::Closes(again));
     QWidget& addKey = testing::Opened(context, WindowId::AddKey);
     EXPECT_EQ(OpenWindow(context, WindowId::KeyPanel), nullptr);
     testing::Type(addKey, testing::add_key::kFileName, QString::fromStdString(Own("bob.asc")));
     Click(addKey, testing::kOk);
     EXPECT_EQ(starter.started.size(), 1u);
+    EXPECT_TRUE(testing::Closes(addKey));
     EXPECT_EQ(OpenWindow(context, WindowId::AddKey), nullptr);
     EXPECT_EQ(OpenWindow(context, WindowId::KeyPanel), nullptr);
 }

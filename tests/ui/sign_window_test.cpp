@@ -25,6 +25,7 @@ TEST_F(SignWindowTest, SignsTheClickedFileTogetherOrSeparately) {
         EXPECT_EQ(Find<QCheckBox>(window, sign::kSeparate).isChecked(), separate);
         testing::ClickFile(window, "b c.txt");
         Click(window, kOk);
+        EXPECT_TRUE(testing::Closes(window));
         const std::string tail = separate ? " -SB \"b c.txt\" " : " -S \"b c.txt\" ";
         EXPECT_EQ(starter.started,
                   (std::vector<CommandLine>{{Own("SRUN.BAT") + tail, own.path()}}));

@@ -101,7 +101,9 @@ int RunPgpWords(const std::vector<std::string>& words, Console& console) {
         console.Say("pgp: tarn-pgp cannot carry out this operation.");
         return static_cast<int>(ExitCode::BadArguments);
     }
-    const Gpg gpg(command.quiet);
+    // A screen reader reads the console, not the desktop's pass-phrase window.
+    const Gpg gpg(command.quiet,
+                  ScreenReaderListens() ? PassPhrasePrompt::Console : PassPhrasePrompt::Pinentry);
     Invocation invocation{command, console, gpg};
     try {
         WipeLeftFolders(console, ".");

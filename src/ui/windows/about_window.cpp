@@ -53,7 +53,7 @@ class AboutWindow final : public QWidget {
         MarkAsWindow(*this, true);
         auto* title = build.Caption("Text1", "Tarn 1.2 for Windows 95", {885, 255, 3555, 330});
         title->setFont(TitleFont());
-        setAccessibleDescription(title->text());
+        MarkAsWindowDescription(*title);
         // The rule runs from 840 to 4410 twips, its white line 15 twips lower and shorter.
         build.Add<EtchedRule>("Line1", {840, 615, 3570, 30});
         auto* openPadlock = build.Add<QLabel>("Picture1", {3840, 1980, 495, 495});

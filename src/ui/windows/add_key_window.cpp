@@ -54,14 +54,13 @@ class AddKeyWindow final : public QWidget {
             return;
         }
         const AddKeyRequest request{*name, keyRing_->text().toStdString()};
-        if (StartOperation(context_, BuildAddKeyCommand(request, context_.commandContext()))) {
-            close();
-        }
+        StartOperationAndClose(*this, context_,
+                               BuildAddKeyCommand(request, context_.commandContext()));
     }
 
     void Cancel() {
         ShowWindow(context_, WindowId::KeyPanel);
-        close();
+        CloseAfterHandOver(*this);
     }
 
     AppContext& context_;

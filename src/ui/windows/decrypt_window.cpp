@@ -73,9 +73,8 @@ class DecryptWindow final : public QWidget {
                                      view_->isChecked(),
                                      original_->isChecked(),
                                      IsSeparateSignatureFile(*name)};
-        if (StartOperation(context_, BuildDecryptCommand(request, context_.commandContext()))) {
-            close();
-        }
+        StartOperationAndClose(*this, context_,
+                               BuildDecryptCommand(request, context_.commandContext()));
     }
 
     AppContext& context_;

@@ -45,7 +45,7 @@ class EncryptWindow final : public QWidget {
         userIdCaption_ = build.Caption("Text4", "User(s) ID", {2760, 2820, 1515, 255});
         userIds_ = build.TextBox("Text1", {2760, 3000, 2775, 285});
         MarkAsRequired(*userIds_);
-        OfferKeyRingNames(*userIds_);
+        OfferKeyRingNames(*userIds_, OfferedKeys::Recipients, UserIdBox::SeveralUserIds);
         auto* ok = build.Button("Decrypt", "&OK", {2220, 3510, 1515, 375});
         auto* cancel = build.Button("Command2", "&Cancel", {3900, 3510, 1515, 375});
         build.Finish(kTabOrder);
@@ -84,9 +84,8 @@ class EncryptWindow final : public QWidget {
                                      wipe_->isChecked(),
                                      sign_->isChecked(),
                                      idea_->isChecked()};
-        if (StartOperation(context_, BuildEncryptCommand(request, context_.commandContext()))) {
-            close();
-        }
+        StartOperationAndClose(*this, context_,
+                               BuildEncryptCommand(request, context_.commandContext()));
     }
 
     AppContext& context_;

@@ -4,12 +4,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "invocation/key_commands.h"
 #include "ui/dialog_look.h"
+#include "ui/key_ring_names.h"
 #include "ui/pictures.h"
 #include "ui/run_operation.h"
 #include "ui/show_window.h"
@@ -27,6 +29,7 @@ struct KeyBox {
     int boxLeft;
     int boxTop;
     std::string KeyFields::*field;
+    std::optional<OfferedKeys> offers = std::nullopt;  // the user IDs a user-ID box offers
 };
 
 // The edit dialog doubles as the trust editor, which only its caption tells apart.
@@ -67,7 +70,7 @@ const std::array<KeyDialog, 6>& KeyDialogs() {
          .caption = "Remove a Key from KeyRing",
          .heightTwips = 1830,
          .operation = KeyOperation::Remove,
-         .boxes = {{kUserId, 1080, 300, 2280, 240, &KeyFields::userId},
+         .boxes = {{kUserId, 1080, 300, 2280, 240, &KeyFields::userId, OfferedKeys::Any},
                    {kKeyRing, 1080, 780, 2280, 720, &KeyFields::keyRing}},
          .ok = ButtonAt(720, 1260),
          .cancel = ButtonAt(3060, 1260),
@@ -77,7 +80,7 @@ const std::array<KeyDialog, 6>& KeyDialogs() {
          .caption = "Change Password or User ID",
          .heightTwips = 1770,
          .operation = KeyOperation::Edit,
-         .boxes = {{kUserId, 1080, 240, 2340, 180, &KeyFields::userId},
+         .boxes = {{kUserId, 1080, 240, 2340, 180, &KeyFields::userId, OfferedKeys::Own},
                    {kKeyRing, 1080, 720, 2340, 660, &KeyFields::keyRing}},
          .ok = ButtonAt(720, 1200),
          .cancel = ButtonAt(3060, 1200),
@@ -86,7 +89,7 @@ const std::array<KeyDialog, 6>& KeyDialogs() {
          .caption = "View the Contents of a KeyRing",
          .heightTwips = 1755,
          .operation = KeyOperation::View,
-         .boxes = {{"(User ID) :", 960, 300, 2220, 240, &KeyFields::userId},
+         .boxes = {{"(User ID) :", 960, 300, 2220, 240, &KeyFields::userId, OfferedKeys::Any},
                    {kKeyRing, 960, 780, 2220, 720, &KeyFields::keyRing}},
          .ok = ButtonAt(600, 1200),
          .cancel = ButtonAt(2940, 1200),
@@ -95,7 +98,7 @@ const std::array<KeyDialog, 6>& KeyDialogs() {
          .caption = "Remove User's Signature on a KeyRing",
          .heightTwips = 1755,
          .operation = KeyOperation::RemoveSignature,
-         .boxes = {{kUserId, 960, 240, 2220, 180, &KeyFields::userId},
+         .boxes = {{kUserId, 960, 240, 2220, 180, &KeyFields::userId, OfferedKeys::Any},
                    {kKeyRing, 960, 720, 2220, 660, &KeyFields::keyRing}},
          .ok = ButtonAt(660, 1200),
          .cancel = ButtonAt(3000, 1200)},
@@ -103,8 +106,9 @@ const std::array<KeyDialog, 6>& KeyDialogs() {
          .caption = "Sign Someone's Public Key",
          .heightTwips = 2490,
          .operation = KeyOperation::Sign,
-         .boxes = {{"His/Her User ID :", 840, 300, 2280, 240, &KeyFields::userId},
-                   {"(Your User ID) :", 840, 780, 2280, 720, &KeyFields::ownUserId},
+         .boxes = {{"His/Her User ID :", 840, 300, 2280, 240, &KeyFields::userId, OfferedKeys::Any},
+                   {"(Your User ID) :", 840, 780, 2280, 720, &KeyFields::ownUserId,
+                    OfferedKeys::Own},
                    {kKeyRing, 840, 1260, 2280, 1200, &KeyFields::keyRing}},
          .ok = ButtonAt(720, 1860),
          .cancel = ButtonAt(3060, 1860)},
@@ -112,7 +116,7 @@ const std::array<KeyDialog, 6>& KeyDialogs() {
          .caption = "Extract a Key to a File",
          .heightTwips = 2715,
          .operation = KeyOperation::Extract,
-         .boxes = {{kUserId, 1005, 270, 2205, 210, &KeyFields::userId},
+         .boxes = {{kUserId, 1005, 270, 2205, 210, &KeyFields::userId, OfferedKeys::Any},
                    {"(Key File) :", 1005, 750, 2205, 690, &KeyFields::keyFile},
                    {kKeyRing, 1005, 1230, 2205, 1170, &KeyFields::keyRing}},
          .ok = ButtonAt(720, 2160),
@@ -157,7 +161,7 @@ class KeyDialogWindow final : public QWidget {
         DialogBuilder build(*this,
                             {ObjectNameOf(dialog.window), dialog.caption, 5580, dialog.heightTwips,
                              Border::FixedToolWindow, IconOf(Picture::Key)});
-        AddBoxes(build);
+        AddBoxes(build, opening);
         if (dialog.asciiBox) {
             ascii_ = build.CheckBox("Check1", "&Ascii Output", {1020, 1800, 1275, 255});
         }
@@ -172,7 +176,7 @@ class KeyDialogWindow final : public QWidget {
     }
 
   private:
-    void AddBoxes(DialogBuilder& build) {
+    void AddBoxes(DialogBuilder& build, Opening opening) {
         for (std::size_t i = 0; i < dialog_.boxes.size(); ++i) {
             const KeyBox& box = dialog_.boxes[i];
             auto* caption =
@@ -185,6 +189,12 @@ class KeyDialogWindow final : public QWidget {
             }
             boxes_.push_back(
                 build.TextBox(kBoxNames.at(i), {box.boxLeft, box.boxTop, kBoxWidth, kBoxHeight}));
+            if (box.offers) {
+                // Changing a pass phrase or user ID is for one's own key; trust is for anyone's.
+                const OfferedKeys offers =
+                    opening == Opening::AsTrustEditor ? OfferedKeys::Any : *box.offers;
+                OfferKeyRingNames(*boxes_.back(), offers, UserIdBox::OneUserId);
+            }
         }
     }
 
@@ -204,10 +214,8 @@ class KeyDialogWindow final : public QWidget {
             fields.*(dialog_.boxes[i].field) = boxes_[i]->text().toStdString();
         }
         fields.asciiOutput = ascii_ != nullptr && ascii_->isChecked();
-        if (StartOperation(context_,
-                           BuildKeyCommand(operation_, fields, context_.commandContext()))) {
-            close();
-        }
+        StartOperationAndClose(*this, context_,
+                               BuildKeyCommand(operation_, fields, context_.commandContext()));
     }
 
     void Cancel() {
@@ -218,7 +226,7 @@ class KeyDialogWindow final : public QWidget {
             boxes_.front()->setFocus(Qt::OtherFocusReason);
             hide();
         } else {
-            close();
+            CloseAfterHandOver(*this);
         }
     }
 

@@ -114,7 +114,7 @@ class KeyPanelWindow final : public QWidget {
         } else {
             ShowWindow(context_, dialog.window);
         }
-        close();
+        CloseAfterHandOver(*this);
     }
 
     AppContext& context_;

@@ -145,6 +145,7 @@ void MainWindow::BuildMenu() {
         if (std::holds_alternative<OpenMenu>(row.action)) {
             dropDown = menuBar()->addMenu(caption);
             dropDown->setObjectName(QString::fromLatin1(row.name));
+            MarkAsDropDown(*dropDown);
             continue;
         }
         const bool separator = std::holds_alternative<Separator>(row.action);

@@ -56,9 +56,8 @@ class SignWindow final : public QWidget {
             return;
         }
         const SignRequest request{*name, separate_->isChecked()};
-        if (StartOperation(context_, BuildSignCommand(request, context_.commandContext()))) {
-            close();
-        }
+        StartOperationAndClose(*this, context_,
+                               BuildSignCommand(request, context_.commandContext()));
     }
 
     AppContext& context_;

@@ -53,9 +53,8 @@ class WipeWindow final : public QWidget {
             return;
         }
         const WipeRequest request{*name};
-        if (StartOperation(context_, BuildWipeCommand(request, context_.commandContext()))) {
-            close();
-        }
+        StartOperationAndClose(*this, context_,
+                               BuildWipeCommand(request, context_.commandContext()));
     }
 
     AppContext& context_;

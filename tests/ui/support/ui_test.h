@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,37 @@ class RecordingDesktop final : public DesktopStarter {
     bool succeed = true;
 };
 
+// Records every command as RecordingStarter does; a command that starts opens a window that
+// takes the activation a moment later, as the console's terminal does.
+class ConsoleOpeningStarter final : public RecordingStarter {
+  public:
+    ConsoleOpeningStarter() = default;
+    ConsoleOpeningStarter(const ConsoleOpeningStarter&) = delete;
+    ConsoleOpeningStarter& operator=(const ConsoleOpeningStarter&) = delete;
+    ~ConsoleOpeningStarter() override { delete console_.data(); }
+
+    bool Start(const CommandLine& command) override {
+        const bool result = RecordingStarter::Start(command);
+        if (result && consoleTakesActivation) {
+            QTimer::singleShot(0, [this] {
+                if (console_.isNull()) {
+                    console_ = new QWidget;
+                    console_->setObjectName(QStringLiteral("console"));
+                    console_->setWindowTitle(QStringLiteral("console"));
+                }
+                console_->show();
+                console_->activateWindow();
+            });
+        }
+        return result;
+    }
+
+    bool consoleTakesActivation = true;
+
+  private:
+    QPointer<QWidget> console_;
+};
+
 // Upper bound of every wait in a window test.
 inline constexpr int kWaitMs = 10000;
 
@@ -71,7 +103,7 @@ class WindowTest : public ::testing::Test {
     std::string Own(const std::string& name) const { return (own / name).string(); }
 
     TempDir own;
-    RecordingStarter starter;
+    ConsoleOpeningStarter starter;
     RecordingMessages messages;
     RecordingDesktop desktop;
     ui::AppContext context{own.path(), {starter, messages, desktop}};
@@ -132,6 +164,13 @@ inline void ClickFile(QWidget& window, const QString& name, bool twice = false) 
     } else {
         QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, centre);
     }
+}
+
+// Whether the window closes within the wait, as one that started a command does once the console
+// has taken the activation from it.
+inline bool Closes(QWidget& window) {
+    const QPointer<QWidget> open(&window);
+    return QTest::qWaitFor([&] { return open.isNull(); }, kWaitMs);
 }
 
 // Opens a window made by the factory, shown as the program shows it.

@@ -71,6 +71,20 @@ std::optional<PromptEnd> HowPromptEnded(std::string_view status) {
     return std::nullopt;
 }
 
+bool PassPhraseWasWrong(std::string_view status) {
+    constexpr unsigned kBadPassPhrase = 11;
+    for (const auto& fields : StatusLines(status, Status::Error)) {
+        unsigned value = 0;
+        if (fields.size() >= 2) {
+            std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), value);
+        }
+        if ((value & 0xFFFFu) == kBadPassPhrase) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string PromptEndLine(PromptEnd end, std::string_view undone) {
     const std::string nothing = "; nothing was " + std::string(undone) + ".";
     switch (end) {

@@ -18,6 +18,10 @@ std::optional<PromptEnd> HowPromptEnded(std::string_view status);
 // The plain line for it; `undone` completes "nothing was ...".
 std::string PromptEndLine(PromptEnd end, std::string_view undone);
 
+// Whether a run failed on a pass phrase that did not fit (GPG_ERR_BAD_PASSPHRASE in an ERROR
+// line: a secret key's, or a conventional message's, which gpg gives as "11_BAD_PASSPHRASE").
+bool PassPhraseWasWrong(std::string_view status);
+
 // After a run that failed: when the pass-phrase dialog ended it, ends the operation with PGP's
 // `code` and that line, in place of gpg's "No secret key" and the like.
 void StopIfPromptEnded(std::string_view status, ExitCode code, std::string_view undone);

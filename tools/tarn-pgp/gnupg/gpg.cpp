@@ -20,8 +20,9 @@ namespace {
 // the name of its text). Pass phrases are asked by the agent's pinentry on GPG_TTY either way.
 enum class Asking {
     Nothing,     // batch mode, no input
-    PassPhrase,  // an import: no input, but not batch mode, where gpg adds a secret key without
-                 // asking its pass phrase
+    PassPhrase,  // no input, but not batch mode: an import, where gpg adds a secret key
+                 // without asking its pass phrase, and a pass phrase gpg asks itself (loopback),
+                 // which it asks in no batch mode
     Questions,   // the terminal as it is: the key editor, signing, deleting and generating keys
 };
 
@@ -37,7 +38,7 @@ Asking AskingOf(const std::vector<std::string>& words) {
         if (std::find(kAsking.begin(), kAsking.end(), word) != kAsking.end()) {
             return Asking::Questions;
         }
-        if (word == "--import") {
+        if (word == "--import" || word == "--pinentry-mode") {
             asking = Asking::PassPhrase;
         }
     }
@@ -116,7 +117,12 @@ RunResult Gpg::RunWithStatus(const std::vector<std::string>& words, GpgProgress*
 }
 
 RunResult Gpg::RunDecryption(const std::vector<std::string>& words, GpgProgress* progress) const {
-    const StatusRun run = KeepingStatus(words, Shown(AskingOf(words)), progress);
+    std::vector<std::string> asked;
+    if (decryptionPrompt_ == PassPhrasePrompt::Console) {
+        asked = {"--pinentry-mode", "loopback"};
+    }
+    asked.insert(asked.end(), words.begin(), words.end());
+    const StatusRun run = KeepingStatus(asked, Shown(AskingOf(asked)), progress);
     return RunProgram(Argv(run.words, false), run.options);
 }
 

@@ -9,10 +9,19 @@
 
 namespace tarn::pgp {
 
+// Where gpg asks for the pass phrase a decryption needs.
+enum class PassPhrasePrompt {
+    Pinentry,  // gpg-agent's pinentry, as the agent is set up (maybe a desktop window)
+    Console,   // gpg itself, on the console without echo (pinentry loopback): one try per run
+};
+
 // Runs gpg by argv with the options every call shares.
 class Gpg {
   public:
-    explicit Gpg(bool quiet) : quiet_(quiet) {}
+    explicit Gpg(bool quiet, PassPhrasePrompt decryption = PassPhrasePrompt::Pinentry)
+        : quiet_(quiet), decryptionPrompt_(decryption) {}
+
+    PassPhrasePrompt decryptionPrompt() const { return decryptionPrompt_; }
 
     // gpg with the words; what it writes is shown with control characters escaped, its output
     // also kept in the result for a listing we look through. Its pass-phrase dialog uses the
@@ -27,7 +36,7 @@ class Gpg {
                             GpgProgress* progress = nullptr) const;
     // The same never quiet, for decrypting: when quiet, gpg 2.2 leaves out both the key a pass
     // phrase is asked for (which PGP named even when quiet) and the status line that tells a
-    // cancelled pass-phrase dialog.
+    // cancelled pass-phrase dialog. The pass phrase is asked where decryptionPrompt() says.
     RunResult RunDecryption(const std::vector<std::string>& words,
                             GpgProgress* progress = nullptr) const;
     // gpg for a listing we read: its output captured, its complaints thrown away.
@@ -39,6 +48,7 @@ class Gpg {
     std::vector<std::string> Argv(const std::vector<std::string>& words, bool quiet) const;
 
     bool quiet_;
+    PassPhrasePrompt decryptionPrompt_;
 };
 
 // A run of gpg, or of gpg1, that keeps its status lines in RunResult::status: the words with

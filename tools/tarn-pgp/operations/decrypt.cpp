@@ -7,6 +7,7 @@
 #include "tarn-pgp/gnupg/failure_words.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/message_kinds.h"
+#include "tarn-pgp/gnupg/message_readers.h"
 #include "tarn-pgp/gnupg/rings.h"
 #include "tarn-pgp/gnupg/signatures.h"
 #include "tarn-pgp/gnupg/unchecked_signatures.h"
@@ -24,6 +25,9 @@ namespace {
 
 // gpg's exit code for an error it went on past; whether the text came out is in its status.
 constexpr int kGpgError = 2;
+
+// How often a pass phrase is asked before the decryption fails, as gpg-agent's pinentry asks.
+constexpr int kPassPhraseTries = 3;
 
 // PGP's words for a file that holds no message, signature or key it can read.
 std::string NotAPgpFile(const std::string& file) {
@@ -78,6 +82,9 @@ class MessageDecryption {
                                                     : ExitCode::SignatureCheck) {}
 
     ExitCode Run() {
+        if (Encrypted() && invocation_.gpg.decryptionPrompt() == PassPhrasePrompt::Console) {
+            SayWhatOpensIt();
+        }
         const PgpCommand& command = invocation_.command;
         // -db is -b, and a signed message cannot be shown, so b and m drop d, as in PGP.
         DecryptedText text{Out()};
@@ -105,6 +112,36 @@ class MessageDecryption {
 
   private:
     fs::path Out() const { return folder_.File("out"); }
+
+    // gpg asking on the console only says "Enter passphrase:"; PGP first named the key.
+    void SayWhatOpensIt() {
+        const MessageReaders readers = ReadersOf(invocation_.gpg, input_);
+        if (!readers.forKeys) {
+            invocation_.console.Say("You need a pass phrase to decrypt this file.");
+            return;
+        }
+        if (!readers.ownKeys.empty()) {
+            invocation_.console.Say("File is encrypted.  Secret key is required to read it.");
+        }
+        for (const std::string& userId : readers.ownKeys) {
+            invocation_.console.Say("Key for user ID: " + userId);
+        }
+    }
+
+    // gpg asking on the console takes one pass phrase per run; a wrong one is asked again.
+    RunResult RunDecryption(const std::vector<std::string>& words, GpgProgress* progress) const {
+        RunResult run = invocation_.gpg.RunDecryption(words, progress);
+        for (int tries = 1; invocation_.gpg.decryptionPrompt() == PassPhrasePrompt::Console &&
+                            !run.ok() && !run.interrupted && PassPhraseWasWrong(run.status);
+             ++tries) {
+            invocation_.console.Say("Error:  Bad pass phrase.");
+            if (tries == kPassPhraseTries) {
+                break;
+            }
+            run = invocation_.gpg.RunDecryption(words, progress);
+        }
+        return run;
+    }
 
     // Ends the run when gpg could not decrypt, after saying why. A text that came out whole
     // with a signature gpg could not check is kept, as PGP kept it, and the reason said.
@@ -150,7 +187,7 @@ class MessageDecryption {
 
     void Decrypt(const fs::path& message, bool encrypted) {
         GpgProgress progress(encrypted ? "Decrypting" : "Checking");
-        const RunResult run = invocation_.gpg.RunDecryption(
+        const RunResult run = RunDecryption(
             {"--decrypt", "--output", Out().string(), "--", GpgFile(message.string()).word()},
             &progress);
         if (run.started && !run.interrupted && FoundNoWholeMessage(run)) {
@@ -165,7 +202,7 @@ class MessageDecryption {
     fs::path SignedMessageInside(const fs::path& into) {
         if (sort_.kind == FileKind::Encrypted) {
             GpgProgress progress("Decrypting");
-            const RunResult run = invocation_.gpg.RunDecryption(
+            const RunResult run = RunDecryption(
                 {"--decrypt", "--unwrap", "--output", into.string(), "--", GpgFile(input_).word()},
                 &progress);
             RequireDecrypted(run, true);

@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
+
+#include "invocation/console_environment.h"
 
 #include "tarn-pgp/terminal/interrupts.h"
 #include "tarn-pgp/terminal/shown_text.h"
@@ -64,6 +67,11 @@ std::optional<std::string> TerminalConsole::ReadLine() {
         }
         line += c;
     }
+}
+
+bool ScreenReaderListens() {
+    const char* value = std::getenv(kScreenReaderVariable);
+    return value != nullptr && std::string_view(value) == "1";
 }
 
 void PointPinentryAtTerminal() {

@@ -34,6 +34,9 @@ class TerminalConsole : public Console {
     std::optional<std::string> ReadLine() override;
 };
 
+// Whether the console was opened for a screen reader, as Tarn says in its environment.
+bool ScreenReaderListens();
+
 // Points gpg's pass-phrase dialog at this terminal, replacing any inherited GPG_TTY; without a
 // terminal an inherited value is dropped, since it names someone else's terminal.
 void PointPinentryAtTerminal();
