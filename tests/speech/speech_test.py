@@ -139,10 +139,27 @@ class EveryFocusIsHeard(SpeechTest):
                         return user_id
                 return None
 
+            def rows_said(heard):
+                """An entry for each utterance that says any of a row (its name, address or key
+                ID): the row's user ID when it says the whole row, else None."""
+                said = []
+                for text in heard:
+                    for user_id, key_id in rows.items():
+                        parts = (*re.fullmatch(r"(.*) (<.*>)", user_id).groups(), key_id)
+                        if any(part in text for part in parts):
+                            said.append(user_id if all(part in text for part in parts) else None)
+                return said
+
             with self.subTest("the list opens with a word"):
                 self.assertIsNotNone(row_heard(opened), opened)
             with self.subTest("each row is read as the user moves to it"):
                 self.assertEqual(sorted(map(row_heard, walked)), sorted(rows), walked)
+            with self.subTest("each step says its row once, whole"):
+                for step, heard in (("opened", opened), ("down 1", walked[0]),
+                                    ("down 2", walked[1])):
+                    said = rows_said(heard)
+                    self.assertEqual(len(said), 1, (step, heard))
+                    self.assertIsNotNone(said[0], (step, heard))
             with self.subTest("the chosen row's word is heard in the box"):
                 address = re.search(r"<.*>", row_heard(walked[1]) or "").group(0)
                 self.assertTrue(any(address in text and "key ID" not in text for text in chosen),
