@@ -12,6 +12,8 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHash>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,12 +23,14 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVariant>
 #include <QWindow>
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "messages/messages.h"
@@ -608,6 +612,253 @@ class WindowInterface final : public QAccessibleWidget {
     }
 };
 
+// One row of a list of rows, said by its first column's accessible text, which tells all the row
+// shows.
+class RowInterface final : public QAccessibleInterface {
+  public:
+    RowInterface(QAbstractItemView* view, int row) : view_(view), row_(row) {}
+
+    bool isValid() const override {
+        return !view_.isNull() && view_->model() != nullptr &&
+               row_ < view_->model()->rowCount(view_->rootIndex());
+    }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override {
+        return view_.isNull() ? nullptr : view_->window()->windowHandle();
+    }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(view_.data());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind != QAccessible::Name || !isValid()) {
+            return {};
+        }
+        const QModelIndex first = Cell(0);
+        const QString said = first.data(Qt::AccessibleTextRole).toString();
+        return said.isEmpty() ? first.data(Qt::DisplayRole).toString() : said;
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    // Across every column.
+    QRect rect() const override {
+        if (!isValid()) {
+            return {};
+        }
+        const int columns = view_->model()->columnCount(view_->rootIndex());
+        const QRect row = view_->visualRect(Cell(0)).united(view_->visualRect(Cell(columns - 1)));
+        return {view_->viewport()->mapToGlobal(row.topLeft()), row.size()};
+    }
+
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+
+    bool IsRowOf(const QAbstractItemView& view, int* row) const {
+        *row = row_;
+        return view_.data() == &view;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (!isValid()) {
+            return state;
+        }
+        const QRect shown(view_->viewport()->mapToGlobal(QPoint(0, 0)), view_->viewport()->size());
+        state.invisible = !shown.intersects(rect());
+        const QItemSelectionModel* selection = view_->selectionModel();
+        state.selected = selection != nullptr && selection->isRowSelected(row_, view_->rootIndex());
+        state.focused = selection != nullptr && selection->currentIndex().isValid() &&
+                        selection->currentIndex().row() == row_;
+        if ((Cell(0).flags() & Qt::ItemIsSelectable) != 0) {
+            state.selectable = true;
+            state.focusable = true;
+        }
+        return state;
+    }
+
+  private:
+    QModelIndex Cell(int column) const {
+        return view_->model()->index(row_, column, view_->rootIndex());
+    }
+
+    QPointer<QAbstractItemView> view_;
+    int row_;
+};
+
+// A view of rows in aligned columns presented as a list, an item a row: as a table, a screen
+// reader that reads whole rows would say each row once for each of its cells. A table of one
+// column still, for whoever asks for one.
+class RowListInterface final : public QAccessibleWidget, public QAccessibleTableInterface {
+  public:
+    explicit RowListInterface(QAbstractItemView* view)
+        : QAccessibleWidget(view, QAccessible::List) {}
+    ~RowListInterface() override { DropRows(); }
+    RowListInterface(const RowListInterface&) = delete;
+    RowListInterface& operator=(const RowListInterface&) = delete;
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TableInterface) {
+            return static_cast<QAccessibleTableInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The window it shows in, as a popup is, rather than one of its own.
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(view().parentWidget());
+    }
+
+    int childCount() const override { return rowCount(); }
+
+    // Made once for each row until the rows change, as a screen reader keeps track of what it
+    // was given.
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= rowCount()) {
+            return nullptr;
+        }
+        if (const auto made = rows_.constFind(index); made != rows_.constEnd()) {
+            return QAccessible::accessibleInterface(*made);
+        }
+        auto* row = new RowInterface(&view(), index);
+        rows_.insert(index, QAccessible::registerAccessibleInterface(row));
+        return row;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const auto* item = dynamic_cast<const RowInterface*>(child);
+        int row = -1;
+        return item != nullptr && item->IsRowOf(view(), &row) ? row : -1;
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const QModelIndex at = view().indexAt(view().viewport()->mapFromGlobal(QPoint(x, y)));
+        return at.isValid() ? child(at.row()) : nullptr;
+    }
+
+    // The table interface, of one column.
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override {
+        return column == 0 ? child(row) : nullptr;
+    }
+    int columnCount() const override { return 1; }
+    int rowCount() const override {
+        return view().model() == nullptr ? 0 : view().model()->rowCount(view().rootIndex());
+    }
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    int selectedCellCount() const override { return selectedRowCount(); }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return static_cast<int>(selectedRows().size()); }
+    QList<QAccessibleInterface*> selectedCells() const override {
+        QList<QAccessibleInterface*> cells;
+        for (const int row : selectedRows()) {
+            cells.append(child(row));
+        }
+        return cells;
+    }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override {
+        QList<int> rows;
+        if (view().selectionModel() != nullptr) {
+            for (const QModelIndex& row : view().selectionModel()->selectedRows()) {
+                rows.append(row.row());
+            }
+        }
+        return rows;
+    }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int row) const override {
+        return view().selectionModel() != nullptr &&
+               view().selectionModel()->isRowSelected(row, view().rootIndex());
+    }
+    bool selectRow(int row) override { return Select(row, QItemSelectionModel::ClearAndSelect); }
+    bool unselectRow(int row) override { return Select(row, QItemSelectionModel::Deselect); }
+    bool selectColumn(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override { DropRows(); }
+
+    // Each row's next item is a new one; the ones given out stay until the rows change, for a
+    // screen reader still reading them.
+    void RenewRows() {
+        for (const QAccessible::Id id : std::as_const(rows_)) {
+            given_.push_back(id);
+        }
+        rows_.clear();
+    }
+
+  private:
+    QAbstractItemView& view() const { return *static_cast<QAbstractItemView*>(widget()); }
+
+    bool Select(int row, QItemSelectionModel::SelectionFlag how) {
+        if (row < 0 || row >= rowCount() || view().selectionModel() == nullptr) {
+            return false;
+        }
+        view().selectionModel()->select(view().model()->index(row, 0, view().rootIndex()),
+                                        how | QItemSelectionModel::Rows);
+        return true;
+    }
+
+    void DropRows() {
+        RenewRows();
+        for (const QAccessible::Id id : std::as_const(given_)) {
+            QAccessible::deleteAccessibleInterface(id);
+        }
+        given_.clear();
+    }
+
+    mutable QHash<int, QAccessible::Id> rows_;  // each row's item, by row
+    QList<QAccessible::Id> given_;              // items renewed since the rows last changed
+};
+
+// Tells a screen reader of its current and selected rows as the items of a list, numbered as
+// RowListInterface numbers them. QTreeView's own events number a table's cells, which the list
+// has none of.
+class ListOfRows final : public QTreeView {
+  protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        // Past QTreeView's, which adds only its own event.
+        // NOLINTNEXTLINE(bugprone-parent-virtual-call)
+        QAbstractItemView::currentChanged(current, previous);
+        if (!QAccessible::isActive()) {
+            return;
+        }
+        if (current.isValid() && hasFocus()) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(current.row());
+            QAccessible::updateAccessibility(&focus);
+        } else if (!current.isValid()) {
+            // The row a screen reader was last told of is a new item when it is current again:
+            // the same one it would take for the focus it has and say nothing of.
+            if (auto* list =
+                    dynamic_cast<RowListInterface*>(QAccessible::queryAccessibleInterface(this))) {
+                list->RenewRows();
+            }
+        }
+    }
+
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override {
+        // Past QTreeView's, which adds only its own events.
+        // NOLINTNEXTLINE(bugprone-parent-virtual-call)
+        QAbstractItemView::selectionChanged(selected, deselected);
+        if (!QAccessible::isActive()) {
+            return;
+        }
+        for (const auto& [rows, change] : {std::pair{&selected, QAccessible::SelectionAdd},
+                                           std::pair{&deselected, QAccessible::SelectionRemove}}) {
+            if (const QModelIndex first = rows->indexes().value(0); first.isValid()) {
+                QAccessibleEvent event(this, change);
+                event.setChild(first.row());
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+    }
+};
+
 QAccessibleInterface* MakeInterface(const QString&, QObject* object) {
     if (auto* entry = qobject_cast<QAction*>(object)) {
         QMenu* menu = DropDownOf(*entry);
@@ -632,6 +883,9 @@ QAccessibleInterface* MakeInterface(const QString&, QObject* object) {
     }
     if (IsMarked(*widget, kControlFrameMark)) {
         return new ControlFrameInterface(widget);
+    }
+    if (auto* rows = dynamic_cast<ListOfRows*>(widget); rows != nullptr) {
+        return new RowListInterface(rows);
     }
     return nullptr;
 }
@@ -891,6 +1145,11 @@ void FocusControlAbout(QWidget& window, const Message& message) {
             }
         }
     }
+}
+
+QTreeView* MakeListOfRows() {
+    InstallInterfacesOnce();
+    return new ListOfRows;
 }
 
 QString SpokenName(const QString& caption) {

@@ -8,6 +8,7 @@
 class QFrame;
 class QLineEdit;
 class QMenu;
+class QTreeView;
 class QWidget;
 
 namespace tarn::ui {
@@ -54,6 +55,10 @@ void FocusFirstToFill(QWidget& window);
 
 // After a message box: the control of the window that the message is about takes the focus.
 void FocusControlAbout(QWidget& window, const Message& message);
+
+// A new view of rows in aligned columns that a screen reader hears as a list, an item a row,
+// each said once by the accessible text of the row's first column.
+QTreeView* MakeListOfRows();
 
 // The name a screen reader speaks for a caption: no mnemonic "&", no trailing colon or blank.
 QString SpokenName(const QString& caption);

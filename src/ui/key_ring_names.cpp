@@ -26,6 +26,7 @@
 
 #include "platform/program_folder.h"
 #include "platform/program_output.h"
+#include "ui/accessibility.h"
 
 namespace tarn::ui {
 
@@ -284,7 +285,7 @@ class UserIdCompleter final : public QCompleter {
           kind_(kind),
           ring_(ring),
           rows_(new KeyRowModel(this)),
-          list_(new QTreeView) {
+          list_(MakeListOfRows()) {
         setModel(rows_);
         setWidget(&box);
         // The rows are picked here, as the core matches them.

@@ -541,6 +541,48 @@ TEST_F(KeyRingNamesTest, AScreenReaderHearsWhatTellsTheRowsApart) {
                      }));
 }
 
+// A screen reader is given the rows as a list, an item a row saying the whole row: one that
+// reads a table's whole row would say a row once for each of its columns.
+TEST_F(KeyRingNamesTest, AScreenReaderIsGivenTheRowsAsAListOfItems) {
+    const std::string bob = ring.MakeKey("Bob <bob@example.org>");
+    const std::string smith = ring.MakeKey("Bob Smith");
+    QWidget& window = OpenEncrypt();
+    auto& box = Find<QLineEdit>(window, encrypt::kUserIds);
+    TypeMore(box, "bob");
+    ASSERT_TRUE(ShowsRows(box, {Row("Bob", "bob@example.org", bob), Row("Bob Smith", "", smith)}));
+    QAbstractItemView& view = testing::UserIdList(box);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    // Shown in the box's window, not a window of its own.
+    ASSERT_NE(list->parent(), nullptr);
+    EXPECT_EQ(list->parent()->object(), &window);
+    ASSERT_NE(list->tableInterface(), nullptr);
+    EXPECT_EQ(list->tableInterface()->columnCount(), 1);
+    ASSERT_EQ(list->childCount(), 2);
+    QTest::keyClick(&view, Qt::Key_Down);
+    QStringList heard;
+    for (int row = 0; row < list->childCount(); ++row) {
+        SCOPED_TRACE(row);
+        QAccessibleInterface* item = list->child(row);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(item->childCount(), 0);
+        EXPECT_EQ(item->parent(), list);
+        EXPECT_EQ(list->indexOfChild(item), row);
+        EXPECT_EQ(list->tableInterface()->cellAt(row, 0), item);
+        // The row Down went to is the focused and selected one.
+        EXPECT_EQ(item->state().focused, row == view.currentIndex().row());
+        EXPECT_EQ(item->state().selected, row == view.currentIndex().row());
+        heard.push_back(item->text(QAccessible::Name));
+    }
+    heard.sort();
+    EXPECT_EQ(heard, (QStringList{
+                         QString::fromStdString("Bob Smith, key ID " + smith.substr(8)),
+                         QString::fromStdString("Bob, <bob@example.org>, key ID " + bob.substr(8)),
+                     }));
+}
+
 // Above the box exactly when the screen has room for the whole list there.
 TEST_F(KeyRingNamesTest, TheListGoesAboveTheBoxWhenTheScreenHasRoomForIt) {
     const std::string bob = ring.MakeKey("Bob <bob@example.org>");
