@@ -330,7 +330,8 @@ class DropDownEntryInterface final : public QAccessibleInterface,
                 const auto* opening = menu_->findChild<OpeningEntry*>(
                     QStringLiteral("tarnOpeningEntry"), Qt::FindDirectChildrenOnly);
                 return opening != nullptr && opening->entry() == entry_
-                           ? menu_->accessibleName() + QStringLiteral(" menu")
+                           ? QCoreApplication::translate("Accessibility", "%1 menu")
+                                 .arg(menu_->accessibleName())
                            : QString();
             }
             default:
