@@ -158,9 +158,10 @@ class GpgProgressRows : public testing::PgpEndToEnd {
 };
 
 TEST_F(GpgProgressRows, EncryptDecryptAndSignShowGpgsProgressOnATerminalOnly) {
-    // gpg writes 8 KiB at a time: some 3 s for 8 MiB, in which gpg reports about every second.
+    // 3 ms for each 8 KiB written: some 3 s for 8 MiB, in which gpg reports about every second.
     const testing::ScopedEnv preload("LD_PRELOAD", TARN_SLOW_WRITES_PATH);
     const testing::ScopedEnv slowly("TARN_SLOW_WRITES_MS", "3");
+    const testing::ScopedEnv inBlocks("TARN_SLOW_WRITES_BLOCK", "8192");
     const std::string sanitizers = PreloadingSanitizerOptions();
     const testing::ScopedEnv asan("ASAN_OPTIONS", sanitizers.c_str());
     WriteNoise(Work() / "a.bin", 8);

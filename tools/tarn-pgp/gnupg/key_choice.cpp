@@ -81,9 +81,12 @@ std::string Quoted(std::string_view word) {
 
 std::vector<ColonKey> KeysForWord(const Gpg& gpg, const std::vector<std::string>& ringOptions,
                                   const std::string& word, KeyListing listing) {
+    // A word names keys by their user IDs or key IDs alone: gpg 2.4 also lists the members of a
+    // gpg.conf group of that name, which gpg 2.2 does not.
     std::vector<std::string> words = ringOptions;
-    words.insert(words.end(), {"--with-colons", listing == KeyListing::Secret ? "--list-secret-keys"
-                                                                              : "--list-keys"});
+    words.insert(words.end(),
+                 {"--no-groups", "--with-colons",
+                  listing == KeyListing::Secret ? "--list-secret-keys" : "--list-keys"});
     words.insert(words.end(), {"--", word});
     return ReadColonKeys(gpg.Read(words).output);
 }
