@@ -215,5 +215,30 @@ TEST_F(GpgProgressRows, EncryptDecryptAndSignShowGpgsProgressOnATerminalOnly) {
     EXPECT_TRUE(InWork("a.bin.pgp"));
 }
 
+// The line's words in the user's language, as gpg's own lines beside it.
+TEST_F(GpgProgressRows, GpgsProgressIsInTheUsersLanguage) {
+    const testing::ScopedEnv preload("LD_PRELOAD", TARN_SLOW_WRITES_PATH);
+    const testing::ScopedEnv slowly("TARN_SLOW_WRITES_MS", "3");
+    const std::string sanitizers = PreloadingSanitizerOptions();
+    const testing::ScopedEnv asan("ASAN_OPTIONS", sanitizers.c_str());
+    WriteNoise(Work() / "a.bin", 8);
+    // The console window starts in the user's environment.
+    const testing::ScopedEnv locale("LC_ALL", "de_DE.UTF-8");
+    const testing::ScopedEnv language("LANGUAGE", "");
+    const auto console = TarnOnTerminal(BuildEncryptCommand({Full("a.bin"), "bob"}, Context()));
+    ASSERT_TRUE(console->Expect("Verschlüsselte Datei: ", std::chrono::seconds(60)))
+        << console->Transcript();
+    const std::vector<std::string> drawings = Drawings(console->BeforeMatch());
+    ASSERT_GE(drawings.size(), 2u) << console->Transcript();
+    static const std::regex figures(
+        R"(^Verschlüsseln: \d+ %, [\d.]+ von 8\.0 MiB, [\d.]+ MiB/s, noch \d+ s$)");
+    for (std::size_t i = 0; i + 1 < drawings.size(); ++i) {
+        EXPECT_TRUE(std::regex_match(drawings[i], figures)) << drawings[i];
+    }
+    EXPECT_EQ(drawings.back(), "");
+    EXPECT_TRUE(CloseWindow(*console).has_value()) << console->Transcript();
+    EXPECT_TRUE(InWork("a.bin.pgp"));
+}
+
 }  // namespace
 }  // namespace tarn
