@@ -32,6 +32,7 @@ TEST(ReadBatchScript, ReadsTheSubsetAndMarksTheRest) {
         bool quiet;
         std::string text;
         std::vector<std::string> words;
+        std::string subject = {};
     } expected[] = {
         {Kind::EchoOff, true, "", {}},
         {Kind::Command, false, "", {"C:\\PGP\\PGP.EXE", "+VERBOSE=0", "%1", "%2"}},
@@ -43,7 +44,7 @@ TEST(ReadBatchScript, ReadsTheSubsetAndMarksTheRest) {
         {Kind::Nothing, false, "", {}},
         {Kind::Nothing, false, "", {}},
         {Kind::Nothing, false, "", {}},
-        {Kind::Unsupported, false, "the command \"goto\" is not supported here", {}},
+        {Kind::Unsupported, false, "the command \"%1\" is not supported here", {}, "goto"},
         {Kind::Unsupported, false, "redirections, pipes and \"&\" are not supported here", {}},
         {Kind::Unsupported, false, "redirections, pipes and \"&\" are not supported here", {}},
         {Kind::Command, false, "", {"my prog", "two words"}},
@@ -62,6 +63,7 @@ TEST(ReadBatchScript, ReadsTheSubsetAndMarksTheRest) {
         EXPECT_EQ(lines[i].quiet, expected[i].quiet);
         EXPECT_EQ(lines[i].text, expected[i].text);
         EXPECT_EQ(lines[i].words, expected[i].words);
+        EXPECT_EQ(lines[i].subject, expected[i].subject);
     }
 }
 

@@ -127,6 +127,15 @@ for entry in "${cases[@]}"; do
     [[ $(choice) == "$after" ]] || fail "x-terminal-emulator is '$(choice)', not '$after': $(cat "$work/out")"
 done
 
+# A line of alternatives in a user's German locale, where apt names its fields in German: the
+# first alternative the archive carries is the one installed.
+case="alternatives, in German"
+new_root
+LC_ALL=de_DE.UTF-8 ensure "no-such-package | highterm"
+((status == 0)) || fail "exit status $status: $(cat "$work/out")"
+[[ $(dpkg-query -W -f='${Status}' highterm 2>/dev/null) == "install ok installed" ]] ||
+    fail "highterm is not installed: $(cat "$work/out")"
+
 # Each lock apt takes, held by another process for a while: ensure-packages says that it waits,
 # and installs once the lock is free.
 for lock in var/lib/dpkg/lock-frontend var/lib/dpkg/lock var/lib/apt/lists/lock var/cache/apt/archives/lock; do

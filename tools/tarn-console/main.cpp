@@ -9,6 +9,7 @@
 
 #include "batch_script.h"
 #include "console_host.h"
+#include "platform/message_catalogue.h"
 
 namespace {
 
@@ -36,8 +37,10 @@ void WaitForTerminalToClose() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarn::UseMessageCatalogue();
     if (argc < 2) {
-        std::cerr << "Usage: tarn-console PROGRAM-OR-SCRIPT.BAT [WORD...]\n";
+        std::cerr << tarn::Translated("Usage: tarn-console PROGRAM-OR-SCRIPT.BAT [WORD...]")
+                  << '\n';
         return 2;
     }
     SetGpgTty();

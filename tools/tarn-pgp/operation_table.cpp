@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/operations/decrypt.h"
 #include "tarn-pgp/operations/encrypt_and_sign.h"
 #include "tarn-pgp/operations/key_adding.h"
@@ -98,7 +99,7 @@ int RunPgpWords(const std::vector<std::string>& words, Console& console) {
     const PgpCommand& command = *parsed.command;
     const OperationRow* row = RowFor(command.operation);
     if (!row) {
-        console.Say("pgp: tarn-pgp cannot carry out this operation.");
+        console.Say(Translatable("pgp: tarn-pgp cannot carry out this operation."));
         return static_cast<int>(ExitCode::BadArguments);
     }
     // A screen reader reads the console, not the desktop's pass-phrase window.

@@ -15,7 +15,8 @@ namespace tarn::pgp {
 enum class PromptEnd { Cancelled, TimedOut, NoPassPhrase };
 std::optional<PromptEnd> HowPromptEnded(std::string_view status);
 
-// The plain line for it; `undone` completes "nothing was ...".
+// The plain line for it in the user's language; `undone`, a text marked with Translatable,
+// completes "nothing was ...".
 std::string PromptEndLine(PromptEnd end, std::string_view undone);
 
 // Whether a run failed on a pass phrase that did not fit (GPG_ERR_BAD_PASSPHRASE in an ERROR

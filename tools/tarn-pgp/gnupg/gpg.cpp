@@ -7,6 +7,7 @@
 #include <array>
 #include <string_view>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/exit_codes.h"
 #include "tarn-pgp/output/output_names.h"
 
@@ -169,7 +170,7 @@ GpgFile::~GpgFile() {
 void RequireSuccess(const RunResult& run, ExitCode failure, const char* complaint) {
     StopIfInterrupted(run);
     if (!run.started) {
-        throw PgpFailure(failure, "pgp: cannot start gpg.");
+        throw PgpFailure(failure, Translatable("pgp: cannot start gpg."));
     }
     if (run.exitCode != 0) {
         throw PgpFailure(failure, complaint);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/exit_codes.h"
 #include "tarn-pgp/gnupg/gpg_progress.h"
 #include "tarn-pgp/terminal/program_runner.h"
@@ -83,6 +84,6 @@ class GpgFile {
 
 // Ends the operation after a gpg run that did not succeed.
 void RequireSuccess(const RunResult& run, ExitCode failure,
-                    const char* complaint = "pgp: gpg did not succeed.");
+                    const char* complaint = Translatable("pgp: gpg did not succeed."));
 
 }  // namespace tarn::pgp

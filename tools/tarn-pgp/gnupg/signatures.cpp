@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/terminal/program_runner.h"
 #include "tarn-pgp/terminal/questions.h"
@@ -194,7 +195,7 @@ std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage, const 
 std::string SignedTextFor(Console& console, const std::string& signature) {
     std::string text = PlainName(signature);
     if (text == signature || !Exists(text)) {
-        console.Say("File '" + signature + "' has signature, but with no text.");
+        console.Say(TranslatedForm("File '%1' has signature, but with no text.", {signature}));
         text = AskLine(console, texts::kSignedMaterial);
         if (text.empty()) {
             throw PgpFailure(ExitCode::SignatureCheck, "");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/add_key_report.h"
 #include "tarn-pgp/gnupg/failure_words.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
@@ -91,7 +93,8 @@ class MessageDecryption {
         if (command.leaveSignature && !command.separate && !command.more) {
             const fs::path inner = SignedMessageInside(folder_.File("inner"));
             if (HoldsSignature(invocation_.gpg, inner)) {
-                invocation_.console.Say("This file has a signature, which will be left in place.");
+                invocation_.console.Say(
+                    Translatable("This file has a signature, which will be left in place."));
                 text.file = inner;
             } else {
                 Decrypt(inner, false);  // no signature to leave in place: the text, as without d
@@ -156,9 +159,9 @@ class MessageDecryption {
         }
         if (!run.ok() && !run.interrupted) {
             if (sort_.oldStyleEncryption) {
-                invocation_.console.Say(
+                invocation_.console.Say(Translatable(
                     "pgp: this file was made by PGP 2.x; GnuPG 2.2 cannot decrypt it, and no "
-                    "PGP 2.x secret key ring ($PGPPATH or ~/.pgp) holds its key for gpg1.");
+                    "PGP 2.x secret key ring ($PGPPATH or ~/.pgp) holds its key for gpg1."));
             }
             ExplainFailedDecryption(invocation_.console, invocation_.gpg, run);
         }
@@ -227,9 +230,9 @@ class MessageDecryption {
             // Only a signature that checks against the text written is stored, or one that
             // could not be checked at all, as the text's own was not.
             if (!signature || !SignatureFitsText(*signature)) {
-                invocation_.console.Say(
+                invocation_.console.Say(Translatable(
                     "pgp: the signature could not be taken from the clear-signed text; it was "
-                    "checked, but not stored.");
+                    "checked, but not stored."));
                 signatureLost_ = true;
                 return std::nullopt;
             }
@@ -243,10 +246,12 @@ class MessageDecryption {
         if (!signature) {
             invocation_.console.Say(
                 FindProgram("gpgsplit").empty()
-                    ? "pgp: cannot store the signature separately (gpgsplit missing); it was "
-                      "checked instead."
-                    : "pgp: no signature could be taken from the message; it was checked "
-                      "instead.");
+                    ? Translatable(
+                          "pgp: cannot store the signature separately (gpgsplit missing); it was "
+                          "checked instead.")
+                    : Translatable(
+                          "pgp: no signature could be taken from the message; it was checked "
+                          "instead."));
         }
         return signature;
     }
@@ -263,7 +268,7 @@ class MessageDecryption {
 
 ExitCode OfferKeyFile(Invocation& invocation, const std::string& input) {
     Console& console = invocation.console;
-    console.Say("File contains key(s).  Contents follow...");
+    console.Say(Translatable("File contains key(s).  Contents follow..."));
     invocation.gpg.Run({"--show-keys", "--", GpgFile(input).word()});
     WarnAboutVersion3Keys(console, invocation.gpg, input, input);
     if (!AskYesNo(console, texts::AddKeyFile(OwnRingName()))) {
@@ -299,7 +304,8 @@ ExitCode DecryptFile(Invocation& invocation) {
     if (input != given) {
         // Said before any question, so that an overwrite question is never read as being
         // about another file.
-        invocation.console.Say("pgp: '" + given + "' does not exist; reading '" + input + "'.");
+        invocation.console.Say(
+            TranslatedForm("pgp: '%1' does not exist; reading '%2'.", {given, input}));
     }
     RequireInputFile(input);
     const FileSort sort = SortFile(ReadHead(input), fs::file_size(input));

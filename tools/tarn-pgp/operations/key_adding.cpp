@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/gnupg/add_key_report.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/message_kinds.h"
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kNotRevoked =
-    "pgp: the revocation certificate was not applied; no key was revoked.";
+    Translatable("pgp: the revocation certificate was not applied; no key was revoked.");
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "tarn-pgp/operations/key_extracting.h"
 
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/key_choice.h"
 #include "tarn-pgp/gnupg/message_kinds.h"
@@ -26,10 +27,11 @@ ExitCode ExtractKey(Invocation& invocation) {
     const bool secret = ring.kind == KeyRing::Kind::Secret;
     std::vector<std::string> selection;
     if (whole) {
-        invocation.console.Say("Extracting all keys from key ring: '" + ring.shownName + "'.");
+        invocation.console.Say(
+            TranslatedForm("Extracting all keys from key ring: '%1'.", {ring.shownName}));
     } else {
-        invocation.console.Say("Extracting from key ring: '" + ring.shownName + "', userid \"" +
-                               userId + "\".");
+        invocation.console.Say(TranslatedForm("Extracting from key ring: '%1', userid \"%2\".",
+                                              {ring.shownName, userId}));
         const ChosenKey chosen =
             ChooseRingKey(invocation.console, invocation.gpg, ringOptions, userId, ring.shownName,
                           secret ? KeyListing::Secret : KeyListing::Public,

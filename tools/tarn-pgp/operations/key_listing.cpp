@@ -1,5 +1,7 @@
 #include "tarn-pgp/operations/key_listing.h"
 
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/operations/key_ring.h"
 #include "tarn-pgp/pgp2/pgp2.h"
@@ -42,7 +44,7 @@ ExitCode CheckSignatures(Invocation& invocation) {
         }
     }
     if (HasBadSignature(run.output)) {
-        invocation.console.Say("pgp: to remove bad signatures use -krs.");
+        invocation.console.Say(Translatable("pgp: to remove bad signatures use -krs."));
     }
     return ExitOfRun(run, ExitCode::KeyRingCheck);
 }
@@ -76,9 +78,10 @@ ExitCode ViewKeys(Invocation& invocation) {
             return listed;
         }
     }
-    invocation.console.Say(std::to_string(keys) + " matching key(s) found.");
+    invocation.console.Say(TranslatedForm("%1 matching key(s) found.", {std::to_string(keys)}));
     if (keys == 0 && !named && ring.version3Keys == 0) {
-        invocation.console.Say("pgp: the key ring '" + RingFullName(ring) + "' is empty.");
+        invocation.console.Say(
+            TranslatedForm("pgp: the key ring '%1' is empty.", {RingFullName(ring)}));
     }
     if (keys == 0 && ring.version3Keys > 0) {
         return ExitCode::KeyRingView;
