@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tarn-pgp/gnupg/add_key_report.h"
 #include "tarn-pgp/gnupg/unchecked_signatures.h"
 
 namespace tarn::pgp {
@@ -51,6 +52,25 @@ TEST(AlgorithmNames, GnupgsNameOfEachOpenPgpNumber) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(c.name(c.number), c.expected);
+    }
+}
+
+// A key file's primary key of an algorithm GnuPG 2.2 lacks is reported as one it cannot use; a
+// key whose algorithm the listing did not give (0) is not.
+TEST(AlgorithmNames, GnupgCannotHandleOnlyTheAlgorithmsItLacks) {
+    const struct {
+        int algorithm;
+        bool cannot;
+    } cases[] = {
+        {0, false},  {1, false},  {2, false},  {3, false}, {16, false}, {17, false},
+        {18, false}, {19, false}, {20, false}, {21, true}, {22, false}, {23, true},
+        {25, true},  {27, true},  {28, true},  {99, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.algorithm);
+        ListedKey key{"AAAA0000000000000000000000000000000000A1", '-', '-', {"Ann"}};
+        key.algorithm = c.algorithm;
+        EXPECT_EQ(GnupgCannotHandle(key), c.cannot);
     }
 }
 
