@@ -89,5 +89,29 @@ TEST(PacketHeaders, ArmourGivesBackEveryByte) {
     EXPECT_EQ(DearmoredBody(armored), every);
 }
 
+// Only the first data packet says whether the text is protected: what follows it is never read
+// as the message.
+TEST(PacketHeaders, TheFirstDataPacketSaysWhetherTheTextIsProtected) {
+    const std::string key = "\x84\x03\x03\x00\x00"s;  // a public-key encrypted session key
+    const std::string old = "\xa4\x02\x00\x00"s;      // tag 9, no integrity check
+    const struct {
+        const char* what;
+        std::string data;
+        bool oldStyle;
+    } cases[] = {
+        {"tag 9", key + old, true},
+        {"tag 18", key + "\xd2\x02\x01\x00"s, false},
+        {"tag 18, then tag 9", key + "\xd2\x02\x01\x00"s + old, false},
+        {"tag 20, then tag 9", key + "\xd4\x02\x01\x00"s + old, false},
+        {"tag 9, then tag 18", key + old + "\xd2\x02\x01\x00"s, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FileSort sort = SortFile(c.data, c.data.size());
+        EXPECT_EQ(sort.kind, FileKind::Encrypted);
+        EXPECT_EQ(sort.oldStyleEncryption, c.oldStyle);
+    }
+}
+
 }  // namespace
 }  // namespace tarn::pgp
