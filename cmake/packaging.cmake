@@ -65,7 +65,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # face borrows Greek, Arabic and CJK glyphs from.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "gnupg1, xdg-utils, qt6-translations-l10n, fonts-dejavu-core, fonts-wqy-microhei | fonts-noto-cjk | fonts-wqy-zenhei")
-# A terminal whose text a screen reader can read, for the consoles while one runs; what shows
+# sq reads and writes the newer OpenPGP format (RFC 9580) that GnuPG cannot, from 1.3 on; a
+# terminal whose text a screen reader can read, for the consoles while one runs; what shows
 # Tarn's entries in the menus of Nautilus and Caja, which read none of their own.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-terminal | xfce4-terminal, python3-nautilus, caja-actions")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS
+    "sq (>= 1.3), gnome-terminal | xfce4-terminal, python3-nautilus, caja-actions")
 include(CPack)

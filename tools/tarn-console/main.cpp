@@ -1,4 +1,5 @@
 // tarn-console: the host that runs a command line in its console window.
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -20,6 +21,14 @@ void SetGpgTty() {
             ::setenv("GPG_TTY", name, 1);
         }
     }
+}
+
+// A starter that ignores SIGCHLD would have the kernel reap the programs before the host could
+// learn how they ended; the programs would inherit it too.
+void TakeBackChildSignals() {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    ::sigaction(SIGCHLD, &standard, nullptr);
 }
 
 // Keeps the window open until its terminal closes: end of input, or a hang-up, whose default
@@ -44,6 +53,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     SetGpgTty();
+    TakeBackChildSignals();
     const std::vector<std::string> words(argv + 1, argv + argc);
     tarn::ConsoleHost host(std::cout, std::cerr);
     host.ShowCommandLine(words);

@@ -12,11 +12,23 @@
 
 namespace tarn::pgp {
 
+// gpg's words for adding the key file that `fileWord` names (a GpgFile's word). gpg runs in
+// batch mode, so that it never offers to change a key it adds: for a key whose preferences
+// name algorithms it lacks (OpenPGP.js's SHA3) it would ask "Really update the preferences?",
+// and a yes re-signs the key. A secret key's pass phrase is then asked when the key is first
+// used, not when it is added, as in PGP.
+std::vector<std::string> ImportWords(const std::string& fileWord);
+
 // What adding a key file did, key by key, in the order the file holds them: which keys are new,
 // which were already in the ring (and whether they gained anything), which gpg passed over.
 // `status` is gpg's status output of the import, `inFile` the file's own listing.
 std::vector<std::string> AddKeyReport(std::string_view status, const std::vector<ListedKey>& inFile,
                                       const std::string& ringName);
+
+// The lines under "Keyfile contains:": how many keys are new, how many were in the ring already,
+// in the user's language (its plural for the count).
+std::string KeyCountLine(int added);
+std::string KnownCountLine(int known);
 
 // A key whose public-key algorithm GnuPG lacks (RNP's SM2): gpg 2.2 passes over it (and lists
 // it invalid), gpg 2.4 stops adding the file at it.

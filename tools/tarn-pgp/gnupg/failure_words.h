@@ -36,6 +36,14 @@ void ExplainFailedDecryption(Console& console, const Gpg& gpg, const RunResult& 
 // the run failed for another reason.
 std::optional<std::string> UnknownCipherLine(std::string_view status, std::string_view errors);
 
+// What gpg 2.2 and 2.4 say (in English, whatever the language) on meeting a packet of the newer
+// format (RFC 9580), which they cannot read; what gpg says after it about the same data (a
+// "BAD signature" for a good letter signed with a version 6 key) is not to be believed.
+inline constexpr std::string_view kNewerPacketLine = "with unknown version 6";
+
+// Whether gpg met such a packet in a run, from what it wrote on standard error.
+bool MetNewerPacket(std::string_view errors);
+
 // Whether a run that was to take the text out of a message found none, or not all of it: gpg
 // checked signatures with no text to check them against (a lone signature, whose text gpg would
 // have asked for), or succeeded with no text or after saying that what was to follow did not

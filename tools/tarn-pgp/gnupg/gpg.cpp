@@ -9,6 +9,7 @@
 
 #include "messages/translatable.h"
 #include "tarn-pgp/exit_codes.h"
+#include "tarn-pgp/gnupg/failure_words.h"
 #include "tarn-pgp/output/output_names.h"
 
 namespace tarn::pgp {
@@ -55,7 +56,11 @@ RunOptions Shown(Asking asking) {
     options.output = Stream::Escaped;
     options.errors = Stream::Escaped;
     // Left in by a libgcrypt that lacks an algorithm (SHA3, SM3); the reason is said plainly.
-    options.hiddenLines = "gpg: DBG: ";
+    // And gpg's advice to change a key being added whose preferences name such an algorithm:
+    // adding a key never changes it.
+    options.hiddenLines = {"gpg: DBG: ", "gpg: it is strongly suggested that you update your",
+                           "gpg: re-distribute this key to avoid potential algorithm mismatch",
+                           "gpg: you can update your preferences with: "};
     return options;
 }
 
@@ -86,7 +91,11 @@ std::vector<std::string> ReadArgv(const std::vector<std::string>& words) {
 }  // namespace
 
 std::vector<std::string> Gpg::Argv(const std::vector<std::string>& words, bool quiet) const {
-    std::vector<std::string> argv = {"gpg"};
+    // Room for every word first: GCC 14 at -O3 takes the growing of a vector made from one
+    // string for a write past its end.
+    std::vector<std::string> argv;
+    argv.reserve(words.size() + 8);
+    argv.emplace_back("gpg");
     if (AskingOf(words) == Asking::Nothing) {
         argv.push_back("--batch");
     }
@@ -104,7 +113,7 @@ RunResult Gpg::Run(const std::vector<std::string>& words) const {
 
 RunResult Gpg::RunListing(const std::vector<std::string>& words) const {
     RunOptions options = Shown(AskingOf(words));
-    options.hiddenLines = "gpg: error reading key: ";
+    options.hiddenLines.emplace_back("gpg: error reading key: ");
     return RunProgram(Argv(words, quiet_), options);
 }
 
@@ -119,7 +128,11 @@ RunResult Gpg::RunDecryption(const std::vector<std::string>& words, GpgProgress*
         asked = {"--pinentry-mode", "loopback"};
     }
     asked.insert(asked.end(), words.begin(), words.end());
-    const StatusRun run = KeepingStatus(asked, Shown(AskingOf(asked)), progress);
+    RunOptions options = Shown(AskingOf(asked));
+    // What gpg says after meeting a packet of the newer format is not shown: it may call a
+    // good signature bad. The caller says what the file is instead.
+    options.quietFrom = std::string(kNewerPacketLine);
+    const StatusRun run = KeepingStatus(asked, options, progress);
     return RunProgram(Argv(run.words, false), run.options);
 }
 

@@ -38,6 +38,7 @@ class Gpg {
     // The same never quiet, for decrypting: when quiet, gpg 2.2 leaves out both the key a pass
     // phrase is asked for (which PGP named even when quiet) and the status line that tells a
     // cancelled pass-phrase dialog. The pass phrase is asked where decryptionPrompt() says.
+    // Nothing is shown from gpg's line about a packet of the newer format on (MetNewerPacket).
     RunResult RunDecryption(const std::vector<std::string>& words,
                             GpgProgress* progress = nullptr) const;
     // gpg for a listing we read: its output captured, its complaints thrown away.

@@ -106,18 +106,20 @@ std::optional<std::vector<UncheckedSignature>> TextWithUncheckedSignatures(std::
     return unchecked;
 }
 
+std::vector<std::string> MissingSignerLines(const std::string& keyId, const std::string& ringName) {
+    return {
+        TranslatedForm("Key matching expected Key ID %1 not found in file '%2'.",
+                       {keyId, ringName}),
+        Translatable("WARNING: Can't find the right public key-- can't check signature integrity."),
+        Translatable("pgp: to check it, add the signer's key with Add Key in Key Management, "
+                     "then read the file again.")};
+}
+
 std::vector<std::string> UncheckedSignatureLines(const UncheckedSignature& signature,
                                                  const std::string& ringName) {
     switch (signature.reason) {
         case kNoPublicKey:
-            return {
-                TranslatedForm("Key matching expected Key ID %1 not found in file '%2'.",
-                               {signature.keyId, ringName}),
-                Translatable(
-                    "WARNING: Can't find the right public key-- can't check signature integrity."),
-                Translatable(
-                    "pgp: to check it, add the signer's key with Add Key in Key Management, then "
-                    "read the file again.")};
+            return MissingSignerLines(signature.keyId, ringName);
         case kUnknownPublicKeyAlgorithm:
             return {TranslatedForm(
                 "pgp: the signature by key ID %1 was not checked: GnuPG cannot "

@@ -17,6 +17,7 @@
 #include "tarn-pgp/output/plain_text.h"
 #include "tarn-pgp/output/private_folder.h"
 #include "tarn-pgp/pgp2/pgp2.h"
+#include "tarn-pgp/sq/sq.h"
 #include "tarn-pgp/terminal/questions.h"
 
 namespace tarn::pgp {
@@ -36,49 +37,18 @@ std::string NotAPgpFile(const std::string& file) {
     return "Error: '" + file + "' is not a ciphertext, signature, or key file.";
 }
 
-// A clear-signed text keeps its signature as an armoured block after the text.
-std::optional<fs::path> ClearSignature(const fs::path& file, const PrivateFolder& folder) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto block = ClearSignedSignature(text);
-    if (!block) {
-        return std::nullopt;
-    }
-    fs::path signature = folder.File("signature");
-    std::ofstream out(signature, std::ios::binary);
-    out << *block;
-    out.close();
-    if (!out) {
-        return std::nullopt;
-    }
-    return signature;
-}
-
-// The last line break of a clear-signed text belongs to the framing, not to the signed text,
-// whether LF or CR LF; without it the separate signature verifies against the text.
-void DropFramingLineBreak(const fs::path& text) {
-    std::error_code ec;
-    const auto size = fs::file_size(text, ec);
-    if (ec || size == 0) {
-        return;
-    }
-    std::ifstream in(text, std::ios::binary);
-    const std::uintmax_t tail = std::min<std::uintmax_t>(size, 2);
-    in.seekg(static_cast<std::streamoff>(size - tail));
-    std::string last(tail, '\0');
-    in.read(last.data(), static_cast<std::streamsize>(tail));
-    in.close();
-    if (last.ends_with('\n')) {
-        fs::resize_file(text, size - (last == "\r\n" ? 2 : 1), ec);
-    }
-}
+// Ends GnuPG's reading of a file it could not read to the end, for sq to read it again.
+struct GnupgStopped {
+    GnupgFellShort why;
+};
 
 class MessageDecryption {
   public:
-    MessageDecryption(Invocation& invocation, std::string input, FileSort sort)
+    MessageDecryption(Invocation& invocation, std::string input, FileSort sort, bool newerRecipient)
         : invocation_(invocation),
           input_(std::move(input)),
           sort_(sort),
+          newerRecipient_(newerRecipient),
           folder_(invocation.console, FolderOf(input_)),
           failure_(sort.kind == FileKind::Encrypted ? ExitCode::Decryption
                                                     : ExitCode::SignatureCheck) {}
@@ -104,6 +74,9 @@ class MessageDecryption {
             text.signatureLost = signatureLost_;
         } else {
             Decrypt(input_, Encrypted());
+            if (sort_.kind == FileKind::ClearSigned) {
+                DropClearSignedFraming(Out());
+            }
         }
         text.storedName = PlaintextName(status_);
         text.eyesOnly = text.storedName == kConsoleName;
@@ -127,7 +100,7 @@ class MessageDecryption {
             invocation_.console.Say("File is encrypted.  Secret key is required to read it.");
         }
         for (const std::string& userId : readers.ownKeys) {
-            invocation_.console.Say("Key for user ID: " + userId);
+            invocation_.console.Say(TranslatedForm("Key for user ID: %1", {userId}));
         }
     }
 
@@ -150,6 +123,7 @@ class MessageDecryption {
     // with a signature gpg could not check is kept, as PGP kept it, and the reason said.
     void RequireDecrypted(const RunResult& run, bool encrypted) {
         status_ += run.status;
+        LeaveToSqIfItCan(run);
         if (run.started && run.exitCode == kGpgError && !run.interrupted) {
             const auto unchecked = TextWithUncheckedSignatures(run.status, encrypted);
             if (unchecked && !SignerInOldRing(*unchecked)) {
@@ -166,6 +140,18 @@ class MessageDecryption {
             ExplainFailedDecryption(invocation_.console, invocation_.gpg, run);
         }
         RequireSuccess(run, failure_);
+    }
+
+    // Ends GnuPG's part where what it could not read is sq's to read.
+    void LeaveToSqIfItCan(const RunResult& run) const {
+        if (run.started && !run.interrupted && MetNewerPacket(run.errors)) {
+            throw GnupgStopped{GnupgFellShort::MetNewerPacket};
+        }
+        // The letter is also for a key of the newer algorithms, which only sq may hold.
+        if (newerRecipient_ && run.started && !run.ok() && !run.interrupted &&
+            !HasStatus(run.status, Status::DecryptionOkay) && !HowPromptEnded(run.status)) {
+            throw GnupgStopped{GnupgFellShort::NoKeyOfItsOwn};
+        }
     }
 
     // A signed message by a PGP 2.x key is checked by gpg1 instead (WithOldSignerRetry).
@@ -189,10 +175,11 @@ class MessageDecryption {
     }
 
     void Decrypt(const fs::path& message, bool encrypted) {
-        GpgProgress progress(encrypted ? "Decrypting" : "Checking");
+        GpgProgress progress(encrypted ? Translatable("Decrypting") : Translatable("Checking"));
         const RunResult run = RunDecryption(
             {"--decrypt", "--output", Out().string(), "--", GpgFile(message.string()).word()},
             &progress);
+        LeaveToSqIfItCan(run);
         if (run.started && !run.interrupted && FoundNoWholeMessage(run)) {
             throw PgpFailure(ExitCode::InvalidFile, NotAPgpFile(input_));
         }
@@ -204,7 +191,7 @@ class MessageDecryption {
     // The signed message inside: unwrapped from the encryption, or the file's own packets.
     fs::path SignedMessageInside(const fs::path& into) {
         if (sort_.kind == FileKind::Encrypted) {
-            GpgProgress progress("Decrypting");
+            GpgProgress progress(Translatable("Decrypting"));
             const RunResult run = RunDecryption(
                 {"--decrypt", "--unwrap", "--output", into.string(), "--", GpgFile(input_).word()},
                 &progress);
@@ -225,8 +212,8 @@ class MessageDecryption {
     std::optional<fs::path> BreakSignatureOff() {
         if (sort_.kind == FileKind::ClearSigned) {
             Decrypt(input_, false);
-            DropFramingLineBreak(Out());
-            auto signature = ClearSignature(input_, folder_);
+            DropClearSignedFraming(Out());
+            auto signature = ClearSignatureFile(input_, folder_);
             // Only a signature that checks against the text written is stored, or one that
             // could not be checked at all, as the text's own was not.
             if (!signature || !SignatureFitsText(*signature)) {
@@ -259,6 +246,7 @@ class MessageDecryption {
     Invocation& invocation_;
     std::string input_;
     FileSort sort_;
+    bool newerRecipient_;
     PrivateFolder folder_;
     ExitCode failure_;
     std::string status_;
@@ -266,7 +254,19 @@ class MessageDecryption {
     bool unchecked_ = false;
 };
 
+void AddKeyFileToGnupg(Invocation& invocation, const std::string& file) {
+    const std::vector<ListedKey> inFile = KeysInFile(invocation.gpg, file);
+    const RunResult run = invocation.gpg.RunWithStatus(ImportWords(GpgFile(file).word()));
+    RequireSuccess(run, ExitCode::KeyRingAdd);
+    SayAddKeyReport(invocation.console, run.status, inFile,
+                    RingFullName(ResolveRing("", RingRule::TryPgpExtension, ExitCode::KeyRingAdd)));
+}
+
 ExitCode OfferKeyFile(Invocation& invocation, const std::string& input) {
+    const auto addToGnupg = [&](const std::string& file) { AddKeyFileToGnupg(invocation, file); };
+    if (const auto newer = OfferNewerKeyFile(invocation, input, addToGnupg)) {
+        return *newer;
+    }
     Console& console = invocation.console;
     console.Say(Translatable("File contains key(s).  Contents follow..."));
     invocation.gpg.Run({"--show-keys", "--", GpgFile(input).word()});
@@ -274,11 +274,8 @@ ExitCode OfferKeyFile(Invocation& invocation, const std::string& input) {
     if (!AskYesNo(console, texts::AddKeyFile(OwnRingName()))) {
         return ExitCode::Ok;
     }
-    const std::vector<ListedKey> inFile = KeysInFile(invocation.gpg, input);
-    const RunResult run = invocation.gpg.RunWithStatus({"--import", "--", GpgFile(input).word()});
-    RequireSuccess(run, ExitCode::KeyRingAdd);
-    SayAddKeyReport(console, run.status, inFile,
-                    RingFullName(ResolveRing("", RingRule::TryPgpExtension, ExitCode::KeyRingAdd)));
+    AddKeyFileToGnupg(invocation, input);
+    SayWhatLettersToOwnKeysNeed(console, PartKeyFile(console, input).all);  // GnuPG read it whole
     return ExitCode::Ok;
 }
 
@@ -312,6 +309,9 @@ ExitCode DecryptFile(Invocation& invocation) {
     if (const auto old = OpenOldData(invocation, input, sort)) {
         return *old;
     }
+    if (const auto newer = OpenNewerData(invocation, input, sort)) {
+        return *newer;
+    }
     switch (sort.kind) {
         case FileKind::Keys:
             return OfferKeyFile(invocation, input);
@@ -320,9 +320,14 @@ ExitCode DecryptFile(Invocation& invocation) {
         case FileKind::Unknown:
             throw PgpFailure(ExitCode::InvalidFile, NotAPgpFile(input));
         default:
-            return WithOldSignerRetry(invocation, input, sort, [&] {
-                return MessageDecryption(invocation, input, sort).Run();
-            });
+            try {
+                const bool newerRecipient = NewerMarksOfFile(input).newerRecipient;
+                return WithOldSignerRetry(invocation, input, sort, [&] {
+                    return MessageDecryption(invocation, input, sort, newerRecipient).Run();
+                });
+            } catch (const GnupgStopped& stopped) {
+                return ReadWhatGnupgCannot(invocation, input, sort, stopped.why);
+            }
     }
 }
 

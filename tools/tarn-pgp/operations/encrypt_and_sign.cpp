@@ -10,6 +10,7 @@
 #include "tarn-pgp/gnupg/recipients.h"
 #include "tarn-pgp/output/made_file.h"
 #include "tarn-pgp/pgp2/pgp2.h"
+#include "tarn-pgp/sq/sq.h"
 #include "tarn-pgp/terminal/questions.h"
 
 namespace tarn::pgp {
@@ -32,7 +33,7 @@ void AddSigner(const Invocation& invocation, std::vector<std::string>& words, Ex
     if (invocation.command.signer) {
         words.push_back("--local-user");
         words.push_back(OwnKeyWord(invocation.console, invocation.gpg, *invocation.command.signer,
-                                   {failure, "signed"}));
+                                   {failure, Translatable("signed")}));
     }
 }
 
@@ -86,8 +87,9 @@ ExitCode Produce(Invocation& invocation, const std::string& input,
             argv.insert(argv.end(), {"--set-filename", fs::path(input).filename().string()});
         }
         argv.insert(argv.end(), {"--output", out.string(), "--", file.word()});
-        GpgProgress progress(invocation.command.operation == Operation::Sign ? "Signing"
-                                                                             : "Encrypting");
+        GpgProgress progress(invocation.command.operation == Operation::Sign
+                                 ? Translatable("Signing")
+                                 : Translatable("Encrypting"));
         const RunResult run = invocation.gpg.RunWithStatus(argv, &progress);
         if (!run.ok() && !run.interrupted) {
             ExplainFailure(invocation, run, failure, recipients);
@@ -106,6 +108,9 @@ ExitCode Produce(Invocation& invocation, const std::string& input,
 ExitCode EncryptFile(Invocation& invocation) {
     if (const auto old = MakeOldData(invocation)) {
         return *old;
+    }
+    if (const auto newer = MakeNewerData(invocation)) {
+        return *newer;
     }
     const PgpCommand& command = invocation.command;
     const std::string input = InputArgument(invocation);
@@ -131,6 +136,9 @@ ExitCode EncryptFile(Invocation& invocation) {
 ExitCode SignFile(Invocation& invocation) {
     if (const auto old = MakeOldData(invocation)) {
         return *old;
+    }
+    if (const auto newer = MakeNewerData(invocation)) {
+        return *newer;
     }
     const PgpCommand& command = invocation.command;
     const std::string input = InputArgument(invocation);

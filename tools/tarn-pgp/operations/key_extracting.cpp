@@ -1,5 +1,6 @@
 #include "tarn-pgp/operations/key_extracting.h"
 
+#include "messages/translatable.h"
 #include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/key_choice.h"
@@ -8,6 +9,7 @@
 #include "tarn-pgp/output/made_file.h"
 #include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/pgp2/pgp2.h"
+#include "tarn-pgp/sq/sq.h"
 #include "tarn-pgp/terminal/questions.h"
 
 namespace tarn::pgp {
@@ -26,6 +28,13 @@ ExitCode ExtractKey(Invocation& invocation) {
     const bool whole = userId.empty() || userId == "*";
     const bool secret = ring.kind == KeyRing::Kind::Secret;
     std::vector<std::string> selection;
+    // A key only sq's store holds is extracted by sq.
+    if (!whole && !ring.IsFile() &&
+        MatchingKeys(invocation.gpg, ringOptions, userId, secret).empty()) {
+        if (const auto newer = ExtractNewerKey(invocation, userId, secret)) {
+            return *newer;
+        }
+    }
     if (whole) {
         invocation.console.Say(
             TranslatedForm("Extracting all keys from key ring: '%1'.", {ring.shownName}));
@@ -35,7 +44,7 @@ ExitCode ExtractKey(Invocation& invocation) {
         const ChosenKey chosen =
             ChooseRingKey(invocation.console, invocation.gpg, ringOptions, userId, ring.shownName,
                           secret ? KeyListing::Secret : KeyListing::Public,
-                          {ExitCode::KeyRingExtract, "extracted"});
+                          {ExitCode::KeyRingExtract, Translatable("extracted")});
         selection.push_back(chosen.key.fingerprint);
     }
     const std::string wanted =

@@ -192,7 +192,7 @@ ExitCode ListingExit(std::size_t matched, const std::string& userId) {
     return ExitCode::Ok;
 }
 
-std::optional<ExitCode> ListOrCheck(Invocation& invocation) {
+std::optional<ExitCode> ListOrCheck(Invocation& invocation, const ListBesideGnupg& listBeside) {
     const PgpCommand& command = invocation.command;
     const bool checking = command.operation == Operation::KeyCheck;
     const ExitCode failure = checking ? ExitCode::KeyRingCheck : ExitCode::KeyRingView;
@@ -244,6 +244,9 @@ std::optional<ExitCode> ListOrCheck(Invocation& invocation) {
         }
     }
     matched += keys.size();
+    if (listBeside) {
+        matched += listBeside();
+    }
     if (!checking) {
         invocation.console.Say(std::to_string(matched) + " matching key(s) found.");
         return ListingExit(matched, words.userId);
@@ -340,11 +343,11 @@ std::optional<ExitCode> AddOldKeyFile(Invocation& invocation) {
 
 }  // namespace
 
-std::optional<ExitCode> OldKeyOperation(Invocation& invocation) {
+std::optional<ExitCode> OldKeyOperation(Invocation& invocation, const ListBesideGnupg& listBeside) {
     switch (invocation.command.operation) {
         case Operation::KeyView:
         case Operation::KeyCheck:
-            return ListOrCheck(invocation);
+            return ListOrCheck(invocation, listBeside);
         case Operation::KeyExtract:
             return ExtractOldKey(invocation);
         case Operation::KeyAdd:

@@ -65,6 +65,9 @@ class OldMessage {
         if (encrypted) {
             SayNoIntegrity(invocation_.console);
         }
+        if (sort_.kind == FileKind::ClearSigned) {
+            DropClearSignedFraming(Out());
+        }
         // Only a message gpg1 read whole: gpgsplit writes without end what it uncompresses from
         // a compressed packet that is cut short.
         const std::optional<fs::path> signature = splitting ? SplitOffSignatures() : std::nullopt;
