@@ -18,8 +18,16 @@ endforeach()
 add_custom_target(tarn_man_pages ALL DEPENDS ${man_files})
 install(FILES ${man_files} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-install(FILES ${PROJECT_SOURCE_DIR}/data/tarn.metainfo.xml
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo RENAME invalid.tarn.Tarn.metainfo.xml)
+# The software-centre entry with its texts in every language (cmake/catalogues.cmake).
+set(metainfo ${CMAKE_BINARY_DIR}/share/metainfo/invalid.tarn.Tarn.metainfo.xml)
+add_custom_command(OUTPUT ${metainfo}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share/metainfo
+    COMMAND ${TARN_MSGFMT} --xml --template=${PROJECT_SOURCE_DIR}/data/tarn.metainfo.xml
+        -d ${TARN_PO_DIR} -o ${metainfo}
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/tarn.metainfo.xml ${TARN_PO_FILES} ${TARN_PO_DIR}/LINGUAS
+    VERBATIM)
+add_custom_target(tarn_metainfo ALL DEPENDS ${metainfo})
+install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # Debian looks for both under the package's own name.
 set(changelog ${CMAKE_BINARY_DIR}/share/doc/tarn/changelog.gz)
 add_custom_command(OUTPUT ${changelog}
@@ -53,10 +61,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-svg-plugins | libqt6svg6 (<< 6.5), fonts-urw-base35, gnupg, gnupg-utils, gpg-agent, pinentry-curses, xterm | x-terminal-emulator")
-# The fonts the console's xterm face borrows Greek, Arabic and CJK glyphs from.
+# Qt's own texts (a message box's button) in the user's language; the fonts the console's xterm
+# face borrows Greek, Arabic and CJK glyphs from.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "gnupg1, xdg-utils, fonts-dejavu-core, fonts-wqy-microhei | fonts-noto-cjk | fonts-wqy-zenhei")
-# A terminal whose text a screen reader can read, for the consoles while one runs; what shows
+    "gnupg1, xdg-utils, qt6-translations-l10n, fonts-dejavu-core, fonts-wqy-microhei | fonts-noto-cjk | fonts-wqy-zenhei")
+# sq reads and writes the newer OpenPGP format (RFC 9580) that GnuPG cannot, from 1.3 on; a
+# terminal whose text a screen reader can read, for the consoles while one runs; what shows
 # Tarn's entries in the menus of Nautilus and Caja, which read none of their own.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-terminal | xfce4-terminal, python3-nautilus, caja-actions")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS
+    "sq (>= 1.3), gnome-terminal | xfce4-terminal, python3-nautilus, caja-actions")
 include(CPack)

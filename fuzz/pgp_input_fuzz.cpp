@@ -1,6 +1,7 @@
 // What tarn-pgp reads from outside before gpg sees it: the head of a file someone sent (to tell
-// what it holds), a clear-signed text, and gpg's listings and status lines, whose user IDs come
-// from others' keys; and the escaping of such text on its way to the terminal.
+// what it holds), a clear-signed text, keys of the newer format, and gpg's listings and status
+// lines and sq's report, whose user IDs come from others' keys; and the escaping of such text on
+// its way to the terminal.
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include "tarn-pgp/gnupg/message_kinds.h"
 #include "tarn-pgp/output/private_folder.h"
 #include "tarn-pgp/pgp2/old_packets.h"
+#include "tarn-pgp/sq/newer_packets.h"
+#include "tarn-pgp/sq/signature_report.h"
 #include "tarn-pgp/terminal/shown_text.h"
 
 namespace {
@@ -47,6 +50,33 @@ void CheckOldPackets(std::string_view data) {
     const tarn::pgp::MessageKeys named = tarn::pgp::KeysNamedIn(data);
     TARN_FUZZ_CHECK(!named.oldConventional || named.recipients.empty());
     static_cast<void>(tarn::pgp::SignersOfSignature(data));  // only crashes count here
+}
+
+// Keys and messages of the newer format, read to tell whether sq is needed and to name keys.
+void CheckNewerPackets(std::string_view data) {
+    for (const tarn::pgp::NewerKey& key : tarn::pgp::ReadNewerKeys(data)) {
+        TARN_FUZZ_CHECK(key.fingerprint.size() == 40 || key.fingerprint.size() == 64);
+        TARN_FUZZ_CHECK(key.keyId.size() == 16 &&
+                        key.fingerprint.find(key.keyId) != std::string::npos);
+        TARN_FUZZ_CHECK(key.version == 4 || key.version == 6);
+        TARN_FUZZ_CHECK(key.packets.size() <= data.size());
+    }
+    const tarn::pgp::NewerMarks marks = tarn::pgp::NewerMarksIn(data);
+    TARN_FUZZ_CHECK(marks.Any() == (marks.unreadable || marks.newerRecipient));
+    if (const auto name = tarn::pgp::LiteralName(data)) {
+        TARN_FUZZ_CHECK(name->size() < 256 && name->size() <= data.size());
+    }
+    static_cast<void>(tarn::pgp::PacketsOfFile(data));  // only crashes count here
+}
+
+// sq's lines about signatures come with the signers' user IDs; a report read is one whose
+// signatures each name a signer.
+void CheckSqReport(std::string_view text) {
+    if (const auto signatures = tarn::pgp::ReadSqSignatures(text)) {
+        for (const tarn::pgp::SqSignature& signature : *signatures) {
+            TARN_FUZZ_CHECK(signature.fingerprint.size() <= text.size());
+        }
+    }
 }
 
 void CheckGpgOutput(std::string_view text) {
@@ -141,6 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckPacketHeaders(text);
     CheckSorting(text);
     CheckOldPackets(text);
+    CheckNewerPackets(text);
+    CheckSqReport(text);
     CheckGpgOutput(text);
     CheckShown(text);
     CheckClearSigned(text);

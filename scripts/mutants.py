@@ -445,11 +445,36 @@ def _starts_statement(masked_lines, index):
     return False
 
 
+def _closes_switch(masked_lines, index):
+    """Whether the code after line INDEX begins with the "}" that closes a switch's body: a break
+    just before it leaves the switch where its end would."""
+    k = index + 1
+    while k < len(masked_lines) and (not masked_lines[k].strip()
+                                     or masked_lines[k].strip().startswith("#")):
+        k += 1
+    if k >= len(masked_lines) or not masked_lines[k].strip().startswith("}"):
+        return False
+    depth = 0
+    for j in range(k, -1, -1):
+        line = masked_lines[j]
+        start = line.index("}") if j == k else len(line) - 1
+        for c in range(start, -1, -1):
+            if line[c] == "}":
+                depth += 1
+            elif line[c] == "{":
+                depth -= 1
+                if depth == 0:
+                    return re.search(r"\bswitch\s*\(.*\)\s*$", line[:c]) is not None
+    return False
+
+
 def _removal_edits(masked_lines, index, toks):
     if not toks or toks[-1].text != ";" or not _starts_statement(masked_lines, index):
         return []
     whole = [(toks[0].start, toks[-1].end, "")]
     if len(toks) == 2 and toks[0].text in ("break", "continue"):
+        if toks[0].text == "break" and _closes_switch(masked_lines, index):
+            return []
         return [("jump", whole)]
     # NAME[::.->NAME]...(...)[.NAME(...)]...;
     if toks[0].kind != "ident" or toks[0].text in _NOT_CALLS:

@@ -1,12 +1,19 @@
 // The reference for Tarn's start-up: a bare Qt main window with the same caption, width and menu
 // bar as Tarn's, and nothing else, so the benchmark shows what Tarn adds to Qt's own cost.
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTranslator>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "messages/languages.h"
 
 namespace {
 
@@ -55,10 +62,31 @@ void BuildMenuBar(QMenuBar* bar) {
     }
 }
 
+// Qt's own texts in the user's language, chosen and loaded as tarn loads them (tarn adds its own
+// catalogue of the same language), so the comparison holds in every locale.
+void LoadQtTranslation(QApplication& app) {
+    const char* locale = std::setlocale(LC_MESSAGES, nullptr);
+    const char* language = std::getenv("LANGUAGE");
+    for (const std::string& wanted : tarn::WantedLanguages(locale != nullptr ? locale : "C",
+                                                           language != nullptr ? language : "")) {
+        for (const std::string& name : tarn::CatalogueNames(wanted)) {
+            auto* translator = new QTranslator(&app);
+            if (translator->load(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                                 QStringLiteral("/qtbase_") + QString::fromStdString(name) +
+                                 ".qm")) {
+                QApplication::installTranslator(translator);
+                return;
+            }
+            delete translator;
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    LoadQtTranslation(app);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Tarn v1.2"));
     window.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

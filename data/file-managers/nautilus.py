@@ -1,14 +1,27 @@
 """Tarn's Encrypt, Decrypt, Sign and Wipe in the menu of one file, started as the desktop
 entry's actions start them."""
 
+import locale
+import os
+
 from gi.repository import GLib, GObject, Nautilus
 
 TARN = "@TARN_START@"
+# The labels in the user's language, from Tarn's catalogue in share/locale beside this file's
+# share/nautilus-python, through the C library as every other text of Nautilus.
+locale.bindtextdomain(
+    "tarn", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "locale"))
+
+
+def _(text):
+    return locale.dgettext("tarn", text)
+
+
 OPERATIONS = (
-    ("encrypt", "Encrypt with Tarn", "Encrypt a File, with this file chosen"),
-    ("decrypt", "Decrypt with Tarn", "Decrypt a File, with this file chosen"),
-    ("sign", "Sign with Tarn", "Sign a File, with this file chosen"),
-    ("wipe", "Wipe Out with Tarn", "Wipe Out a File, with this file chosen"),
+    ("encrypt", _("Encrypt with Tarn"), _("Encrypt a File, with this file chosen")),
+    ("decrypt", _("Decrypt with Tarn"), _("Decrypt a File, with this file chosen")),
+    ("sign", _("Sign with Tarn"), _("Sign a File, with this file chosen")),
+    ("wipe", _("Wipe Out with Tarn"), _("Wipe Out a File, with this file chosen")),
 )
 
 

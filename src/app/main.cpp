@@ -10,6 +10,7 @@
 #include "app/arguments.h"
 #include "app/instance_channel.h"
 #include "files/resolved_name.h"
+#include "messages/form.h"
 #include "messages/messages.h"
 #include "platform/console_starter.h"
 #include "platform/desktop_programs.h"
@@ -19,6 +20,7 @@
 #include "ui/message_sink.h"
 #include "ui/pictures.h"
 #include "ui/show_window.h"
+#include "ui/translation.h"
 #include "ui/windows/main_window.h"
 
 namespace {
@@ -37,10 +39,13 @@ std::optional<tarn::StartRequest> Absolute(tarn::StartRequest request) {
 }
 
 std::string NotAnswering(const std::filesystem::path& folder) {
-    return "Tarn already runs in " + folder.string() +
-           " but does not answer. No second Tarn was started, since the two would both write "
-           "tarn.ini there. Close the Tarn that runs (or end it if it hangs), then start Tarn "
-           "again.";
+    return tarn::FilledForm(
+        tarn::ui::MessageText(QT_TRANSLATE_NOOP(
+            "Messages",
+            "Tarn already runs in %1 but does not answer. No second Tarn was started, since the "
+            "two would both write tarn.ini there. Close the Tarn that runs (or end it if it "
+            "hangs), then start Tarn again.")),
+        {folder.string()});
 }
 
 // Calls `then` once, from the event loop, after the window was first painted.
@@ -120,13 +125,13 @@ int main(int argc, char** argv) {
     std::error_code ec;
     const std::filesystem::path ownDirectory = std::filesystem::current_path(ec);
     tarn::InstanceChannel channel(tarn::InstanceChannel::SocketFor(ownDirectory));
-    std::optional<std::string> problem;
-    for (int attempt = 0; attempt < 2 && !problem; ++attempt) {
+    bool noAnswer = false;
+    for (int attempt = 0; attempt < 2 && !noAnswer; ++attempt) {
         switch (channel.HandOver(request)) {
             case tarn::InstanceChannel::HandedOver::Taken:
                 return 0;
             case tarn::InstanceChannel::HandedOver::NoAnswer:
-                problem = NotAnswering(ownDirectory);
+                noAnswer = true;
                 continue;
             case tarn::InstanceChannel::HandedOver::NoTarn:
                 break;
@@ -136,13 +141,14 @@ int main(int argc, char** argv) {
             break;
         }
         if (attempt == 1) {
-            problem = NotAnswering(ownDirectory);
+            noAnswer = true;
         }
     }
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarn"));
     QApplication::setDesktopFileName(QStringLiteral("tarn"));
+    tarn::ui::LoadTranslations(application);
 
     tarn::ConsoleStarterOptions consoles;
     // Qt's accessibility bridge is on while the desktop says a screen reader (or another
@@ -150,11 +156,12 @@ int main(int argc, char** argv) {
     consoles.screenReaderRuns = [] { return QAccessible::isActive(); };
     tarn::ConsoleStarter starter(consoles);
     tarn::ui::MessageBoxSink messages;
-    if (problem) {
+    if (noAnswer) {
         // A second Tarn would race the first on tarn.ini; the user hears why nothing opens, in
         // the terminal and on the desktop the start may have come from.
-        std::cerr << "tarn: " << *problem << '\n';
-        messages.Show(tarn::messages::Error(problem->c_str()));
+        const std::string problem = NotAnswering(ownDirectory);
+        std::cerr << "tarn: " << problem << '\n';
+        messages.Show(tarn::messages::Error(problem.c_str()));
         return 1;
     }
     // The opener ends in its own thread; a failure is told on the windows' thread.

@@ -1,5 +1,7 @@
 #include "app/thunar_actions.h"
 
+#include "app/thunar_entries.h"
+
 #include <QString>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -10,19 +12,8 @@
 namespace tarn {
 namespace {
 
-struct Entry {
-    const char* option;
-    const char* name;
-    const char* description;
-};
-
-// The desktop entry's actions, in its order and with its names.
-constexpr Entry kEntries[] = {
-    {"encrypt", "Encrypt with Tarn", "Encrypt a File, with this file chosen"},
-    {"decrypt", "Decrypt with Tarn", "Decrypt a File, with this file chosen"},
-    {"sign", "Sign with Tarn", "Sign a File, with this file chosen"},
-    {"wipe", "Wipe Out with Tarn", "Wipe Out a File, with this file chosen"},
-};
+// The desktop entry's actions, in its order.
+constexpr const char* kOptions[] = {"encrypt", "decrypt", "sign", "wipe"};
 
 constexpr QLatin1String kOurs("tarn-");
 
@@ -32,21 +23,86 @@ QString EscapedXml(const QString& text) {
     return escaped;
 }
 
+// A desktop file's value with its escapes read.
+QString Unescaped(QStringView value) {
+    QString text;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            text += value[i];
+            continue;
+        }
+        const QChar next = value[++i];
+        text += next == 's'   ? QChar(' ')
+                : next == 'n' ? QChar('\n')
+                : next == 't' ? QChar('\t')
+                : next == 'r' ? QChar('\r')
+                              : next;
+    }
+    return text;
+}
+
+// One key of an entry: English first, then each language's translation as xml:lang elements,
+// as Thunar lays out its own entries.
+struct Translations {
+    QString english;
+    std::vector<std::pair<QString, QString>> languages;  // language, text
+};
+
+// The key ("Name", "Comment") of the entry's group in the build's desktop file of the entries,
+// which carries every language of the catalogues.
+Translations TranslationsOf(const char* option, QStringView key) {
+    Translations found;
+    const QString text =
+        QString::fromUtf8(kThunarEntries.data(), static_cast<qsizetype>(kThunarEntries.size()));
+    bool inGroup = false;
+    for (QStringView line : QStringView(text).split('\n')) {
+        if (line.startsWith('[')) {
+            inGroup = line == QStringLiteral("[%1]").arg(QLatin1String(option));
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (!inGroup || equals < 0 || !line.startsWith(key)) {
+            continue;
+        }
+        const QStringView name = line.left(equals);
+        const QString value = Unescaped(line.mid(equals + 1));
+        if (name == key) {
+            found.english = value;
+        } else if (name.size() > key.size() + 2 && name[key.size()] == '[' && name.endsWith(']')) {
+            found.languages.emplace_back(
+                name.mid(key.size() + 1, name.size() - key.size() - 2).toString(), value);
+        }
+    }
+    return found;
+}
+
+// The element in English and in every language.
+QString Elements(const char* element, const Translations& texts) {
+    QString lines =
+        QStringLiteral("\t<%1>%2</%1>\n").arg(QLatin1String(element), EscapedXml(texts.english));
+    for (const auto& [language, text] : texts.languages) {
+        lines += QStringLiteral("\t<%1 xml:lang=\"%2\">%3</%1>\n")
+                     .arg(QLatin1String(element), language, EscapedXml(text));
+    }
+    return lines;
+}
+
 // Laid out as Thunar writes its own entries. Without <directories/> no folder offers them, and
 // a range of 1 hides them when several files are chosen.
 QString EntriesText(const std::string& starter) {
     QString text;
-    for (const Entry& entry : kEntries) {
+    for (const char* option : kOptions) {
         const QString command =
-            QString::fromStdString(ThunarCommand(starter, std::string("--") + entry.option));
-        text += QStringLiteral(
-                    "<action>\n"
-                    "\t<icon>tarn</icon>\n"
-                    "\t<name>%1</name>\n"
+            QString::fromStdString(ThunarCommand(starter, std::string("--") + option));
+        text += QStringLiteral("<action>\n\t<icon>tarn</icon>\n") +
+                Elements("name", TranslationsOf(option, u"Name")) +
+                QStringLiteral(
                     "\t<submenu></submenu>\n"
-                    "\t<unique-id>%2%3</unique-id>\n"
-                    "\t<command>%4</command>\n"
-                    "\t<description>%5</description>\n"
+                    "\t<unique-id>%1%2</unique-id>\n"
+                    "\t<command>%3</command>\n")
+                    .arg(kOurs, QLatin1String(option), EscapedXml(command)) +
+                Elements("description", TranslationsOf(option, u"Comment")) +
+                QStringLiteral(
                     "\t<range>1</range>\n"
                     "\t<patterns>*</patterns>\n"
                     "\t<audio-files/>\n"
@@ -54,9 +110,7 @@ QString EntriesText(const std::string& starter) {
                     "\t<other-files/>\n"
                     "\t<text-files/>\n"
                     "\t<video-files/>\n"
-                    "</action>\n")
-                    .arg(QString::fromUtf8(entry.name), kOurs, QString::fromUtf8(entry.option),
-                         EscapedXml(command), QString::fromUtf8(entry.description));
+                    "</action>\n");
     }
     return text;
 }

@@ -141,17 +141,8 @@ std::vector<std::string> GnuPgManual(const DesktopLookup& lookup) {
     return {};
 }
 
-// The pages sit in share/tarn/help beside bin/ in a build, beside libexec/tarn/ when installed.
 fs::path HelpFolder() {
-    const fs::path program = ProgramFolder();
-    for (const fs::path& prefix : {program.parent_path(), program.parent_path().parent_path()}) {
-        fs::path folder = prefix / "share" / "tarn" / "help";
-        std::error_code ec;
-        if (fs::is_directory(folder, ec)) {
-            return folder;
-        }
-    }
-    return {};
+    return SharedFolder(fs::path("tarn") / "help");
 }
 
 // The applications folders of the XDG data folders, the user's first.

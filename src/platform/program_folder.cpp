@@ -17,6 +17,19 @@ std::filesystem::path ProgramFolder() {
     return program.parent_path();
 }
 
+std::filesystem::path SharedFolder(const std::filesystem::path& part) {
+    const std::filesystem::path program = ProgramFolder();
+    for (const std::filesystem::path& prefix :
+         {program.parent_path(), program.parent_path().parent_path()}) {
+        std::filesystem::path folder = prefix / "share" / part;
+        std::error_code ec;
+        if (std::filesystem::is_directory(folder, ec)) {
+            return folder;
+        }
+    }
+    return {};
+}
+
 std::filesystem::path HomeFolder() {
     std::error_code ec;
     if (const char* home = std::getenv("HOME");

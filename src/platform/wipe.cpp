@@ -15,7 +15,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "platform/owned_fd.h"
 
 namespace tarn {
@@ -38,46 +42,47 @@ std::string ErrnoText() {
 }
 
 WipeResult Refused(const std::filesystem::path& file, const std::string& why) {
-    return {false, "Not wiped: " + Quoted(file) + " " + why + "."};
+    return {false, TranslatedForm("Not wiped: %1 %2.", {Quoted(file), why})};
 }
 
 // A wipe that stopped partway: the file may be partly overwritten.
 WipeResult Failed(const std::filesystem::path& file, const std::string& stepAndReason) {
-    return {false, "Wipe of " + Quoted(file) + " failed while " + stepAndReason + "."};
+    return {false, TranslatedForm("Wipe of %1 failed while %2.", {Quoted(file), stepAndReason})};
 }
 
 // A wipe that stopped after the file was overwritten and moved to a hidden name, so that the
 // user can find what is left.
-WipeResult FailedAfterRename(const std::filesystem::path& file, const std::string& step,
+WipeResult FailedAfterRename(const std::filesystem::path& file, const char* step,
                              const std::string& hidden) {
     const std::string reason = ErrnoText();
-    return {false, "Wipe of " + Quoted(file) + " failed while " + step + ": " + reason +
-                       "; its overwritten content is left as " + Quoted(hidden) +
-                       " in the same folder."};
+    return {false,
+            TranslatedForm("Wipe of %1 failed while %2: %3; its overwritten content is left as %4 "
+                           "in the same folder.",
+                           {Quoted(file), Translated(step), reason, Quoted(hidden)})};
 }
 
 // Why a file of this kind must not be wiped; nothing when it may be.
 std::optional<std::string> RefusalFor(const struct stat& st) {
     if (S_ISLNK(st.st_mode)) {
-        return "is a symbolic link (its target is left alone)";
+        return Translated("is a symbolic link (its target is left alone)");
     }
     if (S_ISDIR(st.st_mode)) {
-        return "is a directory";
+        return Translated("is a directory");
     }
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
-        return "is a device";
+        return Translated("is a device");
     }
     if (S_ISFIFO(st.st_mode)) {
-        return "is a pipe";
+        return Translated("is a pipe");
     }
     if (S_ISSOCK(st.st_mode)) {
-        return "is a socket";
+        return Translated("is a socket");
     }
     if (!S_ISREG(st.st_mode)) {
-        return "is not a regular file";
+        return Translated("is not a regular file");
     }
     if (st.st_nlink > 1) {
-        return "has other hard links, which would keep its content";
+        return Translated("has other hard links, which would keep its content");
     }
     return std::nullopt;
 }
@@ -195,19 +200,20 @@ bool HasEffectiveCapability(int capability) {
 std::optional<std::string> RemovalRefusal(int dirFd, const struct stat& folder,
                                           const struct stat& file) {
     if (::faccessat(dirFd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
-        return "cannot be removed: its folder is not writable for you (" + ErrnoText() + ")";
+        return TranslatedForm("cannot be removed: its folder is not writable for you (%1)",
+                              {ErrnoText()});
     }
     // In a sticky folder (such as /tmp) only the file's owner, the folder's owner or a process
     // allowed to act as any owner may remove a name.
     const uid_t user = ::geteuid();
     if ((folder.st_mode & S_ISVTX) != 0 && file.st_uid != user && folder.st_uid != user &&
         !HasEffectiveCapability(CAP_FOWNER)) {
-        return "cannot be removed: it belongs to another user and its folder is sticky";
+        return Translated("cannot be removed: it belongs to another user and its folder is sticky");
     }
     int flags = 0;
     if (::ioctl(dirFd, FS_IOC_GETFLAGS, &flags) == 0 &&
         (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0) {
-        return "cannot be removed: its folder is append-only or immutable";
+        return Translated("cannot be removed: its folder is append-only or immutable");
     }
     return std::nullopt;
 }
@@ -223,8 +229,8 @@ std::optional<std::string> SizeRefusal(const std::vector<ByteRange>& ranges) {
     if (end <= limit.rlim_cur) {
         return std::nullopt;
     }
-    return "is larger than this process may write (its file size limit is " +
-           std::to_string(limit.rlim_cur) + " bytes)";
+    return TranslatedForm("is larger than this process may write (its file size limit is %1 bytes)",
+                          {std::to_string(limit.rlim_cur)});
 }
 
 std::string RandomName() {
@@ -308,10 +314,10 @@ std::optional<std::string> OverwriteRanges(int fd, const std::vector<ByteRange>&
         count.total += 2 * static_cast<std::uint64_t>(range.length);
     }
     if (!OverwritePass(fd, ranges, Fill::Random, count)) {
-        return "overwriting it with random bytes: " + ErrnoText();
+        return TranslatedForm("overwriting it with random bytes: %1", {ErrnoText()});
     }
     if (!OverwritePass(fd, ranges, Fill::Zeros, count)) {
-        return "overwriting it with zeros: " + ErrnoText();
+        return TranslatedForm("overwriting it with zeros: %1", {ErrnoText()});
     }
     return std::nullopt;
 }
@@ -319,8 +325,9 @@ std::optional<std::string> OverwriteRanges(int fd, const std::vector<ByteRange>&
 WipeResult WipeFile(const std::filesystem::path& file, const WipeProgress& progress) {
     struct stat before {};
     if (::lstat(file.c_str(), &before) != 0) {
-        return errno == ENOENT ? Refused(file, "does not exist")
-                               : Refused(file, "cannot be examined: " + ErrnoText());
+        return errno == ENOENT
+                   ? Refused(file, Translated("does not exist"))
+                   : Refused(file, TranslatedForm("cannot be examined: %1", {ErrnoText()}));
     }
     if (const auto why = RefusalFor(before)) {
         return Refused(file, *why);
@@ -329,7 +336,8 @@ WipeResult WipeFile(const std::filesystem::path& file, const WipeProgress& progr
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
     const OwnedFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir) {
-        return Refused(file, "is in a folder that cannot be opened: " + ErrnoText());
+        return Refused(file,
+                       TranslatedForm("is in a folder that cannot be opened: %1", {ErrnoText()}));
     }
     return WipeFileAt(dir.get(), file.filename().string(), file, progress);
 }
@@ -338,38 +346,43 @@ WipeResult WipeFileAt(int folder, const std::string& name, const std::filesystem
                       const WipeProgress& progress) {
     struct stat before {};
     if (::fstatat(folder, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0) {
-        return errno == ENOENT ? Refused(shown, "does not exist")
-                               : Refused(shown, "cannot be examined: " + ErrnoText());
+        return errno == ENOENT
+                   ? Refused(shown, Translated("does not exist"))
+                   : Refused(shown, TranslatedForm("cannot be examined: %1", {ErrnoText()}));
     }
     if (const auto why = RefusalFor(before)) {
         return Refused(shown, *why);
     }
     struct stat folderStat {};
     if (::fstat(folder, &folderStat) != 0) {
-        return Refused(shown, "is in a folder that cannot be opened: " + ErrnoText());
+        return Refused(shown,
+                       TranslatedForm("is in a folder that cannot be opened: %1", {ErrnoText()}));
     }
     const OwnedFd fd(
         ::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd) {
-        return errno == ELOOP ? Refused(shown, "is a symbolic link (its target is left alone)")
-                              : Refused(shown, "cannot be opened for writing: " + ErrnoText());
+        return errno == ELOOP
+                   ? Refused(shown, Translated("is a symbolic link (its target is left alone)"))
+                   : Refused(shown,
+                             TranslatedForm("cannot be opened for writing: %1", {ErrnoText()}));
     }
     struct stat opened {};
     if (::fstat(fd.get(), &opened) != 0) {
-        return Refused(shown, "cannot be examined: " + ErrnoText());
+        return Refused(shown, TranslatedForm("cannot be examined: %1", {ErrnoText()}));
     }
     if (const auto why = RefusalFor(opened)) {
         return Refused(shown, *why);
     }
     if (!SameFile(before, opened)) {
-        return Refused(shown, "was replaced while it was being opened");
+        return Refused(shown, Translated("was replaced while it was being opened"));
     }
     if (const auto why = RemovalRefusal(folder, folderStat, opened)) {
         return Refused(shown, *why);
     }
     const auto ranges = DataRangesOf(fd.get(), opened.st_size);
     if (!ranges) {
-        return Refused(shown, "cannot be examined for the parts that hold data: " + ErrnoText());
+        return Refused(shown, TranslatedForm("cannot be examined for the parts that hold data: %1",
+                                             {ErrnoText()}));
     }
     if (const auto why = SizeRefusal(*ranges)) {
         return Refused(shown, *why);
@@ -381,31 +394,33 @@ WipeResult WipeFileAt(int folder, const std::string& name, const std::filesystem
     struct stat current {};
     if (::fstatat(folder, name.c_str(), &current, AT_SYMLINK_NOFOLLOW) != 0 ||
         !SameFile(current, opened)) {
-        return {false, "Wipe of " + Quoted(shown) +
-                           " stopped after overwriting: the name now belongs to another file."};
+        return {false,
+                TranslatedForm("Wipe of %1 stopped after overwriting: the name now belongs to "
+                               "another file.",
+                               {Quoted(shown)})};
     }
     const auto hidden = RenameToRandom(folder, name);
     if (!hidden) {
-        return Failed(shown, "renaming it: " + ErrnoText());
+        return Failed(shown, TranslatedForm("renaming it: %1", {ErrnoText()}));
     }
     if (::fsync(folder) != 0) {
-        return FailedAfterRename(shown, "putting its new name on the disk", *hidden);
+        return FailedAfterRename(shown, Translatable("putting its new name on the disk"), *hidden);
     }
     if (::ftruncate(fd.get(), 0) != 0 || ::fsync(fd.get()) != 0) {
-        return FailedAfterRename(shown, "truncating it", *hidden);
+        return FailedAfterRename(shown, Translatable("truncating it"), *hidden);
     }
     if (::unlinkat(folder, hidden->c_str(), 0) != 0) {
-        return FailedAfterRename(shown, "removing it", *hidden);
+        return FailedAfterRename(shown, Translatable("removing it"), *hidden);
     }
     if (::fsync(folder) != 0) {
-        return Failed(shown, "putting its removal on the disk: " + ErrnoText());
+        return Failed(shown, TranslatedForm("putting its removal on the disk: %1", {ErrnoText()}));
     }
     std::int64_t overwritten = 0;
     for (const ByteRange& range : *ranges) {
         overwritten += range.length;
     }
-    return {true, "Wiped " + Quoted(shown) + ": " + std::to_string(overwritten) +
-                      " bytes overwritten, then renamed and removed."};
+    return {true, TranslatedForm("Wiped %1: %2 bytes overwritten, then renamed and removed.",
+                                 {Quoted(shown), std::to_string(overwritten)})};
 }
 
 }  // namespace tarn

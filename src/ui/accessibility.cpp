@@ -55,9 +55,9 @@ struct ControlName {
     const char* name;
 };
 constexpr std::array kListNames = {
-    ControlName{"File1", "Files"},
-    ControlName{"Dir1", "Folders"},
-    ControlName{"Drive1", "Drives"},
+    ControlName{"File1", QT_TRANSLATE_NOOP("Accessibility", "Files")},
+    ControlName{"Dir1", QT_TRANSLATE_NOOP("Accessibility", "Folders")},
+    ControlName{"Drive1", QT_TRANSLATE_NOOP("Accessibility", "Drives")},
 };
 
 // Pictures that say something; every other picture or rule only decorates.
@@ -67,24 +67,26 @@ struct PictureName {
     const char* name;
 };
 constexpr std::array kPictureNames = {
-    PictureName{WindowId::About, "Picture1", "Open padlock"},
-    PictureName{WindowId::About, "Picture2", "Closed padlock"},
+    PictureName{WindowId::About, "Picture1", QT_TRANSLATE_NOOP("Accessibility", "Open padlock")},
+    PictureName{WindowId::About, "Picture2", QT_TRANSLATE_NOOP("Accessibility", "Closed padlock")},
 };
 constexpr std::array<std::string_view, 2> kDecorationPrefixes = {"Picture", "Line"};
 
-// The messages that are about one box, and the spoken name of that box.
+// The messages that are about one box, and the caption that names that box (with the context
+// it is translated in).
 struct MessageTopic {
     Message message;
-    const char* box;
+    const char* texts;
+    const char* caption;
 };
 
 const std::array<MessageTopic, 5>& MessageTopics() {
     static const std::array<MessageTopic, 5> topics = {{
-        {messages::MissingFileNameEncrypt(), "File Name"},
-        {messages::MissingFileName(), "File Name"},
-        {messages::MissingUserId(), "User(s) ID"},
-        {messages::TooManyWords(), "User(s) ID"},
-        {messages::PathHasBlank(), "Path to PGP.EXE"},
+        {messages::MissingFileNameEncrypt(), "FileChooser", "File Name:"},
+        {messages::MissingFileName(), "FileChooser", "File Name:"},
+        {messages::MissingUserId(), "EncryptWindow", "User(s) ID"},
+        {messages::TooManyWords(), "EncryptWindow", "User(s) ID"},
+        {messages::PathHasBlank(), "SettingsWindow", "Path to PGP.EXE"},
     }};
     return topics;
 }
@@ -760,21 +762,23 @@ void NameListsAndPictures(const QWidget& window, QFrame& frame) {
         const std::string name = control->objectName().toStdString();
         for (const ControlName& list : kListNames) {
             if (list.control == name) {
-                control->setAccessibleName(QString::fromLatin1(list.name));
+                const QString spoken = QCoreApplication::translate("Accessibility", list.name);
+                control->setAccessibleName(spoken);
                 // The hidden header of the folder list would otherwise be read as "1".
                 if (auto* tree = qobject_cast<QTreeWidget*>(control)) {
-                    tree->headerItem()->setText(0, QString::fromLatin1(list.name));
+                    tree->headerItem()->setText(0, spoken);
                 }
                 // The drop-down of a drive list is the same list.
                 if (auto* combo = qobject_cast<QComboBox*>(control)) {
-                    combo->view()->setAccessibleName(QString::fromLatin1(list.name));
+                    combo->view()->setAccessibleName(spoken);
                 }
             }
         }
         bool described = false;
         for (const PictureName& picture : kPictureNames) {
             if (ObjectNameOf(picture.window) == windowName && picture.control == name) {
-                control->setAccessibleName(QString::fromLatin1(picture.name));
+                control->setAccessibleName(
+                    QCoreApplication::translate("Accessibility", picture.name));
                 described = true;
             }
         }
@@ -878,7 +882,8 @@ void FocusControlAbout(QWidget& window, const Message& message) {
             continue;
         }
         for (QLineEdit* box : window.findChildren<QLineEdit*>()) {
-            if (box->accessibleName() == QString::fromLatin1(topic.box) &&
+            if (box->accessibleName() ==
+                    SpokenName(QCoreApplication::translate(topic.texts, topic.caption)) &&
                 box->isVisibleTo(&window) && box->isEnabled()) {
                 box->setFocus(Qt::OtherFocusReason);
                 return;

@@ -12,10 +12,12 @@
 #include <filesystem>
 
 #include "files/resolved_name.h"
+#include "messages/form.h"
 #include "messages/messages.h"
 #include "ui/accessibility.h"
 #include "ui/file_chooser.h"
 #include "ui/show_window.h"
+#include "ui/translation.h"
 #include "ui/window_table.h"
 
 namespace tarn::ui {
@@ -25,22 +27,25 @@ namespace {
 // The controls where Enter keeps the meaning the chooser gives it.
 constexpr std::array kListNames = {"File1", "Dir1", "Drive1"};
 
-Message ProblemMessage(FileProblem problem, const std::string& file) {
+const char* ProblemForm(FileProblem problem) {
     switch (problem) {
         case FileProblem::Missing:
-            return messages::Error(("There is no file " + file + ".").c_str());
+            return QT_TRANSLATE_NOOP("Messages", "There is no file %1.");
         case FileProblem::Folder:
-            return messages::Error(
-                (file + " is a folder. Tarn acts on one file at a time.").c_str());
+            return QT_TRANSLATE_NOOP("Messages",
+                                     "%1 is a folder. Tarn acts on one file at a time.");
         case FileProblem::NotAFile:
-            return messages::Error(
-                (file + " is not a file: it is a pipe, a device or a socket. Tarn acts on files "
-                        "only.")
-                    .c_str());
+            return QT_TRANSLATE_NOOP(
+                "Messages",
+                "%1 is not a file: it is a pipe, a device or a socket. Tarn acts on files only.");
         case FileProblem::Unreadable:
             break;
     }
-    return messages::Error(("Tarn may not read the file " + file + ".").c_str());
+    return QT_TRANSLATE_NOOP("Messages", "Tarn may not read the file %1.");
+}
+
+Message ProblemMessage(FileProblem problem, const std::string& file) {
+    return messages::Error(FilledForm(MessageText(ProblemForm(problem)), {file}).c_str());
 }
 
 // The windows of the program, by the names the table gives them; message boxes and menus
@@ -145,8 +150,8 @@ bool DesktopEvents::Dropped(QWidget& window, QEvent& event) {
         return true;
     }
     if (files.size() > 1) {
-        context_.messages().Show(
-            messages::Error("Tarn takes one file at a time. Please drop a single file."));
+        context_.messages().Show(messages::Error(QT_TRANSLATE_NOOP(
+            "Messages", "Tarn takes one file at a time. Please drop a single file.")));
     } else if (mainWindow) {
         OpenWithFile(context_, std::nullopt, files.front());
     } else {

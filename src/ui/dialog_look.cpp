@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "ui/accessibility.h"
+#include "ui/window_table.h"
 
 namespace tarn::ui {
 
@@ -141,11 +142,12 @@ DialogBuilder::DialogBuilder(QWidget& window, const WindowLook& look)
     : window_(window),
       look_(look),
       background_(look.background.value_or(ButtonFace())),
-      frame_(MakeFrame(window, look.background)) {
+      frame_(MakeFrame(window, look.background)),
+      texts_(KindNamed(look.name) != nullptr ? KindNamed(look.name)->texts : nullptr) {
     window_.setObjectName(QString::fromLatin1(look.name));
     MarkAsWindow(window_, look.border == Border::FixedToolWindow);
     window_.setWindowFlags(FlagsFor(look.border));
-    window_.setWindowTitle(QString::fromUtf8(look.caption));
+    window_.setWindowTitle(Translated(look.caption));
     window_.setWindowIcon(look.icon);
     window_.setAttribute(Qt::WA_DeleteOnClose);
     // Every window counts, so the program ends when the last one closes.
@@ -155,6 +157,14 @@ DialogBuilder::DialogBuilder(QWidget& window, const WindowLook& look)
     frame_->setObjectName(QStringLiteral("Frame1"));
     frame_->setFrameShape(QFrame::NoFrame);
     MarkAsControlFrame(*frame_);
+}
+
+QString DialogBuilder::Translated(const char* text) const {
+    return texts_ != nullptr ? QCoreApplication::translate(texts_, text) : QString::fromUtf8(text);
+}
+
+QLineEdit* DialogBuilder::Caption(const char* name, const char* text, TwipsRect place) {
+    return Caption(name, Translated(text), place);
 }
 
 QLineEdit* DialogBuilder::Caption(const char* name, const QString& text, TwipsRect place) {
@@ -181,22 +191,22 @@ QLineEdit* DialogBuilder::TextBox(const char* name, TwipsRect place) {
     return Add<QLineEdit>(name, place);
 }
 
-QCheckBox* DialogBuilder::CheckBox(const char* name, const QString& text, TwipsRect place) {
+QCheckBox* DialogBuilder::CheckBox(const char* name, const char* text, TwipsRect place) {
     auto* box = Add<QCheckBox>(name, place);
-    box->setText(text);
+    box->setText(Translated(text));
     return box;
 }
 
-QPushButton* DialogBuilder::Button(const char* name, const QString& text, TwipsRect place) {
+QPushButton* DialogBuilder::Button(const char* name, const char* text, TwipsRect place) {
     auto* button = Add<QPushButton>(name, place);
-    button->setText(text);
+    button->setText(Translated(text));
     button->setAutoDefault(false);
     return button;
 }
 
-TitledFrame* DialogBuilder::Frame(const char* name, const QString& title, TwipsRect place) {
+TitledFrame* DialogBuilder::Frame(const char* name, const char* title, TwipsRect place) {
     auto* frame = Add<TitledFrame>(name, place);
-    frame->setTitle(title);
+    frame->setTitle(Translated(title));
     return frame;
 }
 

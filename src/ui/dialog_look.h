@@ -30,7 +30,8 @@ enum class Border {
 };
 
 // How a window looks: its name, caption, icon, outer size in twips and background (the
-// desktop's button face unless it has a colour of its own).
+// desktop's button face unless it has a colour of its own). The caption is translated as the
+// window's texts are.
 struct WindowLook {
     const char* name;
     const char* caption;
@@ -63,7 +64,10 @@ class TitledFrame final : public QGroupBox {
 };
 
 // Gives a window the common look and places its controls in twips on the frame `Frame1` that
-// fills it; every control gets its name so tests and the key panel can find it.
+// fills it; every control gets its name so tests and the key panel can find it. A text given
+// as `const char*` is the English one and is shown in the user's language, translated in the
+// context the window table names for the window (where the window marks it with
+// QT_TRANSLATE_NOOP); a QString is shown as it is.
 class DialogBuilder {
   public:
     DialogBuilder(QWidget& window, const WindowLook& look);
@@ -71,11 +75,12 @@ class DialogBuilder {
     QFrame& frame() { return *frame_; }
 
     // A read-only, borderless text on the window's background.
+    QLineEdit* Caption(const char* name, const char* text, TwipsRect place);
     QLineEdit* Caption(const char* name, const QString& text, TwipsRect place);
     QLineEdit* TextBox(const char* name, TwipsRect place);
-    QCheckBox* CheckBox(const char* name, const QString& text, TwipsRect place);
-    QPushButton* Button(const char* name, const QString& text, TwipsRect place);
-    TitledFrame* Frame(const char* name, const QString& title, TwipsRect place);
+    QCheckBox* CheckBox(const char* name, const char* text, TwipsRect place);
+    QPushButton* Button(const char* name, const char* text, TwipsRect place);
+    TitledFrame* Frame(const char* name, const char* title, TwipsRect place);
 
     // Any other control, given its name and place.
     template <typename Control>
@@ -90,6 +95,7 @@ class DialogBuilder {
     void Finish(TabOrder order);
 
   private:
+    QString Translated(const char* text) const;
     void Place(QWidget& control, const char* name, TwipsRect place);
     void RaiseCaptionsAboveBoxes();
 
@@ -97,6 +103,7 @@ class DialogBuilder {
     WindowLook look_;
     QColor background_;
     QFrame* frame_;
+    const char* texts_;  // the context the window's texts are translated in; none outside the table
     int lowestTwips_ = 0;
     std::vector<QLineEdit*> captions_;
 };

@@ -172,7 +172,8 @@ FileChooser::FileChooser(DialogBuilder& builder, const FileChooserLayout& layout
       fileNames_(new FileNameModel(this)),
       lister_(new FolderListing(options.filter, this)) {
     setObjectName(QStringLiteral("FileChooser"));
-    builder.Caption(layout.captionName, QStringLiteral("File Name:"), layout.caption);
+    builder.Caption(layout.captionName, QCoreApplication::translate("FileChooser", "File Name:"),
+                    layout.caption);
 
     files_->setModel(fileNames_);
     files_->setUniformItemSizes(true);

@@ -30,13 +30,13 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
 QString IconName(MessageIcon icon) {
     switch (icon) {
         case MessageIcon::Critical:
-            return QStringLiteral("Error");
+            return QCoreApplication::translate("Accessibility", "Error");
         case MessageIcon::Information:
-            return QStringLiteral("Information");
+            return QCoreApplication::translate("Accessibility", "Information");
         case MessageIcon::Exclamation:
             break;
     }
-    return QStringLiteral("Warning");
+    return QCoreApplication::translate("Accessibility", "Warning");
 }
 
 // The icon's name, and the text again with it in front: a screen reader reads a message box's
@@ -89,8 +89,11 @@ class HandBack final : public QObject {
 
 void MessageBoxSink::Show(const Message& message) {
     const QPointer<QWidget> window = QApplication::activeWindow();
-    QMessageBox box(BoxIcon(message.icon), QString::fromStdString(message.title),
-                    QString::fromStdString(message.text), QMessageBox::Ok, window);
+    // The core's messages are English; a message made of parts comes translated already, and
+    // has no entry of its own.
+    QMessageBox box(
+        BoxIcon(message.icon), QCoreApplication::translate("Messages", message.title.c_str()),
+        QCoreApplication::translate("Messages", message.text.c_str()), QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);
     NameIcon(box, message.icon);
     box.exec();

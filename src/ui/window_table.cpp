@@ -19,21 +19,22 @@ namespace tarn::ui {
 namespace {
 
 constexpr std::array kWindows = {
-    WindowKind{WindowId::About, "Form2", &MakeAboutWindow, "Command1"},  // its one button closes
-    WindowKind{WindowId::Encrypt, "Signed", &MakeEncryptWindow},
-    WindowKind{WindowId::Decrypt, "Form3", &MakeDecryptWindow},
-    WindowKind{WindowId::Sign, "Form4", &MakeSignWindow},
-    WindowKind{WindowId::Wipe, "Form6", &MakeWipeWindow},
-    WindowKind{WindowId::AddKey, "Pkluc", &MakeAddKeyWindow},
-    WindowKind{WindowId::KeyPanel, "Form5", &MakeKeyPanelWindow},
-    WindowKind{WindowId::RemoveKey, "Okluc", &MakeRemoveKeyWindow},
-    WindowKind{WindowId::EditKey, "Zmeno", &MakeEditKeyWindow},
-    WindowKind{WindowId::ViewKeys, "PZvazok", &MakeViewKeysWindow},
-    WindowKind{WindowId::RemoveSignature, "OSKluc", &MakeRemoveSignatureWindow},
-    WindowKind{WindowId::SignKey, "PodpisK", &MakeSignKeyWindow},
-    WindowKind{WindowId::ExtractKey, "Kkluc", &MakeExtractKeyWindow},
-    WindowKind{WindowId::Settings, "Form1", &MakeSettingsWindow, "Command3"},
-    WindowKind{WindowId::Browse, "Form7", &MakeBrowseWindow, "Command3"},
+    WindowKind{WindowId::About, "Form2", "AboutWindow", &MakeAboutWindow,
+               "Command1"},  // its one button closes
+    WindowKind{WindowId::Encrypt, "Signed", "EncryptWindow", &MakeEncryptWindow},
+    WindowKind{WindowId::Decrypt, "Form3", "DecryptWindow", &MakeDecryptWindow},
+    WindowKind{WindowId::Sign, "Form4", "SignWindow", &MakeSignWindow},
+    WindowKind{WindowId::Wipe, "Form6", "WipeWindow", &MakeWipeWindow},
+    WindowKind{WindowId::AddKey, "Pkluc", "AddKeyWindow", &MakeAddKeyWindow},
+    WindowKind{WindowId::KeyPanel, "Form5", "KeyPanelWindow", &MakeKeyPanelWindow},
+    WindowKind{WindowId::RemoveKey, "Okluc", "KeyDialogs", &MakeRemoveKeyWindow},
+    WindowKind{WindowId::EditKey, "Zmeno", "KeyDialogs", &MakeEditKeyWindow},
+    WindowKind{WindowId::ViewKeys, "PZvazok", "KeyDialogs", &MakeViewKeysWindow},
+    WindowKind{WindowId::RemoveSignature, "OSKluc", "KeyDialogs", &MakeRemoveSignatureWindow},
+    WindowKind{WindowId::SignKey, "PodpisK", "KeyDialogs", &MakeSignKeyWindow},
+    WindowKind{WindowId::ExtractKey, "Kkluc", "KeyDialogs", &MakeExtractKeyWindow},
+    WindowKind{WindowId::Settings, "Form1", "SettingsWindow", &MakeSettingsWindow, "Command3"},
+    WindowKind{WindowId::Browse, "Form7", "BrowseWindow", &MakeBrowseWindow, "Command3"},
 };
 
 // A row for every id, at the id's place, so KindOf needs no search and no id is left out.

@@ -15,11 +15,13 @@ class AppContext;
 // when it closes (unless it is one that hides instead).
 using WindowFactory = QWidget* (*)(AppContext& context);
 
-// A window of the program: its id, its object name, its maker and the button Escape presses
-// (its Cancel, or what closes it where there is none).
+// A window of the program: its id, its object name, the context its texts are translated in
+// (marked there with QT_TRANSLATE_NOOP; windows of one unit share it), its maker and the button
+// Escape presses (its Cancel, or what closes it where there is none).
 struct WindowKind {
     WindowId id;
     const char* objectName;
+    const char* texts;
     WindowFactory make;
     const char* escapeButton = "Command2";
 };

@@ -35,10 +35,6 @@ TEST(Arguments, ReadsOneOperationAndOneFile) {
         // As the desktop's actions start it from a dock, with no file.
         {{"--encrypt"}, Action::Run, FileOperation::Encrypt, ""},
         {{"--wipe", "--"}, Action::Run, FileOperation::Wipe, ""},
-        {{"a", "b"}, Action::Refuse, std::nullopt, ""},
-        {{"--encrypt", "--sign", "a"}, Action::Refuse, std::nullopt, ""},
-        {{"--bogus", "a"}, Action::Refuse, std::nullopt, ""},
-        {{""}, Action::Refuse, std::nullopt, ""},
         {{"--", "--help"}, Action::Run, std::nullopt, "--help"},
     };
     for (const auto& c : cases) {
@@ -53,6 +49,85 @@ TEST(Arguments, ReadsOneOperationAndOneFile) {
         if (c.action == Action::Run) {
             EXPECT_EQ(read.request, (StartRequest{c.operation, c.file}));
         }
+    }
+}
+
+// What tarn prints after "tarn: " before it ends, and the option that starts the wrong word.
+TEST(Arguments, RefusesWithTheReason) {
+    const struct {
+        std::vector<std::string> words;
+        const char* problem;
+    } cases[] = {
+        {{"a", "b"}, "Tarn takes one file at a time"},
+        {{"--", "a", "--b"}, "Tarn takes one file at a time"},
+        {{"--encrypt", "--sign", "a"},
+         "only one of --encrypt, --decrypt, --sign, --wipe and --add-key may be given"},
+        {{"--bogus", "a"}, "unknown option --bogus"},
+        {{"-x"}, "unknown option -x"},
+        {{"--encrypt=a"}, "unknown option --encrypt=a"},
+        {{""}, "the file name is empty"},
+        {{"--", ""}, "the file name is empty"},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const auto& word : c.words) {
+            trace += "[" + word + "]";
+        }
+        SCOPED_TRACE(trace);
+        const Arguments read = ReadArguments(c.words);
+        EXPECT_EQ(read.action, Action::Refuse);
+        EXPECT_EQ(read.problem, c.problem);
+    }
+    EXPECT_EQ(ReadArguments({"--sign", "--sign", "a"}).request,
+              (StartRequest{FileOperation::Sign, "a"}));
+}
+
+// The help, as `tarn --help` prints it.
+TEST(Arguments, TheHelpWordForWord) {
+    EXPECT_EQ(
+        UsageText(),
+        "Usage: tarn [--encrypt | --decrypt | --sign | --wipe | --add-key] [--] [FILE]\n"
+        "       tarn --help | --version\n"
+        "       tarn --add-file-manager-actions\n"
+        "\n"
+        "Starts Tarn, a front end for PGP 2.x command lines. With a FILE, opens the dialog of\n"
+        "the operation with that file chosen (an operation without a FILE opens its dialog\n"
+        "empty); without an operation, the file's contents choose it: an encrypted or signed "
+        "message or a separate signature opens Decrypt a\n"
+        "File, a key block Add a Key to a KeyRing, anything else Encrypt a File.\n"
+        "When Tarn already runs in this working folder, it is asked to open the dialog.\n"
+        "\n"
+        "  --encrypt   Encrypt a File\n"
+        "  --decrypt   Decrypt a File (also checks a separate signature)\n"
+        "  --sign      Sign a File\n"
+        "  --wipe      Wipe Out a File\n"
+        "  --add-key   Add a Key to a KeyRing\n"
+        "  --help      print this text\n"
+        "  --version   print the version\n"
+        "\n"
+        "  --add-file-manager-actions\n"
+        "              add Encrypt, Decrypt, Sign and Wipe Out with Tarn to Thunar's menu of a\n"
+        "              file (~/.config/Thunar/uca.xml), keeping the file's other entries\n");
+}
+
+// The message a later start sends, byte for byte, as a running Tarn of another build reads it.
+TEST(Arguments, ARequestIsSentAsItsWordsAndNulls) {
+    using namespace std::string_literals;
+    const struct {
+        StartRequest request;
+        std::string bytes;
+    } cases[] = {
+        {{}, "-\0\0\0"s},
+        {{FileOperation::Encrypt, "/a"}, "encrypt\0/a\0\0"s},
+        {{FileOperation::Decrypt, "/a"}, "decrypt\0/a\0\0"s},
+        {{FileOperation::Sign, "/a"}, "sign\0/a\0\0"s},
+        {{FileOperation::Wipe, "/a"}, "wipe\0/a\0\0"s},
+        {{FileOperation::AddKey, "/k.asc", "t-1"}, "add-key\0/k.asc\0t-1\0"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(EncodeRequest(c.request), c.bytes);
+        EXPECT_EQ(DecodeRequest(c.bytes), c.request);
     }
 }
 

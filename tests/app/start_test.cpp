@@ -180,7 +180,10 @@ TEST_F(StartTest, ALaterStartTellsOfATarnThatDoesNotAnswerAndStartsNoSecond) {
     const pid_t later = testing::StartProgram({kTarn.string(), (Files() / "a.txt").string()},
                                               Work(), Environment(), log);
     started_.push_back(later);
-    const std::string told = "Tarn already runs in " + Work().string() + " but does not answer.";
+    const std::string told = "tarn: Tarn already runs in " + Work().string() +
+                             " but does not answer. No second Tarn was started, since the two "
+                             "would both write tarn.ini there. Close the Tarn that runs (or end "
+                             "it if it hangs), then start Tarn again.\n";
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return testing::ReadFile(log).find(told) != std::string::npos; }, kWaitMs))
         << testing::ReadFile(log);

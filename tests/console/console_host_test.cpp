@@ -1,8 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "files/text_file.h"
 #include "invocation/escaped_text.h"
@@ -19,6 +23,7 @@ namespace tarn {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFile;
 using testing::ReadRecords;
 using testing::Recorded;
 using testing::TempDir;
@@ -180,6 +185,7 @@ class ScriptFixture : public ::testing::Test {
 TEST_F(ScriptFixture, EchoesAndReportsLineByLine) {
     const std::string folder = dir.path().string();
     Script(
+        "echo\r\n"
         "echo first %1 %%1 %0\r\n"
         "@echo off\r\n"
         "echo .\r\n"
@@ -198,11 +204,14 @@ TEST_F(ScriptFixture, EchoesAndReportsLineByLine) {
     const std::string prompt = dir.path().string() + ">";
     EXPECT_EQ(AfterFirstLine(run.output),
               prompt +
+                  "echo\n"
+                  "ECHO is on.\n" +
+                  prompt +
                   "echo first one %1 TEST.BAT\n"
                   "first one %1 TEST.BAT\n"
                   ".\n"
                   "ECHO is off.\n"
-                  "tarn-console: TEST.BAT line 5 skipped: the command \"goto\" is not "
+                  "tarn-console: TEST.BAT line 6 skipped: the command \"goto\" is not "
                   "supported here.\n" +
                   prompt + folder +
                   "/rec \"two words\"\n"
@@ -211,7 +220,7 @@ TEST_F(ScriptFixture, EchoesAndReportsLineByLine) {
                   "tarn-console: cannot start \"" +
                   folder +
                   "/missing\": not found.\n"
-                  "tarn-console: TEST.BAT line 12 skipped: running another batch script "
+                  "tarn-console: TEST.BAT line 13 skipped: running another batch script "
                   "from a script is not supported here.\n"
                   "tarn-console: cannot start \"" +
                   folder +
@@ -221,13 +230,172 @@ TEST_F(ScriptFixture, EchoesAndReportsLineByLine) {
     EXPECT_EQ(Records(), (std::vector<Recorded>{{dir.path().string(), "", {"two words"}}}));
 }
 
-TEST_F(ScriptFixture, AnInterruptEndsTheProgramNotTheWindow) {
-    // Ctrl+C reaches the whole foreground group: the program and the host.
-    Script("@echo off\r\n/bin/sh -c \"kill -INT 0; sleep 5\"\r\necho still here\r\n");
+TEST_F(ScriptFixture, ASignalEndsTheProgramNotTheWindow) {
+    // A starter that ignores SIGPIPE leaves it ignored in the host; the program gets it back.
+    const std::vector<std::string> ignoringPipes = {"/usr/bin/env", "--ignore-signal=PIPE"};
+    const struct {
+        const char* name;
+        const char* program;
+        std::vector<std::string> starter;  // the words before the host's
+        std::string report;
+    } cases[] = {
+        // Ctrl+C and Ctrl+\ reach the whole foreground group: the program and the host.
+        {"an interrupt", R"(/bin/sh -c "kill -INT 0; sleep 5")", {}, "2 (Interrupt)"},
+        {"a quit", R"(/bin/sh -c "ulimit -c 0; kill -QUIT 0; sleep 5")", {}, "3 (Quit)"},
+        {"a broken pipe", R"(/bin/sh -c "kill -PIPE $$; sleep 5")", ignoringPipes,
+         "13 (Broken pipe)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script(std::string("@echo off\r\n") + c.program + "\r\necho still here\r\n");
+        std::vector<std::string> argv = c.starter;
+        argv.insert(argv.end(), {kConsole, "TEST.BAT"});
+        const auto run =
+            testing::RunProgram(argv, dir.path(), {{"TARN_RECORD", (records / "record").string()}});
+        EXPECT_EQ(AfterFirstLine(run.output),
+                  "tarn-console: \"/bin/sh\" was killed by signal " + c.report + ".\nstill here\n");
+        EXPECT_EQ(run.exitCode, 1);
+    }
+}
+
+// What the script echoes, what its programs print and what the host reports come out in the
+// order they happen, though the host's own output is buffered.
+TEST_F(ScriptFixture, OutputComesInTheOrderItHappens) {
+    Script(
+        "@echo off\r\necho first\r\n/bin/echo second\r\necho third\r\n/bin/false\r\necho "
+        "fourth\r\n");
+    EXPECT_EQ(AfterFirstLine(Run({"TEST.BAT"}).output),
+              "first\nsecond\nthird\ntarn-console: \"/bin/false\" ended with status 1.\nfourth\n");
+}
+
+// Blank lines, remarks and labels do nothing, and leave echo as it was.
+TEST_F(ScriptFixture, BlankLinesRemarksAndLabelsChangeNothing) {
+    Script("echo a\r\n\r\nrem a note\r\n:label\r\n  \r\necho b\r\n");
+    const std::string prompt = dir.path().string() + ">";
+    EXPECT_EQ(AfterFirstLine(Run({"TEST.BAT"}).output),
+              prompt + "echo a\na\n" + prompt + "echo b\nb\n");
+}
+
+// The window stays open after the command, whatever is typed in it, until its terminal closes.
+TEST_F(ScriptFixture, WaitsForItsTerminalToClose) {
+    Script("@echo off\r\necho done\r\n");
+    const fs::path input = dir / "terminal";
+    ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+    // Held open for writing until the test closes it, as a terminal's input is.
+    const int terminal = ::open(input.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    const fs::path log = records / "log";
+    const pid_t shell = testing::StartProgram(
+        {"/bin/sh", "-c", R"("$0" "$@" < terminal; echo "host ended with $?")", kConsole,
+         "TEST.BAT"},
+        dir.path(), {}, log);
+    ASSERT_GT(shell, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ReadFile(log).find("done\n") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(AfterFirstLine(ReadFile(log)), "done\n") << "all of it shown while the window waits";
+    ASSERT_EQ(::write(terminal, "typed\n", 6), 6);
+    EXPECT_EQ(testing::WaitBounded(shell, std::chrono::milliseconds(500)), std::nullopt);
+    ::close(terminal);
+    EXPECT_EQ(testing::WaitBounded(shell, std::chrono::seconds(20)), 0);
+    EXPECT_EQ(AfterFirstLine(ReadFile(log)), "done\nhost ended with 0\n");
+}
+
+// However the host was started, it learns how each program ended and says so.
+TEST_F(ScriptFixture, AStarterIgnoringChildSignalsChangesNothing) {
+    Script("@echo off\r\n/bin/sh -c \"exit 3\"\r\n/bin/true\r\necho done\r\n");
+    for (const std::vector<std::string>& starter :
+         {std::vector<std::string>{},
+          std::vector<std::string>{"/usr/bin/env", "--ignore-signal=CHLD"}}) {
+        SCOPED_TRACE(starter.empty() ? "started as it is" : "started ignoring SIGCHLD");
+        std::vector<std::string> argv = starter;
+        argv.insert(argv.end(), {kConsole, "TEST.BAT"});
+        const auto run = testing::RunProgram(argv, dir.path());
+        EXPECT_EQ(AfterFirstLine(run.output),
+                  "tarn-console: \"/bin/sh\" ended with status 3.\ndone\n");
+        EXPECT_EQ(run.exitCode, 1);
+    }
+}
+
+// GnuPG asks for a pass phrase on the terminal GPG_TTY names: on a terminal the host names its
+// own, whatever the variable held before; elsewhere it leaves the variable as it was.
+TEST_F(ScriptFixture, TellsGpgWhichTerminalItRunsOn) {
+    Executable("rec", kRecorder);
+    Script("@echo off\r\n" + (dir / "rec").string() + "\r\n");
+    const std::map<std::string, std::string> env = {{"GPG_TTY", "/dev/pts/stale"},
+                                                    {"TARN_RECORD", (records / "record").string()}};
+    // script(1) runs the host on a terminal of its own.
+    const auto onTerminal = testing::RunProgram(
+        {"/usr/bin/script", "-q", "-e", "-c", "'" + kConsole + "' TEST.BAT", "/dev/null"},
+        dir.path(), env);
+    const auto elsewhere = RunConsole({"TEST.BAT"}, dir.path(), records / "record", env);
+    EXPECT_EQ(onTerminal.exitCode, 0) << onTerminal.output;
+    EXPECT_EQ(elsewhere.exitCode, 0) << elsewhere.output;
+    const std::vector<Recorded> runs = Records();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_TRUE(runs[0].gpgTty.starts_with("/dev/pts/")) << runs[0].gpgTty;
+    EXPECT_NE(runs[0].gpgTty, "/dev/pts/stale");
+    EXPECT_EQ(runs[1].gpgTty, "/dev/pts/stale");
+}
+
+// What the host says when a program cannot start, for each reason it can tell.
+TEST_F(ScriptFixture, SaysWhyAProgramCannotStart) {
+    TempDir bin;
+    fs::create_directory(bin / "pgp");
+    WriteFile(bin / "plain", "#!/bin/sh\n");
+    fs::create_directory(dir / "KEYS.COM");
+    WriteFile(dir / "NOTES.COM", "no program of any kind\n");
+    fs::permissions(dir / "NOTES.COM", fs::perms::owner_all);
+    const std::string folder = dir.path().string();
+    const struct {
+        const char* name;
+        std::string script;
+        std::vector<std::string> words;
+        std::string output;
+    } cases[] = {
+        {"a folder given first",
+         "",
+         {"KEYS.COM"},
+         "tarn-console: cannot start \"KEYS.COM\": it is a directory.\n"},
+        {"a file that is no program",
+         "",
+         {"NOTES.COM"},
+         "tarn-console: cannot start \"NOTES.COM\": not a program this system can run.\n"},
+        {"a folder by its full path",
+         "@echo off\r\n" + folder + "/KEYS.COM\r\n",
+         {"TEST.BAT"},
+         "tarn-console: cannot start \"" + folder + "/KEYS.COM\": it is a directory.\n"},
+        {"a path through a file",
+         "@echo off\r\n" + folder + "/NOTES.COM/pgp\r\n",
+         {"TEST.BAT"},
+         "tarn-console: cannot start \"" + folder + "/NOTES.COM/pgp\": Not a directory.\n"},
+        {"only a folder of that name on PATH",
+         "@echo off\r\npgp\r\n",
+         {"TEST.BAT"},
+         "tarn-console: cannot start \"pgp\": only a directory of that name is on PATH.\n"},
+        {"a file on PATH that may not be run",
+         "@echo off\r\nplain\r\n",
+         {"TEST.BAT"},
+         "tarn-console: cannot start \"plain\": not executable.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script(c.script);
+        const auto run = Run(c.words, {{"PATH", bin.path().string()}});
+        EXPECT_EQ(AfterFirstLine(run.output), c.output);
+        EXPECT_EQ(run.exitCode, 1);
+    }
+}
+
+// A line whose words are all arguments not given runs nothing; the script goes on.
+TEST_F(ScriptFixture, ALineOfMissingArgumentsRunsNothing) {
+    Script("%1 %2\r\necho after\r\n");
     const auto run = Run({"TEST.BAT"});
-    EXPECT_EQ(AfterFirstLine(run.output),
-              "tarn-console: \"/bin/sh\" was killed by signal 2 (Interrupt).\nstill here\n");
-    EXPECT_EQ(run.exitCode, 1);
+    const std::string prompt = dir.path().string() + ">";
+    EXPECT_EQ(AfterFirstLine(run.output), prompt + "\n" + prompt + "echo after\nafter\n");
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 TEST_F(ScriptFixture, BareNamesInAScriptComeFromPathOnly) {
@@ -348,6 +516,9 @@ TEST_F(ScriptFixture, ScriptsTooLargeOrNotRegularAreNotRead) {
         {"a link to /dev/zero", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); },
          notRegular},
         {"a folder", [](const fs::path& path) { fs::create_directory(path); }, notRegular},
+        {"a link to a file whose reading fails",
+         [](const fs::path& path) { fs::create_symlink("/proc/self/mem", path); },
+         "tarn-console: cannot read the script \"TEST.BAT\": it cannot be opened.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -122,6 +122,8 @@ TEST(ConsoleStarter, StartsEachDebianTerminalInItsOwnFormAndXtermForItsWrappers)
          "C.UTF-8",
          {"wrapper", "-fa", "Monospace", "-fs", "10", "-T", "SRUN.BAT -kc", "-e"}},
         {"lxterm", "xterm", "C", xterm},
+        // A locale the system lacks is plain ASCII, as `locale charmap` says then.
+        {"lxterm", "xterm", "xx_XX.NOSUCH", xterm},
         {"uxterm",
          "xterm",
          "C",

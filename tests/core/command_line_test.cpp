@@ -39,6 +39,15 @@ TEST(SplitTargetPath, SplitsAtTheLastSeparator) {
     }
 }
 
+// The same command is the same program and words started in the same folder; the title only
+// names its window.
+TEST(CommandLine, IsTheSameWhenItRunsTheSame) {
+    const CommandLine command{"SRUN.BAT -KV", "/own", "Tarn: View Keys"};
+    EXPECT_EQ(command, (CommandLine{"SRUN.BAT -KV", "/own", "Tarn: View Keys in r"}));
+    EXPECT_NE(command, (CommandLine{"SRUN.BAT -KV r", "/own", "Tarn: View Keys"}));
+    EXPECT_NE(command, (CommandLine{"SRUN.BAT -KV", "/docs", "Tarn: View Keys"}));
+}
+
 TEST(TypedFileName, ANameThatIsNotFullIsInTheFolderShownAndATildeAtHome) {
     const struct {
         const char* typed;

@@ -81,6 +81,11 @@ TEST(ConsoleTitle, SaysTheOperationAndWhatItActsOn) {
         {"a ring named by a folder is shown whole",
          [] { return BuildKeyCommand(KeyOperation::View, {.keyRing = "/r/rings/"}, kPosix); },
          "Tarn: View Keys in /r/rings/"},
+        {"a name of one character",
+         [] { return BuildDecryptCommand({.fileName = "/d/a"}, kPosix); }, "Tarn: Decrypt a"},
+        {"a user ID with a slash is shown whole",
+         [] { return BuildKeyCommand(KeyOperation::View, {.userId = "R/D team"}, kPosix); },
+         "Tarn: View Keys of R/D team"},
         {"a name without a folder is shown whole",
          [] { return BuildDecryptCommand({.fileName = "a.pgp"}, kPosix); }, "Tarn: Decrypt a.pgp"},
         {"add a key to a ring named by a path",
@@ -143,6 +148,7 @@ TEST(ConsoleTitle, SaysTheOperationAndWhatItActsOn) {
 }
 
 TEST(ConsoleTitle, ShowsOutsideTextSafelyAndCutsLongTitles) {
+    constexpr std::size_t kLongest = 80;  // characters, "Tarn: " and all
     const std::string longName = Repeated("a", 200);
     const struct {
         const char* name;
@@ -164,11 +170,11 @@ TEST(ConsoleTitle, ShowsOutsideTextSafelyAndCutsLongTitles) {
         {"valid UTF-8 stays", "/d/caf\xc3\xa9 \xe2\x82\xac.pgp",
          "Tarn: Decrypt caf\xc3\xa9 \xe2\x82\xac.pgp"},
         {"a long name is cut", "/d/" + longName,
-         "Tarn: Decrypt " + Repeated("a", kConsoleTitleLimit - 17) + "..."},
+         "Tarn: Decrypt " + Repeated("a", kLongest - 17) + "..."},
         {"a cut keeps whole characters", "/d/" + Repeated("\xc3\xa9", 100),
-         "Tarn: Decrypt " + Repeated("\xc3\xa9", kConsoleTitleLimit - 17) + "..."},
-        {"a title of the limit is not cut", "/d/" + Repeated("b", kConsoleTitleLimit - 14),
-         "Tarn: Decrypt " + Repeated("b", kConsoleTitleLimit - 14)},
+         "Tarn: Decrypt " + Repeated("\xc3\xa9", kLongest - 17) + "..."},
+        {"a title of the limit is not cut", "/d/" + Repeated("b", kLongest - 14),
+         "Tarn: Decrypt " + Repeated("b", kLongest - 14)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

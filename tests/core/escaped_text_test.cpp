@@ -43,6 +43,13 @@ TEST(EscapeControls, ShowsControlsAndKeepsTheRest) {
          "\xf4\x8f\xbf\xbf",
          "\xc2\xa0 \xdf\xbf \xe0\xa0\x80 \xed\x9f\xbf \xee\x80\x80 \xf0\x90\x80\x80 "
          "\xf4\x8f\xbf\xbf"},
+        {"the last three-byte lead", "\xef\xbf\xbd \xef\xbf\xbf", "\xef\xbf\xbd \xef\xbf\xbf",
+         "\xef\xbf\xbd \xef\xbf\xbf"},
+        // A byte below or above the continuation range ends a sequence, in any place of it.
+        {"a sequence broken off by ASCII", "\xc3\x7f \xe2\x82\x7f", "\xc3\\x7f \xe2\\x82\\x7f",
+         R"(\xc3\x7f \xe2\x82\x7f)"},
+        {"a sequence broken off by a lead byte", "\xc3\xc0 \xe2\x82\xc0", "\xc3\xc0 \xe2\\x82\xc0",
+         R"(\xc3\xc0 \xe2\x82\xc0)"},
         // Obeyed, they would show "fdp.exe" after the override as "exe.pdf".
         {"bidirectional controls",
          "a\xd8\x9c \xe2\x80\x8e\xe2\x80\x8f \xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad"
@@ -70,6 +77,8 @@ TEST(EscapeControls, ShowsControlsAndKeepsTheRest) {
         {"overlong forms", "\xc0\x9b \xc1\xbf \xe0\x80\x9b \xf0\x8f\xbf\xbf",
          "\xc0\\x9b \xc1\xbf \xe0\\x80\\x9b \xf0\\x8f\xbf\xbf",
          R"(\xc0\x9b \xc1\xbf \xe0\x80\x9b \xf0\x8f\xbf\xbf)"},
+        {"the longest overlong three-byte form", "\xe0\x9f\xbf", "\xe0\\x9f\xbf",
+         R"(\xe0\x9f\xbf)"},
         {"surrogates", "\xed\xa0\x80 \xed\xbf\xbf", "\xed\xa0\\x80 \xed\xbf\xbf",
          R"(\xed\xa0\x80 \xed\xbf\xbf)"},
         {"beyond U+10FFFF", "\xf4\x90\x80\x80 \xf5\x80\x80\x80 \xff",
@@ -149,6 +158,15 @@ TEST(EscapedStream, HoldsBackASequenceCutBetweenPieces) {
         shown.push_back(stream.Finish());
         EXPECT_EQ(shown, c.shown);
     }
+}
+
+// A stream that ended begins again with nothing held back from before.
+TEST(EscapedStream, StartsAfreshAfterItsEnd) {
+    EscapedStream stream(kValidUtf8);
+    EXPECT_EQ(stream.Take("ok \xe2\x82"), "ok ");
+    EXPECT_EQ(stream.Finish(), R"(\xe2\x82)");
+    EXPECT_EQ(stream.Take("\xac"), R"(\xac)");
+    EXPECT_EQ(stream.Finish(), "");
 }
 
 // However a text is cut into pieces, the stream shows what the whole text shows.

@@ -78,6 +78,11 @@ TEST(BuildKeyCommand, AKeyFileNamedBareGoesToTheHomeFolder) {
         {"-x", "SRUN.BAT -KX Bob -x r"},
         {"a b", "SRUN.BAT -KX Bob a b r"},
         {"", "SRUN.BAT -KX Bob  r"},
+        // A colon means a drive only to DOS.
+        {"alice:2024", "SRUN.BAT -KX Bob \"/home/ann lee/alice:2024\" r"},
+        // The folder itself or the one above: as typed.
+        {".", "SRUN.BAT -KX Bob . r"},
+        {"..", "SRUN.BAT -KX Bob .. r"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keyFile);
@@ -90,6 +95,25 @@ TEST(BuildKeyCommand, AKeyFileNamedBareGoesToTheHomeFolder) {
     const auto view = BuildKeyCommand(KeyOperation::View, {.keyRing = "pubring.pgp"}, own);
     ASSERT_TRUE(view);
     EXPECT_EQ(view.value->text, "SRUN.BAT -KV  pubring.pgp");
+}
+
+TEST(BuildKeyCommand, ADosKeyFileNamedBareGoesToTheHomeFolder) {
+    const CommandContext own{R"(C:\TARN)", PathStyle::Dos, R"(C:\HOME)"};
+    const struct {
+        const char* keyFile;
+        const char* text;
+    } cases[] = {
+        {"ALICE.ASC", R"(SRUN.BAT -KX Bob C:\HOME\ALICE.ASC r)"},
+        {"A:ALICE.ASC", "SRUN.BAT -KX Bob A:ALICE.ASC r"},
+        {R"(KEYS\ALICE.ASC)", R"(SRUN.BAT -KX Bob KEYS\ALICE.ASC r)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyFile);
+        const auto outcome = BuildKeyCommand(
+            KeyOperation::Extract, {.userId = "Bob", .keyFile = c.keyFile, .keyRing = "r"}, own);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome.value->text, c.text);
+    }
 }
 
 TEST(BuildKeyCommand, RefusesWhatPgpWouldNotSeeWhole) {

@@ -52,8 +52,8 @@ TEST(LauncherScript, ReadsBackTheWrittenPath) {
     for (const char* path :
          {"C:\\PGP\\PGP.EXE", "PGP.EXE", "/usr/local/bin/tarn-pgp", "/home/ann/My Programs/pgp",
           "C:\\Program Files\\PGP.EXE", "/opt/R&D/tarn-pgp", "C:\\R&D\\", "/opt/50%/pgp",
-          "/opt/%1/%%/pgp", "/opt/c++/bin/tarn-pgp", "C:\\A+B\\PGP.EXE", "/my c++/pgp", "+",
-          "/a +VERBOSE=0 b"}) {
+          "/opt/%1/%%/pgp", "/opt/pgp%", "/opt/c++/bin/tarn-pgp", "C:\\A+B\\PGP.EXE", "/my c++/pgp",
+          "+", "/a +VERBOSE=0 b"}) {
         SCOPED_TRACE(path);
         TempDir dir;
         ASSERT_EQ(WriteLauncherScript(path, dir.path()), std::nullopt);
@@ -83,6 +83,12 @@ TEST(LauncherScript, ReadingFollowsTheFirstPlus) {
         {"plus at the second place gives an empty path", "@echo off\r\nX+VERBOSE\r\n", "", false},
         {"plus first after blanks", "@echo off\r\n  +x\r\n", "held", true},
         {"path of one character", "@echo off\r\nP +VERBOSE=0\r\n", "P", false},
+        {"a percent last in the path", "@echo off\r\nPGP% +VERBOSE=0\r\n", "PGP%", false},
+        {"one quoted word loses its quotes", "@echo off\r\n\"C:\\MY PGP\\PGP.EXE\" +VERBOSE=0\r\n",
+         "C:\\MY PGP\\PGP.EXE", false},
+        {"a quoted word and more is taken as it stands",
+         "@echo off\r\n\"C:\\MY PGP\\PGP.EXE\" -x +VERBOSE=0\r\n", "\"C:\\MY PGP\\PGP.EXE\" -x",
+         false},
         {"plus first leaves no room", "@echo off\r\n+VERBOSE=0\r\n", "held", true},
         {"one line only", "@echo off\r\n", "held", true},
         {"empty file", "", "held", true},

@@ -71,6 +71,14 @@ TEST(SaveSettings, WritesTheTwentyFiveLinesWithCrLf) {
     EXPECT_EQ(NamesStartingWith(dir.path(), "tarn.ini.new"), std::vector<std::string>{});
 }
 
+TEST(SaveSettings, ATickedBoxIsWrittenTrueAndAnUntickedOneFals) {
+    AppSettings settings;
+    settings.wipe = FlagText(true);
+    settings.ascii = FlagText(false);
+    const std::string text = SettingsFileText(settings);
+    EXPECT_NE(text.find("\r\nWipe = True\r\nAscii = Fals\r\n"), std::string::npos) << text;
+}
+
 TEST(SaveSettings, EmptyFlagsAreWrittenAsTheirKeyAlone) {
     const std::string text = SettingsFileText(AppSettings{});
     EXPECT_NE(text.find("\r\nXPosition = \r\nYPosition = 0\r\n"), std::string::npos);
@@ -156,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LaterLineOverrides", "View = True\r\nView = Fals\r\n", &AppSettings::view,
                  "Fals"},
         LineCase{"CommaEndsAnItem", "View = Fals, Break = True\r\n", &AppSettings::brk, "True"},
+        LineCase{"ItemRightAfterAComma", "View = Fals,Break = True\r\n", &AppSettings::brk, "True"},
         LineCase{"CommaCutsTheValue", "View = True,x\r\n", &AppSettings::view, "True"},
         LineCase{"XPositionKeepsTheRest", "XPosition =  12.5 \r\n", &AppSettings::mainLeft,
                  " 12.5 "}),
@@ -172,10 +181,11 @@ TEST(LoadSettings, YPositionToleratesBlanksAndRoundsHalfToEven) {
     const struct {
         const char* line;
         std::int16_t top;
-    } cases[] = {{"YPosition =   2040  ", 2040},  {"YPosition = 10.5", 10},
-                 {"YPosition = 11.5", 12},        {"YPosition = -32768", -32768},
-                 {"YPosition = 32767", 32767},    {"YPosition = 32766.5", 32766},
-                 {"YPosition = -32768.5", -32768}};
+    } cases[] = {{"YPosition =   2040  ", 2040},   {"YPosition = 10.5", 10},
+                 {"YPosition = 11.5", 12},         {"YPosition = -32768", -32768},
+                 {"YPosition = 32767", 32767},     {"YPosition = 32766.5", 32766},
+                 {"YPosition = -32768.5", -32768}, {"YPosition = +20", 20},
+                 {"YPosition =  +7.5", 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         TempDir dir;
@@ -292,6 +302,7 @@ TEST(MainLeft, ConvertsToANumberOrNothing) {
     EXPECT_EQ(MainLeftValue("  "), 0.0);
     EXPECT_EQ(MainLeftValue(" 1590 "), 1590.0);
     EXPECT_EQ(MainLeftValue("12.5"), 12.5);
+    EXPECT_EQ(MainLeftValue(" +15 "), 15.0);
     EXPECT_EQ(MainLeftValue("left"), std::nullopt);
     for (const char* notFinite : {"inf", "-inf", "+inf", "nan", "-nan", "INFINITY"}) {
         EXPECT_EQ(MainLeftValue(notFinite), std::nullopt) << notFinite;

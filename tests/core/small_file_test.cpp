@@ -1,7 +1,11 @@
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 
@@ -46,6 +50,28 @@ const Reader kReaders[] = {
      messages::ScriptReadError()},
 };
 
+// Root reads any file whatever its mode; while this lives, reading is held to the modes, as it is
+// for the user Tarn runs as.
+class HeldToModes {
+  public:
+    HeldToModes() {
+        ::syscall(SYS_capget, &header_, saved_.data());
+        std::array<__user_cap_data_struct, 2> held = saved_;
+        held[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH));
+        ::syscall(SYS_capset, &header_, held.data());
+    }
+    ~HeldToModes() { ::syscall(SYS_capset, &header_, saved_.data()); }
+    HeldToModes(const HeldToModes&) = delete;
+    HeldToModes& operator=(const HeldToModes&) = delete;
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    std::array<__user_cap_data_struct, 2> saved_{};
+};
+
+// The largest file read, as tarn-console's message names it: 64 KiB.
+constexpr std::size_t kLargestRead = 65536;
+
 // A file of the reader's lines padded with line ends to size bytes.
 void PaddedFile(const fs::path& path, const std::string& lines, std::size_t size) {
     WriteFile(path, lines + std::string(size - lines.size(), '\n'));
@@ -59,12 +85,12 @@ TEST(SmallFileReaders, TakeUpToTheLimitAndRefuseLargerOrSpecialFiles) {
     } cases[] = {
         {"exactly at the limit",
          [](const fs::path& path, const std::string& lines) {
-             PaddedFile(path, lines, kSmallFileLimit);
+             PaddedFile(path, lines, kLargestRead);
          },
          true},
         {"one byte over the limit",
          [](const fs::path& path, const std::string& lines) {
-             PaddedFile(path, lines, kSmallFileLimit + 1);
+             PaddedFile(path, lines, kLargestRead + 1);
          },
          false},
         {"a sparse file of 4 GiB",
@@ -83,6 +109,17 @@ TEST(SmallFileReaders, TakeUpToTheLimitAndRefuseLargerOrSpecialFiles) {
          false},
         {"a folder", [](const fs::path& path, const std::string&) { fs::create_directory(path); },
          false},
+        {"a file its user may not read",
+         [](const fs::path& path, const std::string& lines) {
+             WriteFile(path, lines);
+             fs::permissions(path, fs::perms::none);
+         },
+         false},
+        {"a link to a file whose reading fails",
+         [](const fs::path& path, const std::string&) {
+             fs::create_symlink("/proc/self/mem", path);  // its first page is never mapped
+         },
+         false},
     };
     for (const Reader& reader : kReaders) {
         for (const auto& c : cases) {
@@ -90,6 +127,7 @@ TEST(SmallFileReaders, TakeUpToTheLimitAndRefuseLargerOrSpecialFiles) {
             TempDir dir;
             c.plant(dir / reader.fileName, reader.firstLines);
             bool took = false;
+            const HeldToModes asTheUser;
             const auto message = reader.read(dir.path(), took);
             EXPECT_EQ(took, c.read);
             EXPECT_EQ(message, c.read ? std::nullopt : std::optional<Message>(reader.failure));

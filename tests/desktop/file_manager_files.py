@@ -26,6 +26,13 @@ OPERATIONS = {
     "sign": "Sign with Tarn",
     "wipe": "Wipe Out with Tarn",
 }
+# What a German and a Japanese user's file manager shows for the entries.
+TRANSLATED = {
+    "de": ["Mit Tarn verschlüsseln", "Mit Tarn entschlüsseln", "Mit Tarn signieren",
+           "Mit Tarn sicher löschen"],
+    "ja": ["Tarn で暗号化", "Tarn で復号", "Tarn で署名", "Tarn で抹消"],
+}
+LOCALES = {"de": "de_DE.UTF-8", "ja": "ja_JP.UTF-8"}
 failures = []
 
 
@@ -35,10 +42,10 @@ def check(ok, text):
         print("FAIL " + text, flush=True)
 
 
-def key_file(path):
+def key_file(path, flags=GLib.KeyFileFlags.NONE):
     keys = GLib.KeyFile()
     try:
-        keys.load_from_file(path, GLib.KeyFileFlags.NONE)
+        keys.load_from_file(path, flags)
     except GLib.Error as error:
         check(False, path + ": " + error.message)
         return None
@@ -173,10 +180,53 @@ def nautilus(share):
         if item.get_property("label") == "Sign with Tarn":
             item.activate()
     deadline = time.monotonic() + 20
-    while not os.path.exists(record) and time.monotonic() < deadline:
+    # The shell makes the file before it writes to it.
+    while not (os.path.exists(record) and os.path.getsize(record) > 0) and \
+            time.monotonic() < deadline:
         time.sleep(0.1)
     started = open(record).read() if os.path.exists(record) else None
     check(started == "[--sign][" + name + "]", "Nautilus: Sign with Tarn started " + str(started))
+
+
+def languages(share):
+    """Each file manager reads the entries' names in the user's language."""
+    for language, names in TRANSLATED.items():
+        for (word, _), name in zip(OPERATIONS.items(), names):
+            for path, group in (
+                    ("nemo/actions/tarn-" + word + ".nemo_action", "Nemo Action"),
+                    ("file-manager/actions/tarn-" + word + ".desktop", "Desktop Entry")):
+                # As a file manager in that language loads it: with every language's keys.
+                keys = key_file(os.path.join(share, path), GLib.KeyFileFlags.KEEP_TRANSLATIONS)
+                shown = keys and keys.get_locale_string(group, "Name", language)
+                check(shown == name, path + ": Name in " + language + ": " + str(shown))
+        reader = next((r for r in ("/usr/bin/kreadconfig6", "/usr/bin/kreadconfig5")
+                       if os.path.exists(r)), None)
+        if reader is not None:
+            env = dict(os.environ, LC_ALL=LOCALES[language], LANGUAGE=language)
+            shown = subprocess.run(
+                [reader, "--file", os.path.join(share, "kio/servicemenus/tarn.desktop"),
+                 "--group", "Desktop Action Encrypt", "--key", "Name"],
+                capture_output=True, text=True, env=env, timeout=30).stdout.rstrip("\n")
+            check(shown == names[0], "Dolphin in " + language + ": " + shown)
+        # Nautilus' extension, loaded as Nautilus loads it in that locale.
+        import locale
+        try:
+            locale.setlocale(locale.LC_ALL, LOCALES[language])
+        except locale.Error:
+            check(False, LOCALES[language] + " is missing; scripts/ensure-locales makes it")
+            continue
+        path = os.path.join(share, "nautilus-python/extensions/tarn.py")
+        spec = importlib.util.spec_from_file_location("tarn_" + language, path)
+        extension = importlib.util.module_from_spec(spec)
+        try:
+            spec.loader.exec_module(extension)
+        except ImportError as error:
+            check(False, "Nautilus' interface is missing: " + str(error))
+            continue
+        finally:
+            locale.setlocale(locale.LC_ALL, "C.UTF-8")
+        shown = [label for _, label, _ in extension.OPERATIONS]
+        check(shown == names, "Nautilus in " + language + ": " + str(shown))
 
 
 def main():
@@ -185,9 +235,11 @@ def main():
     caja(share)
     dolphin(share)
     nautilus(share)
+    languages(share)
     if failures:
         sys.exit(1)
-    print("Nemo, caja-actions, Dolphin and Nautilus read Tarn's four entries")
+    print("Nemo, caja-actions, Dolphin and Nautilus read Tarn's four entries, in German and "
+          "Japanese too")
 
 
 if __name__ == "__main__":

@@ -28,9 +28,12 @@ struct Split {
 
 Split SplitOff(const std::string& text) {
     static const std::regex action(
-        "<action>\n\t<icon>tarn</icon>\n\t<name>([^<]*)</name>\n\t<submenu></submenu>\n"
+        "<action>\n\t<icon>tarn</icon>\n\t<name>([^<]*)</name>\n"
+        "(?:\t<name xml:lang=\"[a-zA-Z_]+\">[^<]*</name>\n)*\t<submenu></submenu>\n"
         "\t<unique-id>tarn-[a-z]+</unique-id>\n\t<command>([^<]*)</command>\n"
-        "\t<description>[^<]*</description>\n\t<range>1</range>\n\t<patterns>\\*</patterns>\n"
+        "\t<description>[^<]*</description>\n"
+        "(?:\t<description xml:lang=\"[a-zA-Z_]+\">[^<]*</description>\n)*"
+        "\t<range>1</range>\n\t<patterns>\\*</patterns>\n"
         "\t<audio-files/>\n\t<image-files/>\n\t<other-files/>\n\t<text-files/>\n"
         "\t<video-files/>\n</action>\n");
     Split split;
@@ -144,6 +147,32 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"an empty one", "<?xml version=\"1.0\"?>\n<actions />\n",
                   "<?xml version=\"1.0\"?>\n<actions >\n@TARN@</actions>\n"}),
     [](const auto& param) { return std::to_string(param.index); });
+
+// Thunar shows each entry in the user's language, as its own entries are laid out: the English
+// name and description, then one element of each in every language of the catalogues.
+TEST(ThunarActions, EachEntryIsNamedAndDescribedInEveryLanguage) {
+    const std::string text = *WithTarnActions("", kStarter).text;
+    const std::size_t wipe = text.find("<unique-id>tarn-wipe</unique-id>");
+    ASSERT_NE(wipe, std::string::npos);
+    const std::string entry = text.substr(text.rfind("<action>", wipe));
+    std::string languages = TARN_LANGUAGES;
+    for (std::size_t at = 0, next = 0; at < languages.size(); at = next + 1) {
+        next = std::min(languages.find(' ', at), languages.size());
+        const std::string language = languages.substr(at, next - at);
+        SCOPED_TRACE(language);
+        for (const char* element : {"name", "description"}) {
+            const std::string open =
+                std::string("\t<") + element + " xml:lang=\"" + language + "\">";
+            EXPECT_NE(entry.find(open), std::string::npos) << element;
+        }
+    }
+    EXPECT_NE(entry.find("\t<name xml:lang=\"de\">Mit Tarn sicher löschen</name>\n"),
+              std::string::npos);
+    EXPECT_NE(entry.find("\t<name xml:lang=\"ja\">Tarn で抹消</name>\n"), std::string::npos);
+    EXPECT_NE(entry.find("\t<description>Wipe Out a File, with this file chosen</description>\n"
+                         "\t<description xml:lang=\"de\">"),
+              std::string::npos);
+}
 
 struct RefusedCase {
     std::string text;

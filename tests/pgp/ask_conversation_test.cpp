@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "invocation/commands.h"
@@ -186,6 +187,71 @@ TEST_F(UncertifiedRecipient, AnythingButYesWritesNothingAndEndsWithPgpsCode) {
             << session->Transcript();
         EXPECT_EQ(WorkFile("letter.txt"), "Dear Dan,\n");
         EXPECT_EQ(FilesInWork(), 1u);  // no output and no private folder
+    }
+}
+
+// The question and the last lines in the user's language, as gpg speaks beside them, and the yes
+// of that language along with "y"; today's English, and only "y", in English and C locales.
+TEST_F(UncertifiedRecipient, AsksInTheUsersLanguageAndTakesItsYes) {
+    const struct {
+        const char* name;
+        const char* locale;
+        const char* language;
+        const char* question;
+        const char* answer;
+        const char* refusal;    // the last lines when the answer is not yes
+        const char* made = "";  // the line before the file's name when it is yes
+    } cases[] = {
+        {"German, j", "de_DE.UTF-8", "",
+         "Sind Sie sicher, dass Sie diesen öffentlichen Schlüssel verwenden möchten (j/N)? ", "j\r",
+         nullptr, "Verschlüsselte Datei: "},
+        {"German, y as scripts answer", "de_DE.UTF-8", "",
+         "Sind Sie sicher, dass Sie diesen öffentlichen Schlüssel verwenden möchten (j/N)? ", "y\r",
+         nullptr, "Verschlüsselte Datei: "},
+        {"German, n", "de_DE.UTF-8", "",
+         "Sind Sie sicher, dass Sie diesen öffentlichen Schlüssel verwenden möchten (j/N)? ", "n\r",
+         "pgp: es wurde nichts verschlüsselt.\r\n"
+         "pgp: Exit-Code 21 (Fehler bei der Verschlüsselung mit öffentlichem Schlüssel)."},
+        {"French by LANGUAGE, o", "en_GB.UTF-8", "fr",
+         "Voulez-vous vraiment utiliser cette clef publique (o/N) ? ", "O\r", nullptr,
+         "Fichier chiffré : "},
+        {"Japanese, n", "ja_JP.UTF-8", "", "本当にこの公開鍵を使いますか? (y/N) ", "n\r",
+         "pgp: 何も暗号化されていません。\r\npgp: 終了コード 21 (公開鍵暗号化エラー)。"},
+        {"English, j is no", "en_US.UTF-8", "",
+         "Are you sure you want to use this public key (y/N)? ", "j\r",
+         "pgp: nothing was encrypted.\r\npgp: exit code 21 (public-key encryption error)."},
+        {"C with LANGUAGE, j is no", "C", "de",
+         "Are you sure you want to use this public key (y/N)? ", "j\r",
+         "pgp: nothing was encrypted.\r\npgp: exit code 21 (public-key encryption error)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutWorkFile("letter.txt", "Dear Dan,\n");
+        fs::remove(Work() / "letter.txt.pgp");
+        // The console window starts in the user's environment.
+        ::setenv("LC_ALL", c.locale, 1);
+        ::setenv("LANGUAGE", c.language, 1);
+        auto session = Encrypt(To("dan"));
+        ::unsetenv("LC_ALL");
+        ::unsetenv("LANGUAGE");
+        ASSERT_TRUE(session->Expect(c.question)) << session->Transcript();
+        session->Send(c.answer);
+        // The console's own last line, which names the status, speaks the language too.
+        const std::optional<int> ended = CloseWindow(*session);
+        ASSERT_TRUE(ended.has_value()) << session->Transcript();
+        EXPECT_EQ(InWork("letter.txt.pgp"), c.refusal == nullptr) << session->Transcript();
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(*ended, 0) << session->Transcript();
+            EXPECT_NE(session->Transcript().find(std::string(c.made) +
+                                                 fs::canonical(Work() / "letter.txt.pgp").string() +
+                                                 "\r\n"),
+                      std::string::npos)
+                << session->Transcript();
+        } else {
+            EXPECT_NE(session->Transcript().find(std::string(c.refusal) + "\r\n"),
+                      std::string::npos)
+                << session->Transcript();
+        }
     }
 }
 

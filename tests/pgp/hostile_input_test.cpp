@@ -27,6 +27,18 @@ extern char** environ;
 namespace tarn::testing {
 namespace {
 
+// gpg 2.4 writes the control characters of a file name it repeats as escapes of its own
+// ("\x1b"); 2.2 writes them as they are, and tarn-pgp escapes them ("\e").
+bool GnupgEscapesNames() {
+    static const bool escapes = [] {
+        const ProgramRun version =
+            RunProgram({"gpg", "--version"}, "/", {}, std::chrono::seconds(30));
+        const auto at = version.output.find("(GnuPG) 2.");
+        return at != std::string::npos && std::atoi(version.output.c_str() + at + 10) >= 4;
+    }();
+    return escapes;
+}
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace std::string_literals;
@@ -154,10 +166,11 @@ TEST_F(HostileInput, FileNamesGpgRepeatsAreShownEscaped) {
         {"gpg's complaint about a name with a line break",
          {"-e", name, "nobody@example.org"},
          {"/dev/fd/"}},
-        // GnuPG 2.4 in batch mode escapes the name itself.
+        // gpg 2.4 escapes the name itself; 2.2 leaves it to tarn-pgp.
         {"gpg's complaint about a name",
          {"-e", "y\x1b[31mz", "nobody@example.org"},
-         {"gpg: y\\e[31mz: encryption failed", "gpg: y\\x1b[31mz: encryption failed"}},
+         {GnupgEscapesNames() ? "gpg: y\\x1b[31mz: encryption failed"
+                              : "gpg: y\\e[31mz: encryption failed"}},
         {"tarn-pgp's own message",
          {"-e", "\x1b[2Jmissing", "bob"},
          {"File '\\e[2Jmissing' does not exist."}},

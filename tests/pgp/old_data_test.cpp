@@ -238,14 +238,19 @@ TEST_F(OldData, ChecksMessagesSignedByTheOldKeyInEachForm) {
     struct Case {
         const char* name;
         std::vector<std::string> made;
+        const char* text;
     };
-    // Clear-signed as PGP 2.x did; compressed, which only GnuPG 2.2's failure reveals; and
-    // uncompressed, whose signer the packet headers name.
+    // Clear-signed as PGP 2.x did, written as signed: the line end before the signature is the
+    // framing's; compressed, which only GnuPG 2.2's failure reveals; and uncompressed, whose
+    // signer the packet headers name.
     const std::vector<Case> cases = {
-        {"note.asc", {"--pgp2", "--clearsign"}},
-        {"note.pgp", {"--force-v3-sigs", "--digest-algo", "MD5", "--sign"}},
+        {"note.asc", {"--pgp2", "--clearsign"}, "signed with an old key"},
+        {"note.pgp",
+         {"--force-v3-sigs", "--digest-algo", "MD5", "--sign"},
+         "signed with an old key\n"},
         {"plain.pgp",
-         {"--force-v3-sigs", "--digest-algo", "MD5", "--compress-algo", "0", "--sign"}},
+         {"--force-v3-sigs", "--digest-algo", "MD5", "--compress-algo", "0", "--sign"},
+         "signed with an old key\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,7 +267,7 @@ TEST_F(OldData, ChecksMessagesSignedByTheOldKeyInEachForm) {
         EXPECT_EQ(opened.exitCode, 0) << opened.output;
         EXPECT_NE(opened.output.find("good but weak: MD5"), std::string::npos) << opened.output;
         const std::string plain = c.name == std::string("plain.pgp") ? "plain" : "note";
-        EXPECT_EQ(WorkFile(plain), "signed with an old key\n");
+        EXPECT_EQ(WorkFile(plain), c.text);
         fs::remove(Work() / plain);
         fs::remove(Work() / c.name);
     }

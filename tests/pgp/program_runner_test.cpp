@@ -176,7 +176,7 @@ TEST(ProgramRunnerErrors, HiddenLinesAreKeptButNotShown) {
         ::close(file);
         RunOptions options;
         options.errors = Stream::Escaped;
-        options.hiddenLines = "gpg: DBG: ";
+        options.hiddenLines = {"gpg: DBG: "};
         const RunResult run = RunProgram({"sh", "-c", c.script}, options);
         ::dup2(saved, STDERR_FILENO);
         ::close(saved);
@@ -185,6 +185,65 @@ TEST(ProgramRunnerErrors, HiddenLinesAreKeptButNotShown) {
         EXPECT_EQ(testing::ReadFile(shown), c.shown);
         EXPECT_EQ(run.errors, c.kept);
     }
+}
+
+// After gpg's line about a packet of the newer format, nothing more of its standard error is
+// shown (it may call a good signature bad); everything is kept for tarn-pgp to read.
+TEST(ProgramRunnerErrors, NothingIsShownFromTheQuietingLineOn) {
+    const struct {
+        const char* name;
+        const char* script;
+        const char* shown;
+    } cases[] = {
+        {"after the line",
+         "printf 'gpg: encrypted\\ngpg: packet(2) with unknown version 6\\ngpg: BAD signature\\n' "
+         ">&2",
+         "gpg: encrypted\n"},
+        {"the line in pieces",
+         "printf 'gpg: ok\\ngpg: onepass_sig with unkn' >&2; sleep 0.1; printf 'own version "
+         "6\\ngpg: BAD\\n' >&2",
+         "gpg: ok\n"},
+        {"never met", "printf 'gpg: Good signature\\nand one more' >&2",
+         "gpg: Good signature\nand one more"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        const auto shown = dir / "stderr";
+        std::fflush(stderr);
+        const int saved = ::dup(STDERR_FILENO);
+        const int file = ::open(shown.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(file, 0);
+        ::dup2(file, STDERR_FILENO);
+        ::close(file);
+        RunOptions options;
+        options.errors = Stream::Escaped;
+        options.quietFrom = "with unknown version 6";
+        const RunResult run = RunProgram({"sh", "-c", c.script}, options);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        EXPECT_TRUE(run.ok());
+        EXPECT_EQ(testing::ReadFile(shown), c.shown);
+        EXPECT_NE(run.errors.find(c.shown), std::string::npos);
+    }
+}
+
+// A variable set for the program, and one taken away, over this process's own.
+TEST(ProgramRunnerEnvironment, SetsAndRemovesVariablesForTheProgramAlone) {
+    ::setenv("TARN_TEST_KEPT", "kept", 1);
+    ::setenv("TARN_TEST_GONE", "here", 1);
+    ::setenv("TARN_TEST_GONE_NOT", "kept too", 1);
+    RunOptions options;
+    options.output = Stream::Captured;
+    options.environment = {{"TARN_TEST_SET", "a value"}, {"TARN_TEST_GONE", ""}};
+    const RunResult run =
+        RunProgram({"sh", "-c",
+                    "printf '%s|%s|%s|%s' \"$TARN_TEST_SET\" \"${TARN_TEST_GONE-unset}\" "
+                    "\"$TARN_TEST_KEPT\" \"$TARN_TEST_GONE_NOT\""},
+                   options);
+    EXPECT_EQ(run.output, "a value|unset|kept|kept too");
+    EXPECT_STREQ(std::getenv("TARN_TEST_GONE"), "here");
+    EXPECT_EQ(std::getenv("TARN_TEST_SET"), nullptr);
 }
 
 // A watcher of the status lines (the progress line's source) sees each line whole, however it

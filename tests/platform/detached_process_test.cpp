@@ -196,15 +196,34 @@ TEST(DetachedProcess, AFailedStartSaysWhichStepAndWhy) {
          ENOENT},
         {"no words", {}, {}, "naming the program", EINVAL},
     };
+    std::atomic<int> toldEnds = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ::testing::internal::CaptureStderr();
         const DetachedStart started = StartDetached(c.argv, c.folder);
+        const DetachedStart watched = StartWatched(
+            c.argv, [&toldEnds](int) { ++toldEnds; }, c.folder);
+        const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(started);
         EXPECT_EQ(started.pid, 0);
         EXPECT_EQ(started.failedStep, c.step);
         EXPECT_EQ(started.error, c.error) << std::strerror(started.error);
+        EXPECT_FALSE(watched);
+        const std::string line = std::string(program_invocation_short_name) +
+                                 ": cannot start a program: " + c.step + ": " +
+                                 std::strerror(c.error) + "\n";
+        EXPECT_EQ(said, line + line);
     }
     EXPECT_FALSE(fs::exists(folder / "r.done"));
+    // A start that failed has no end to tell: the end of one started after them all comes alone.
+    std::atomic<int> status = -2;
+    ASSERT_TRUE(StartWatched({kChildReport, (folder / "last").string(), "5"},
+                             [&status](int ended) { status = ended; }));
+    for (int i = 0; i < 400 && status == -2; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(status, 5);
+    EXPECT_EQ(toldEnds, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -24,6 +25,11 @@ using testing::TempDir;
 mode_t ModeOf(const fs::path& path) {
     struct stat found {};
     return ::lstat(path.c_str(), &found) == 0 ? found.st_mode : 0;
+}
+
+uid_t UserIdOf(const char* name) {
+    const passwd* user = ::getpwnam(name);
+    return user != nullptr ? user->pw_uid : 0;
 }
 
 // Waits until the listener has a caller and takes it.
@@ -78,6 +84,20 @@ TEST(LocalSocket, ALeftoverSocketIsRemovedAndListenedOnAgain) {
     EXPECT_EQ(LocalListener::Listen(path).problem(), LocalListener::Problem::InUse);
     ASSERT_TRUE(RemoveLocalSocket(path));
     EXPECT_TRUE(LocalListener::Listen(path));
+}
+
+// What an earlier call left in errno changes nothing: the user's own socket is reached.
+TEST(LocalSocket, ReachesItsOwnSocketWhateverErrnoHeld) {
+    TempDir dir;
+    const LocalListener ours = LocalListener::Listen(dir / "ours");
+    ASSERT_TRUE(ours);
+    for (const int left : {0, EINTR, EAGAIN, EINPROGRESS}) {
+        SCOPED_TRACE(left);
+        errno = left;
+        const Reached reached = ConnectLocal(dir / "ours", 1000);
+        EXPECT_EQ(reached.reach, Reach::Connected);
+        EXPECT_TRUE(AcceptedBy(ours));
+    }
 }
 
 TEST(LocalSocket, CarriesAMessageBothWaysWithinItsBounds) {
@@ -187,6 +207,25 @@ TEST(LocalSocket, NeverTalksToAnotherUsersSocket) {
     EXPECT_EQ(reach.output, "refused\n");
 }
 
+// Only a socket is connected to; anything else of the user's own at the name is told apart
+// from a socket nobody listens on.
+TEST(LocalSocket, SomethingElseAtTheNameIsNotOurs) {
+    const struct {
+        const char* what;
+        void (*make)(const fs::path&);
+    } cases[] = {
+        {"a file", [](const fs::path& name) { testing::WriteFile(name, "tarn"); }},
+        {"a pipe", [](const fs::path& name) { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); }},
+        {"a folder", [](const fs::path& name) { fs::create_directory(name); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        c.make(dir / "tarn-name");
+        EXPECT_EQ(ConnectLocal(dir / "tarn-name", 1000).reach, Reach::NotOurs);
+    }
+}
+
 // Another user plants something at the name a later start connects to: in /tmp when
 // fs.protected_symlinks is 0, or in any folder others may write to without the sticky bit,
 // where that setting never applies. The later start speaks to none of it, however it leads to
@@ -236,6 +275,24 @@ TEST(LocalSocket, NeverFollowsALinkNorTrustsAFolderOthersMayChange) {
         EXPECT_FALSE(RemoveLocalSocket(name) && c.planted != nullptr);
     }
     EXPECT_TRUE(ConnectLocal(own / "ours", 1000)) << "the user's own socket is still reached";
+}
+
+// A folder that belongs to another user, a system one too, is nobody's to trust but its owner
+// and root: the user's own socket in it is not reached.
+TEST(LocalSocket, NeverTrustsAFolderOfAnotherUser) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give a folder away";
+    }
+    for (const uid_t owner : {uid_t{1}, uid_t{2}, UserIdOf("nobody")}) {
+        SCOPED_TRACE(owner);
+        TempDir dir;
+        const LocalListener ours = LocalListener::Listen(dir / "ours");
+        ASSERT_TRUE(ours);
+        ASSERT_EQ(::chown(dir.path().c_str(), owner, 0), 0);
+        EXPECT_EQ(ConnectLocal(dir / "ours", 1000).reach, Reach::NotOurs);
+        ASSERT_EQ(::chown(dir.path().c_str(), 0, 0), 0);
+        EXPECT_EQ(ConnectLocal(dir / "ours", 1000).reach, Reach::Connected);
+    }
 }
 
 // The folder sockets live in: the runtime folder when it is private, else a folder of the

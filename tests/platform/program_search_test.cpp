@@ -14,13 +14,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Laid out once: bin/ holds a program, a file that may not be run and a folder; the current
-// folder holds programs that must never be found through PATH.
+// Laid out once: bin/ holds a program, a file that may not be run and a folder; other/ holds
+// the same two names the other way round; the current folder holds programs that must never be
+// found through PATH.
 class ProgramSearchTest : public ::testing::Test {
   protected:
     void SetUp() override {
         fs::create_directories(dir / "bin" / "folder");
         fs::create_directories(dir / "here" / "rel");
+        fs::create_directories(dir / "other" / "plain");
+        Program(dir / "other" / "folder", fs::perms::owner_read | fs::perms::owner_write);
         Program(dir / "bin" / "tool", fs::perms::owner_all);
         Program(dir / "bin" / "plain", fs::perms::owner_read | fs::perms::owner_write);
         Program(dir / "here" / "local", fs::perms::owner_all);
@@ -36,6 +39,7 @@ class ProgramSearchTest : public ::testing::Test {
     }
 
     std::string Bin() const { return (dir / "bin").string(); }
+    std::string Other() const { return (dir / "other").string(); }
 
     testing::TempDir dir;
     fs::path previous;
@@ -62,6 +66,18 @@ TEST_F(ProgramSearchTest, FindsOnlyInAbsoluteFoldersAndSaysWhyNot) {
         {"a relative name with a slash", "rel/local", Bin(), "", ProgramProblem::RelativePath},
         {"a dot-slash name", "./local", Bin(), "", ProgramProblem::RelativePath},
         {"an empty name", "", Bin(), "", ProgramProblem::NotFound},
+        {"a dot name", ".", Bin(), "", ProgramProblem::NotFound},
+        {"a dot-dot name", "..", Bin(), "", ProgramProblem::NotFound},
+        // Of the reasons the entries give, the one that tells most: a file that may not be run
+        // over a folder, a folder over nothing, whichever entry comes first.
+        {"a folder, then a file that may not be run", "plain", Other() + ":" + Bin(), "",
+         ProgramProblem::NotExecutable},
+        {"a file that may not be run, then a folder", "plain", Bin() + ":" + Other(), "",
+         ProgramProblem::NotExecutable},
+        {"a file that may not be run before a folder", "folder", Other() + ":" + Bin(), "",
+         ProgramProblem::NotExecutable},
+        {"nothing, then a folder", "folder", "/nowhere:" + Bin(), "", ProgramProblem::Folder},
+        {"a folder, then nothing", "folder", Bin() + ":/nowhere", "", ProgramProblem::Folder},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

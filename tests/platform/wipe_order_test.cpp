@@ -147,5 +147,177 @@ TEST(WipeOrder, SomethingSwappedInBeforeTheOpenIsLeftAlone) {
     }
 }
 
+// A step of the wipe fails, as the kernel makes it fail for strace: the wipe says which step
+// and why, and what is left where; a name already taken or a file system without the
+// no-replace rename only takes it the longer way.
+TEST(WipeOrder, AFailedStepIsToldWithWhatIsLeft) {
+    enum class Left { AsItWas, Overwritten, Hidden, Nothing };
+    const std::string original = "the letter the user chose";
+    const struct {
+        const char* what;
+        std::vector<std::string> injected;
+        int exitCode;
+        std::string told;  // FILE stands for the file's name, HIDDEN for the random one
+        Left left;
+    } cases[] = {
+        {"a folder whose flags cannot be read",
+         {"ioctl:error=ENXIO"},
+         0,
+         "Wiped FILE: 25 bytes overwritten, then renamed and removed.",
+         Left::Nothing},
+        {"nothing but a hole",
+         {"lseek:error=ENXIO:when=1"},
+         0,
+         "Wiped FILE: 0 bytes overwritten, then renamed and removed.",
+         Left::Nothing},
+        {"an interrupted write",
+         {"pwrite64:error=EINTR:when=1"},
+         0,
+         "Wiped FILE: 25 bytes overwritten, then renamed and removed.",
+         Left::Nothing},
+        {"a write that writes nothing",
+         {"pwrite64:retval=0:when=1"},
+         1,
+         "Wipe of FILE failed while overwriting it with random bytes: Input/output error.",
+         Left::AsItWas},
+        {"the look for the data",
+         {"lseek:error=EIO:when=1"},
+         1,
+         "Not wiped: FILE cannot be examined for the parts that hold data: Input/output error.",
+         Left::AsItWas},
+        {"the look for a hole",
+         {"lseek:error=ENXIO:when=2"},
+         1,
+         "Not wiped: FILE cannot be examined for the parts that hold data: No such device or "
+         "address.",
+         Left::AsItWas},
+        {"the first write",
+         {"pwrite64:error=EIO:when=1"},
+         1,
+         "Wipe of FILE failed while overwriting it with random bytes: Input/output error.",
+         Left::AsItWas},
+        {"a write of zeros",
+         {"pwrite64:error=ENOSPC:when=2"},
+         1,
+         "Wipe of FILE failed while overwriting it with zeros: No space left on device.",
+         Left::Overwritten},
+        {"the random bytes' sync",
+         {"fsync:error=EIO:when=1"},
+         1,
+         "Wipe of FILE failed while overwriting it with random bytes: Input/output error.",
+         Left::Overwritten},
+        {"the zeros' sync",
+         {"fsync:error=EIO:when=2"},
+         1,
+         "Wipe of FILE failed while overwriting it with zeros: Input/output error.",
+         Left::Overwritten},
+        {"the rename",
+         {"renameat2:error=EIO"},
+         1,
+         "Wipe of FILE failed while renaming it: Input/output error.",
+         Left::Overwritten},
+        {"seven random names taken",
+         {"renameat2:error=EEXIST:when=1..7"},
+         0,
+         "Wiped FILE: 25 bytes overwritten, then renamed and removed.",
+         Left::Nothing},
+        {"every random name taken",
+         {"renameat2:error=EEXIST"},
+         1,
+         "Wipe of FILE failed while renaming it: File exists.",
+         Left::Overwritten},
+        {"no no-replace rename",
+         {"renameat2:error=EINVAL"},
+         0,
+         "Wiped FILE: 25 bytes overwritten, then renamed and removed.",
+         Left::Nothing},
+        {"no rename at all",
+         {"renameat2:error=EINVAL", "renameat:error=EACCES"},
+         1,
+         "Wipe of FILE failed while renaming it: Permission denied.",
+         Left::Overwritten},
+        {"the new name's sync",
+         {"fsync:error=EIO:when=3"},
+         1,
+         "Wipe of FILE failed while putting its new name on the disk: Input/output error; its "
+         "overwritten "
+         "content is left as \"HIDDEN\" in the same folder.",
+         Left::Hidden},
+        {"the truncate",
+         {"ftruncate:error=EIO"},
+         1,
+         "Wipe of FILE failed while truncating it: Input/output error; its overwritten content is "
+         "left as "
+         "\"HIDDEN\" in the same folder.",
+         Left::Hidden},
+        {"the truncate's sync",
+         {"fsync:error=EIO:when=4"},
+         1,
+         "Wipe of FILE failed while truncating it: Input/output error; its overwritten content is "
+         "left as "
+         "\"HIDDEN\" in the same folder.",
+         Left::Hidden},
+        {"the removal",
+         {"unlinkat:error=EIO"},
+         1,
+         "Wipe of FILE failed while removing it: Input/output error; its overwritten content is "
+         "left as "
+         "\"HIDDEN\" in the same folder.",
+         Left::Hidden},
+        {"the removal's sync",
+         {"fsync:error=EIO:when=5"},
+         1,
+         "Wipe of FILE failed while putting its removal on the disk: Input/output error.",
+         Left::Nothing},
+    };
+    static const std::regex hidden(R"(\.tarn-wipe-[0-9a-f]{16})");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path folder = fs::canonical(dir.path());
+        WriteFile(folder / "letter.txt", original);
+        std::vector<std::string> argv = {"/usr/bin/strace", "-qq", "-o", "/dev/null"};
+        for (const std::string& injected : c.injected) {
+            argv.insert(argv.end(), {"-e", "inject=" + injected});
+        }
+        argv.insert(argv.end(), {TARN_SDEL_PATH, "letter.txt"});
+        const auto run = testing::RunProgram(Answering("y\n", argv), folder, SanitizerOptions(),
+                                             std::chrono::seconds(60));
+        ASSERT_TRUE(run.finished);
+        if (run.output.starts_with("strace: ") &&
+            run.output.find("Operation not permitted") != std::string::npos) {
+            GTEST_SKIP() << "strace cannot trace here: " << run.output;
+        }
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        std::string told = c.told + "\n";
+        told.replace(told.find("FILE"), 4, "\"" + (folder / "letter.txt").string() + "\"");
+        EXPECT_NE(std::regex_replace(run.output, hidden, "HIDDEN").find(told), std::string::npos)
+            << run.output;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        switch (c.left) {
+            case Left::AsItWas:
+                EXPECT_EQ(names, std::vector<std::string>{"letter.txt"});
+                EXPECT_EQ(ReadFile(folder / "letter.txt"), original);
+                break;
+            case Left::Overwritten:
+                EXPECT_EQ(names, std::vector<std::string>{"letter.txt"});
+                EXPECT_EQ(ReadFile(folder / "letter.txt").size(), original.size());
+                EXPECT_NE(ReadFile(folder / "letter.txt"), original);
+                break;
+            case Left::Hidden:
+                ASSERT_EQ(names.size(), 1u);
+                EXPECT_TRUE(std::regex_match(names.front(), hidden)) << names.front();
+                EXPECT_NE(ReadFile(folder / names.front()), original);
+                break;
+            case Left::Nothing:
+                EXPECT_EQ(names, std::vector<std::string>{});
+                break;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarn

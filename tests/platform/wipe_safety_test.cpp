@@ -80,7 +80,8 @@ TEST(TarnSdel, RefusesANameItMayNotRemoveAndLeavesTheFileAsItWas) {
     ASSERT_NE(nobody, 0u);
     const gid_t nogroup = NobodysGroup();
 
-    enum class Who { Root, Nobody };
+    // The last: "nobody" with the one capability of acting as any file's owner.
+    enum class Who { Root, Nobody, NobodyAsAnyOwner };
     const struct {
         const char* name;
         mode_t folderMode;
@@ -101,6 +102,10 @@ TEST(TarnSdel, RefusesANameItMayNotRemoveAndLeavesTheFileAsItWas) {
          false, "Wiped"},
         {"another user's file, folder open to all", 0777, Who::Root, Who::Root, Who::Nobody, false,
          "Wiped"},
+        {"another user's file, another user's sticky folder, as root", 01777, Who::Nobody,
+         Who::Nobody, Who::Root, false, "Wiped"},
+        {"another user's file, sticky folder, acting as any owner", 01777, Who::Root, Who::Root,
+         Who::NobodyAsAnyOwner, false, "Wiped"},
     };
     const std::string secret(10000, 'S');
     for (const auto& c : cases) {
@@ -111,7 +116,7 @@ TEST(TarnSdel, RefusesANameItMayNotRemoveAndLeavesTheFileAsItWas) {
         const fs::path file = folder / "secret.txt";
         fs::create_directory(folder);
         WriteFile(file, secret);
-        const auto idOf = [&](Who who) { return who == Who::Nobody ? nobody : 0; };
+        const auto idOf = [&](Who who) { return who == Who::Root ? 0 : nobody; };
         ASSERT_EQ(::chown(file.c_str(), idOf(c.fileOwner), nogroup), 0);
         ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
         ASSERT_EQ(::chown(folder.c_str(), idOf(c.folderOwner), nogroup), 0);
@@ -122,7 +127,10 @@ TEST(TarnSdel, RefusesANameItMayNotRemoveAndLeavesTheFileAsItWas) {
         }
 
         std::vector<std::string> argv = {kSdel, file};
-        if (c.runAs == Who::Nobody) {
+        if (c.runAs == Who::NobodyAsAnyOwner) {
+            argv.insert(argv.begin(), {"--inh-caps=+fowner", "--ambient-caps=+fowner"});
+        }
+        if (c.runAs != Who::Root) {
             argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody),
                                        "--regid=" + std::to_string(nogroup), "--clear-groups"});
         }

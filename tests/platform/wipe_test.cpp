@@ -219,6 +219,94 @@ TEST(TarnSdel, WipesOrRefusesWithAStatusAndOneLine) {
     }
 }
 
+constexpr const char* kSdelHelp =
+    "Usage: tarn-sdel [--] FILE\n"
+    "\n"
+    "Shows FILE's full name and size and asks \"It cannot be brought back. Wipe it (y/N)?\";\n"
+    "only \"y\" wipes, anything else (Enter included) leaves the file as it was. The answer is\n"
+    "read from standard input, whether that is a terminal or not; when it ends before an\n"
+    "answer (as /dev/null does), the answer is No. A script that means to wipe writes \"y\".\n"
+    "\n"
+    "A wipe overwrites FILE in place, once with random bytes and once with zeros, and puts each\n"
+    "pass on the disk; then renames it to a random name in its folder, truncates it and removes\n"
+    "it, each step on the disk before the next. Only the parts of a sparse file that hold data\n"
+    "are overwritten: its holes stay holes, so a wipe does not fill the disk with zeros.\n"
+    "\n"
+    "It refuses, touching nothing, a missing file, a directory, a symbolic link, a file with\n"
+    "other hard links, a device, a pipe or a socket; a file whose name you may not remove (its\n"
+    "folder is not writable for you, is append-only, or is sticky, like /tmp, and the file\n"
+    "belongs to another user); and a file larger than its file size limit (ulimit -f) allows.\n"
+    "\n"
+    "Exit status: 0 when the file was wiped. 1 when it was not: \"Not wiped:\" means the file\n"
+    "is as it was (refused, or the answer was not \"y\"); \"Wipe of ... failed\" means a step\n"
+    "failed partway (such as a write error) and the message says what is left. 2 for a wrong\n"
+    "command line.\n"
+    "\n"
+    "What overwriting cannot do: on journaling file systems (such as ext4 with data journaling)\n"
+    "and copy-on-write file systems (such as btrfs) older copies of the content may stay in\n"
+    "blocks the file no longer uses; SSDs and flash memory move writes elsewhere "
+    "(wear-levelling),\n"
+    "so the old content may stay on the device; backups and snapshots keep their own copies.\n"
+    "Only encrypting the whole disk protects against these.\n";
+
+// Everything tarn-sdel prints for a command line and what is typed, beside a one-byte file.
+TEST(TarnSdel, PrintsAllItSaysWordForWord) {
+    const fs::path sdel = TARN_SDEL_PATH;
+    TempDir dir;
+    const std::string folder = fs::canonical(dir.path()).string();
+    const std::string usage = "Usage: tarn-sdel FILE   (tarn-sdel --help for details)\n";
+    const std::string question =
+        "File: " + folder + "/one\nSize: 1 byte\nIt cannot be brought back. Wipe it (y/N)? ";
+    const std::string kept = "Not wiped: you did not answer \"y\"; the file is as it was.\n";
+    const std::string wiped =
+        "Wiped \"" + folder + "/one\": 1 bytes overwritten, then renamed and removed.\n";
+    const struct {
+        std::vector<std::string> words;
+        const char* typed;
+        int exitCode;
+        std::string output;
+        bool errorsShown = true;  // false: standard error goes to /dev/null
+    } cases[] = {
+        {{"--help"}, "", 0, kSdelHelp},
+        {{"-h"}, "", 0, kSdelHelp},
+        {{}, "", 2, usage},
+        {{"one", "two"}, "", 2, usage},
+        {{"--help", "one"}, "", 2, usage},
+        {{"-x", "--"}, "", 2, usage},
+        {{"--", "one", "two"}, "", 2, usage},
+        {{"one"}, "n\n", 1, question + kept + kClosing},
+        {{"one"}, "", 1, question + "\n" + kept + kClosing},
+        {{"--", "one"}, "N\n", 1, question + kept + kClosing},
+        {{"--", "--help"},
+         "y\n",
+         1,
+         "Not wiped: \"" + folder + "/--help\" does not exist.\n" + kClosing},
+        // A refusal is an error; what was wiped is the program's output.
+        {{"one"}, "n\n", 1, question + kClosing, false},
+        {{"--", "--help"}, "y\n", 1, kClosing, false},
+        {{}, "", 2, "", false},
+        {{"one"}, "y\n", 0, question + wiped + kClosing, false},
+        {{"one"}, "y\n", 0, question + wiped + kClosing},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const auto& word : c.words) {
+            trace += "[" + word + "]";
+        }
+        SCOPED_TRACE(trace + " typing " + c.typed);
+        WriteFile(dir / "one", "1");
+        std::vector<std::string> argv = {sdel.string()};
+        if (!c.errorsShown) {
+            argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>/dev/null", sdel.string()};
+        }
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        const auto run = testing::RunProgram(Answering(c.typed, argv), dir.path());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(fs::exists(dir / "one"), c.output.find("Wiped") == std::string::npos);
+    }
+}
+
 TEST(TarnSdel, AsksWithTheFullNameAndSizeAndOnlyYesWipes) {
     const fs::path sdel = TARN_SDEL_PATH;
     const struct {

@@ -19,7 +19,9 @@ root=$work/root
 archive=$work/archive
 export APT_CONFIG=$work/apt.conf DPKG_ROOT=$root
 
-# A package shipping /usr/bin/NAME...; SCRIPT is its postinst, "-" for none.
+# A package shipping /usr/bin/NAME...; SCRIPT is its postinst, "-" for none; $fields, when
+# set, holds more lines of its control file.
+fields=
 make_package() {
     local package=$1 depends=$2 script=$3 name
     shift 3
@@ -35,6 +37,7 @@ make_package() {
         echo "Architecture: all"
         echo "Maintainer: Tarn <tarn@localhost>"
         [[ -z $depends ]] || echo "Depends: $depends"
+        [[ -z $fields ]] || echo "$fields"
         echo "Description: a package of the scratch archive"
     } >"$folder/DEBIAN/control"
     if [[ $script != - ]]; then
@@ -58,6 +61,12 @@ make_package scratch-xfce "" "$(terminal xfce4-terminal.wrapper 40)" xfce4-termi
 # Fail once what they depend on is set up.
 make_package broken "highterm" "exit 1" broken
 make_package broken-terminals "scratch-xterm, scratch-xfce" "exit 1" broken-terminals
+# One that brings another's name with it, as Node.js from another archive brings npm, and the
+# package of that name, which would take its place.
+fields="Provides: provided
+Conflicts: provided
+Replaces: provided" make_package bundle "" - bundle
+make_package provided "" - provided
 for deb in "$archive"/*.deb; do
     dpkg-deb --field "$deb"
     echo "Filename: ./${deb##*/}"
@@ -127,6 +136,15 @@ for entry in "${cases[@]}"; do
     [[ $(choice) == "$after" ]] || fail "x-terminal-emulator is '$(choice)', not '$after': $(cat "$work/out")"
 done
 
+# A line of alternatives in a user's German locale, where apt names its fields in German: the
+# first alternative the archive carries is the one installed.
+case="alternatives, in German"
+new_root
+LC_ALL=de_DE.UTF-8 ensure "no-such-package | highterm"
+((status == 0)) || fail "exit status $status: $(cat "$work/out")"
+[[ $(dpkg-query -W -f='${Status}' highterm 2>/dev/null) == "install ok installed" ]] ||
+    fail "highterm is not installed: $(cat "$work/out")"
+
 # Each lock apt takes, held by another process for a while: ensure-packages says that it waits,
 # and installs once the lock is free.
 for lock in var/lib/dpkg/lock-frontend var/lib/dpkg/lock var/lib/apt/lists/lock var/cache/apt/archives/lock; do
@@ -152,6 +170,17 @@ time.sleep(3)' "$root/$lock" "$work/held" &
     ((SECONDS - start >= 2)) || fail "did not wait"
     holder=
 done
+
+# A name an installed package provides counts as installed: nothing is installed in its place.
+case="a name an installed package provides"
+new_root
+apt-get install -y -qq bundle >/dev/null
+ensure provided
+((status == 0)) || fail "exit status $status: $(cat "$work/out")"
+[[ $(dpkg-query -W -f='${Status}' bundle 2>/dev/null) == "install ok installed" ]] ||
+    fail "bundle was removed: $(cat "$work/out")"
+[[ $(dpkg-query -W -f='${Status}' provided 2>/dev/null) != "install ok installed" ]] ||
+    fail "provided was installed in its place: $(cat "$work/out")"
 
 ((failures == 0)) || exit 1
 echo "scripts/ensure-packages waited for the locks and left x-terminal-emulator as it was in every case."

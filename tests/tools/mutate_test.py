@@ -113,6 +113,32 @@ class Operators(unittest.TestCase):
                    if m.new == ""}
         self.assertEqual(removed, {2, 8})
 
+    def test_the_break_that_ends_a_switch_is_left_alone(self):
+        code = """\
+            void F(int k) {
+                switch (k) {
+                    case 1:
+                        Go();
+                        break;
+                    case 2: {
+                        Stop();
+                        break;
+                    }
+                    default:
+                        Wait();
+                        break;
+                }
+                while (more) {
+                    if (done) {
+                        break;
+                    }
+                }
+            }
+        """
+        removed = {m.line for m in mutants.mutants_of("src/x.cpp", textwrap.dedent(code))
+                   if m.new == ""}
+        self.assertEqual(removed, {4, 5, 7, 8, 11, 16})
+
     def test_a_forced_loop_is_only_ever_false(self):
         self.assertEqual(news("void F() {\n    while (busy) {\n    }\n}\n"),
                          {2: ["while (!(busy)) {", "while (false) {"]})

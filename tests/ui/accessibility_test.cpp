@@ -7,17 +7,23 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
 
 #include "invocation/launcher_script.h"
 #include "messages/messages.h"
+#include "support/languages.h"
 #include "support/window_flow.h"
 #include "ui/window_table.h"
+#include "ui/windows/main_window.h"
 
 namespace tarn {
 namespace {
@@ -399,27 +405,33 @@ TEST_F(AccessibilityTest, AfterAMessageTheFocusIsOnTheBoxItIsAbout) {
         {WindowId::Decrypt, messages::FileError(), kOk},
     };
     ui::MessageBoxSink boxes;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::ObjectName(c.window) + std::string(" ") + c.message.text);
-        QWidget& window = ShowAndWait(context, c.window);
-        Find<QWidget>(window, kOk).setFocus();
-        bool dismissed = false;
-        QTimer::singleShot(0, [&] {
-            QWidget* box = nullptr;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()); },
-                                        testing::kWaitMs));
-            if (box != nullptr) {
-                EXPECT_EQ(box->windowTitle(), QString::fromStdString(c.message.title));
-                QTest::keyClick(box, Qt::Key_Return);
-                dismissed = true;
-            }
-        });
-        boxes.Show(c.message);
-        EXPECT_TRUE(dismissed);
-        // The window takes it back with the focus when the box has gone.
-        ASSERT_NE(window.focusWidget(), nullptr);
-        EXPECT_EQ(window.focusWidget()->objectName(), QLatin1String(c.focused));
-        window.close();
+    // The box a message is about is found in every language, whatever its caption says.
+    for (const std::string& language : testing::EnglishAndLanguages()) {
+        const testing::InLanguage speaking(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(language + " " + testing::ObjectName(c.window) + " " + c.message.text);
+            QWidget& window = ShowAndWait(context, c.window);
+            Find<QWidget>(window, kOk).setFocus();
+            bool dismissed = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* box = nullptr;
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] { return (box = QApplication::activeModalWidget()); }, testing::kWaitMs));
+                if (box != nullptr) {
+                    EXPECT_EQ(box->windowTitle(),
+                              QCoreApplication::translate("Messages", c.message.title.c_str()));
+                    QTest::keyClick(box, Qt::Key_Return);
+                    dismissed = true;
+                }
+            });
+            boxes.Show(c.message);
+            EXPECT_TRUE(dismissed);
+            // The window takes it back with the focus when the box has gone.
+            ASSERT_NE(window.focusWidget(), nullptr);
+            EXPECT_EQ(window.focusWidget()->objectName(), QLatin1String(c.focused));
+            window.close();
+            testing::Settle();
+        }
     }
 }
 
@@ -462,6 +474,75 @@ TEST_F(AccessibilityTest, ASharedAltLetterMovesTheFocusBetweenItsControlsAndPres
     }
     EXPECT_TRUE(starter.started.empty());
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// The Alt letter of a caption ("&File", "ファイル(&F)"), upper case; 0 when it has none.
+int AltLetter(const QString& caption) {
+    const QKeySequence letter = QKeySequence::mnemonic(caption);
+    return letter.isEmpty() ? 0 : letter[0].key();
+}
+
+// The captions that answer Alt letters in each place where letters must differ: a window's
+// buttons and boxes, the menu bar, each drop-down; by the control's name.
+using LetterGroups = std::map<std::string, std::map<std::string, QString>>;
+
+LetterGroups LetterGroupsOf(ui::AppContext& context) {
+    LetterGroups groups;
+    for (const ui::WindowKind& kind : ui::WindowTable()) {
+        QWidget& window = testing::Open(kind.make, context);
+        for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+            groups[kind.objectName][button->objectName().toStdString()] = button->text();
+        }
+        delete &window;
+    }
+    ui::MainWindow main(context);
+    for (QAction* entry : main.menuBar()->actions()) {
+        groups["menu bar"][entry->text().toStdString()] = entry->text();
+        if (QMenu* menu = entry->menu()) {
+            for (QAction* item : menu->actions()) {
+                if (!item->isSeparator()) {
+                    groups[menu->objectName().toStdString()][item->objectName().toStdString()] =
+                        item->text();
+                }
+            }
+        }
+    }
+    return groups;
+}
+
+// In every language each place's Alt letters differ, and a control with a letter in English
+// has one in every language. English keeps the two pairs it has always shared.
+TEST_F(AccessibilityTest, AltLettersDifferWithinEachWindowInEveryLanguage) {
+    const std::set<std::pair<std::string, int>> kSharedInEnglish = {
+        {testing::ObjectName(WindowId::KeyPanel), Qt::Key_C},
+        {testing::ObjectName(WindowId::Settings), Qt::Key_O},
+    };
+    const LetterGroups english = LetterGroupsOf(context);
+    ASSERT_TRUE(english.contains("menu bar"));
+    for (const std::string& language : testing::EnglishAndLanguages()) {
+        SCOPED_TRACE(language);
+        const testing::InLanguage speaking(language);
+        const LetterGroups groups = LetterGroupsOf(context);
+        ASSERT_EQ(groups.size(), english.size());
+        for (const auto& [place, captions] : groups) {
+            SCOPED_TRACE(place);
+            std::map<int, QString> taken;
+            for (const auto& [control, caption] : captions) {
+                SCOPED_TRACE(control + " \"" + caption.toStdString() + "\"");
+                const int letter = AltLetter(caption);
+                if (english.at(place).contains(control)) {
+                    EXPECT_EQ(letter != 0, AltLetter(english.at(place).at(control)) != 0);
+                }
+                if (letter == 0) {
+                    continue;
+                }
+                const bool shared = language == "en" && kSharedInEnglish.contains({place, letter});
+                EXPECT_TRUE(!taken.contains(letter) || shared)
+                    << "its letter is also " << taken[letter].toStdString() << "'s";
+                taken[letter] = caption;
+            }
+        }
+    }
 }
 
 TEST_F(AccessibilityTest, AMessageBoxNamesItsIcon) {

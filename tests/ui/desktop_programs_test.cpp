@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -59,7 +62,18 @@ TEST_F(DesktopProgramsTest, NothingInstalledGivesNothingToStart) {
          {DesktopProgram::TextEditor, DesktopProgram::WordProcessor, DesktopProgram::TarnHelp,
           DesktopProgram::PgpGuide, DesktopProgram::GnuPgManual}) {
         EXPECT_TRUE(Command(program).empty());
+        // Nothing is tried, so nothing fails to start.
+        SystemDesktopStarter starter({}, [this] { return Lookup(); });
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(starter.Start(program));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     }
+}
+
+TEST_F(DesktopProgramsTest, ATerminalAloneIsNoEditor) {
+    Install("xterm");
+    EXPECT_TRUE(Command(DesktopProgram::TextEditor).empty());
+    EXPECT_TRUE(Command(DesktopProgram::WordProcessor).empty());
 }
 
 TEST_F(DesktopProgramsTest, EditorsAreTakenInOrderOfPreferenceAndNanoNeedsATerminal) {
@@ -74,6 +88,32 @@ TEST_F(DesktopProgramsTest, EditorsAreTakenInOrderOfPreferenceAndNanoNeedsATermi
     const std::string office = Install("libreoffice");
     EXPECT_EQ(Command(DesktopProgram::WordProcessor),
               (std::vector<std::string>{office, "--writer"}));
+}
+
+// Installed from the least wanted up, each program found is taken over every one before it.
+TEST_F(DesktopProgramsTest, EveryEditorAndViewerIsFoundAndTheMoreWantedOneIsTaken) {
+    const struct {
+        DesktopProgram program;
+        std::vector<const char*> leastWantedFirst;
+    } cases[] = {
+        {DesktopProgram::TextEditor,
+         {"geany", "leafpad", "featherpad", "pluma", "xed", "kwrite", "kate", "gnome-text-editor",
+          "gedit", "mousepad"}},
+        {DesktopProgram::TarnHelp,
+         {"chromium", "firefox", "firefox-esr", "x-www-browser", "xdg-open"}},
+    };
+    const std::string page = Page("tarn.html");
+    for (const auto& c : cases) {
+        for (const char* name : c.leastWantedFirst) {
+            SCOPED_TRACE(name);
+            const std::string installed = Install(name);
+            std::vector<std::string> expected = {installed};
+            if (c.program == DesktopProgram::TarnHelp) {
+                expected.push_back(page);
+            }
+            EXPECT_EQ(Command(c.program), expected);
+        }
+    }
 }
 
 TEST_F(DesktopProgramsTest, WithoutAnEditorOfTheListTheDesktopsDefaultForTextThenSensibleEditor) {
@@ -233,6 +273,40 @@ TEST_F(DesktopProgramsTest, TheOpenersExitStatusSaysWhetherThePageShowed) {
         auto result = ended.get_future();
         ASSERT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready);
         EXPECT_EQ(result.get(), std::make_pair(DesktopProgram::TarnHelp, c.status));
+    }
+}
+
+// Only the opener's end is told: an editor that ends with a failure status said so itself.
+TEST_F(DesktopProgramsTest, OnlyTheOpenersEndIsTold) {
+    Page("tarn.html");
+    // The editor fails at once; the opener ends later, once the editor has.
+    Install("mousepad");
+    testing::WriteFile(root / "bin" / "mousepad",
+                       "#!/bin/sh\n: > '" + (root / "edited").string() + "'\nexit 3\n");
+    Install("xdg-open");
+    testing::WriteFile(root / "bin" / "xdg-open",
+                       "#!/bin/sh\nwhile [ ! -e '" + (root / "edited").string() +
+                           "' ]; do sleep 0.05; done\nsleep 0.5\nexit 0\n");
+    std::mutex mutex;
+    std::vector<std::pair<DesktopProgram, int>> told;
+    std::promise<void> openerEnded;
+    SystemDesktopStarter starter(
+        [&](DesktopProgram program, int status) {
+            const std::lock_guard lock(mutex);
+            told.emplace_back(program, status);
+            if (program == DesktopProgram::TarnHelp) {
+                openerEnded.set_value();
+            }
+        },
+        [this] { return Lookup(); });
+    ASSERT_TRUE(starter.Start(DesktopProgram::TextEditor));
+    ASSERT_TRUE(starter.Start(DesktopProgram::TarnHelp));
+    ASSERT_EQ(openerEnded.get_future().wait_for(std::chrono::seconds(30)),
+              std::future_status::ready);
+    {
+        const std::lock_guard lock(mutex);
+        EXPECT_EQ(told,
+                  (std::vector<std::pair<DesktopProgram, int>>{{DesktopProgram::TarnHelp, 0}}));
     }
 }
 

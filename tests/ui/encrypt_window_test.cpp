@@ -146,6 +146,7 @@ TEST_F(EncryptWindowTest, EveryWayOfTickingIdeaTakesAwayTheUserIdBox) {
         EXPECT_TRUE(messages.shown.empty());
         EXPECT_EQ(starter.started,
                   (std::vector<CommandLine>{{Script() + " -C a.txt", own.path()}}));
+        EXPECT_TRUE(testing::Closes(window));
     }
 }
 

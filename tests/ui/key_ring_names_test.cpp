@@ -162,7 +162,7 @@ TEST_F(KeyRingNamesTest, EveryUserIdBoxOffersTheKeysItsCommandActsOn) {
         testing::ChooseRow(box, c.ownKeysOnly ? mineRow : otherRow);
         testing::Click(dialog, testing::kOk);
         EXPECT_EQ(starter.started, (std::vector<CommandLine>{{c.command, own.path().string()}}));
-        testing::Settle();
+        EXPECT_TRUE(testing::Closes(dialog));
     }
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -368,6 +368,7 @@ exec /usr/bin/gpg "$@"
     EXPECT_FALSE(testing::UserIdList(box).isVisible());
     testing::Click(window, testing::kOk);
     EXPECT_EQ(starter.started, (std::vector<CommandLine>{{Script() + " -E a.txt bo", own.path()}}));
+    EXPECT_TRUE(testing::Closes(window));
 
     testing::WriteFile(held.folder() / "go", "");
     QWidget& next = testing::Open(&ui::MakeViewKeysWindow, context);

@@ -1,12 +1,15 @@
 #include "ui/windows/settings_window.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <clocale>
 #include <filesystem>
 #include <optional>
 
 #include "invocation/launcher_script.h"
 #include "messages/messages.h"
 #include "settings/settings.h"
+#include "support/languages.h"
 #include "support/window_flow.h"
 
 namespace tarn {
@@ -248,6 +251,32 @@ TEST_F(SettingsWindowTest, AFailedWriteKeepsTheWindowAndNothingIsTakenForSaved) 
         testing::Settle();
     }
 }
+
+// The files are data: in every language, and in its locale, OK writes them byte for byte as in
+// English, while the window itself speaks the language.
+class SettingsInLanguageTest : public SettingsWindowTest,
+                               public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(SettingsInLanguageTest, OkWritesTheSameFilesAsInEnglish) {
+    const std::string& language = GetParam();
+    const std::string locale = testing::LocaleOf(language);
+    ASSERT_NE(std::setlocale(LC_ALL, locale.c_str()), nullptr)
+        << locale << ": scripts/ensure-locales makes the languages' locales";
+    const testing::InLanguage shown(language);
+    QWidget& window = ShowAndWait(context, WindowId::Settings);
+    EXPECT_EQ(Find<QPushButton>(window, testing::kOk).text(),
+              QCoreApplication::translate("SettingsWindow", "&OK"));
+    testing::Tick(window, settings::kSeparate, false);
+    testing::Type(window, settings::kPath, "/usr/local/bin/pgp");
+    Ok();
+    std::setlocale(LC_ALL, "C.UTF-8");
+    ExpectFiles(HandSaved("TFTFFTFFFF"), Script("/usr/local/bin/pgp"));
+    EXPECT_EQ(messages.shown, saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SettingsInLanguageTest,
+                         ::testing::ValuesIn(testing::EnglishAndLanguages()),
+                         [](const auto& param) { return param.param; });
 
 using SettingsPathBoxTest = testing::WindowTest;
 

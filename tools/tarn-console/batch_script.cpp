@@ -7,6 +7,7 @@
 #include "files/text_file.h"
 #include "invocation/ascii_case.h"
 #include "invocation/words.h"
+#include "messages/translatable.h"
 
 namespace tarn {
 
@@ -93,16 +94,18 @@ BatchLine ReadLine(std::string_view raw) {
     if (std::find(kUnsupportedCommands.begin(), kUnsupportedCommands.end(), name) !=
         kUnsupportedCommands.end()) {
         result.kind = BatchLine::Kind::Unsupported;
-        result.text = "the command \"" + name + "\" is not supported here";
+        result.text = Translatable("the command \"%1\" is not supported here");
+        result.subject = name;
     } else if (HasUnquotedOperator(line)) {
         result.kind = BatchLine::Kind::Unsupported;
-        result.text = "redirections, pipes and \"&\" are not supported here";
+        result.text = Translatable("redirections, pipes and \"&\" are not supported here");
     } else {
         result.kind = BatchLine::Kind::Command;
         result.words = SplitWords(line);
         if (!result.words.empty() && IsBatchScriptName(result.words.front())) {
             result.kind = BatchLine::Kind::Unsupported;
-            result.text = "running another batch script from a script is not supported here";
+            result.text =
+                Translatable("running another batch script from a script is not supported here");
             result.words.clear();
         }
     }

@@ -18,10 +18,11 @@ struct BatchLine {
         Unsupported,  // text says why it is skipped
     };
     Kind kind = Kind::Nothing;
-    int number = 0;                  // counting from 1
-    bool quiet = false;              // began with "@": never shown before it runs
-    std::string source;              // the line without "@" and leading blanks, as it is shown
-    std::string text;                // EchoText: the text; Unsupported: why it is skipped
+    int number = 0;       // counting from 1
+    bool quiet = false;   // began with "@": never shown before it runs
+    std::string source;   // the line without "@" and leading blanks, as it is shown
+    std::string text;     // EchoText: the text; Unsupported: why it is skipped, as a form
+    std::string subject;  // Unsupported: what the form's %1 names
     std::vector<std::string> words;  // Command: split by the word rules, not yet expanded
 };
 

@@ -16,6 +16,9 @@
 #include "files/text_file.h"
 #include "invocation/escaped_text.h"
 #include "invocation/words.h"
+#include "messages/form.h"
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "platform/program_search.h"
 
 extern char** environ;
@@ -33,13 +36,13 @@ struct ResolvedProgram {
 ResolvedProgram CheckFile(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        return {{}, errno == ENOENT ? "not found" : std::string(::strerror(errno))};
+        return {{}, errno == ENOENT ? Translated("not found") : std::string(::strerror(errno))};
     }
     if (S_ISDIR(st.st_mode)) {
-        return {{}, "it is a directory"};
+        return {{}, Translated("it is a directory")};
     }
     if (::access(path.c_str(), X_OK) != 0) {
-        return {{}, "not executable"};
+        return {{}, Translated("not executable")};
     }
     return {path, {}};
 }
@@ -52,19 +55,19 @@ ResolvedProgram SearchPath(const std::string& name) {
         case ProgramProblem::None:
             return {found.path, {}};
         case ProgramProblem::NotExecutable:
-            return {{}, "not executable"};
+            return {{}, Translated("not executable")};
         case ProgramProblem::Folder:
-            return {{}, "only a directory of that name is on PATH"};
+            return {{}, Translated("only a directory of that name is on PATH")};
         case ProgramProblem::RelativePath:
         case ProgramProblem::NotFound:
             break;
     }
-    return {{}, "not found on PATH"};
+    return {{}, Translated("not found on PATH")};
 }
 
 // A relative path with a folder would be found from the working directory, which for a file
 // operation is the chosen file's folder: only full paths and bare names are run.
-constexpr const char* kRelativePath = "a path with a folder must begin with \"/\"";
+constexpr const char* kRelativePath = Translatable("a path with a folder must begin with \"/\"");
 
 bool IsRelativePathWithFolder(const std::string& name) {
     return !name.starts_with('/') && name.find('/') != std::string::npos;
@@ -72,7 +75,7 @@ bool IsRelativePathWithFolder(const std::string& name) {
 
 ResolvedProgram Resolve(const std::string& name, ProgramLookup lookup) {
     if (IsRelativePathWithFolder(name)) {
-        return {{}, kRelativePath};
+        return {{}, Translated(kRelativePath)};
     }
     if (name.starts_with('/')) {
         return CheckFile(name);
@@ -86,11 +89,11 @@ ResolvedProgram Resolve(const std::string& name, ProgramLookup lookup) {
 std::string StartProblem(int error) {
     switch (error) {
         case ENOENT:
-            return "not found";
+            return Translated("not found");
         case EACCES:
-            return "not executable";
+            return Translated("not executable");
         case ENOEXEC:
-            return "not a program this system can run";
+            return Translated("not a program this system can run");
         default:
             return ::strerror(error);
     }
@@ -168,15 +171,15 @@ std::string ScriptProblem(const std::string& file) {
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
     if (!std::filesystem::exists(status)) {
-        return "not found";
+        return Translated("not found");
     }
     if (!std::filesystem::is_regular_file(status)) {
-        return "it is not a regular file";
+        return Translated("it is not a regular file");
     }
     if (std::filesystem::file_size(file, ec) > kSmallFileLimit && !ec) {
-        return "it is larger than " + std::to_string(kSmallFileLimit / 1024) + " KiB";
+        return TranslatedForm("it is larger than %1 KiB", {std::to_string(kSmallFileLimit / 1024)});
     }
-    return "it cannot be opened";
+    return Translated("it cannot be opened");
 }
 
 }  // namespace
@@ -194,7 +197,7 @@ bool ConsoleHost::RunProgram(const std::vector<std::string>& words, ProgramLooku
     const std::string& name = words.front();
     const ResolvedProgram program = Resolve(name, lookup);
     if (!program.problem.empty()) {
-        Report("cannot start " + Quoted(name) + ": " + program.problem + ".");
+        Report(TranslatedForm("cannot start %1: %2.", {Quoted(name), program.problem}));
         return false;
     }
     out_.flush();
@@ -202,24 +205,26 @@ bool ConsoleHost::RunProgram(const std::vector<std::string>& words, ProgramLooku
     const IgnoreInterrupts ignore;
     pid_t pid = 0;
     if (const int error = Spawn(program.path, words, pid); error != 0) {
-        Report("cannot start " + Quoted(name) + ": " + StartProblem(error) + ".");
+        Report(TranslatedForm("cannot start %1: %2.", {Quoted(name), StartProblem(error)}));
         return false;
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
-            Report("lost track of " + Quoted(name) + ": " + ::strerror(errno) + ".");
+            const std::string why = ::strerror(errno);
+            Report(TranslatedForm("lost track of %1: %2.", {Quoted(name), why}));
             return false;
         }
     }
     if (WIFSIGNALED(status)) {
         const int signal = WTERMSIG(status);
-        Report(Quoted(name) + " was killed by signal " + std::to_string(signal) + " (" +
-               ::strsignal(signal) + ").");
+        Report(TranslatedForm("%1 was killed by signal %2 (%3).",
+                              {Quoted(name), std::to_string(signal), ::strsignal(signal)}));
         return false;
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-        Report(Quoted(name) + " ended with status " + std::to_string(WEXITSTATUS(status)) + ".");
+        Report(TranslatedForm("%1 ended with status %2.",
+                              {Quoted(name), std::to_string(WEXITSTATUS(status))}));
         return false;
     }
     return true;
@@ -228,13 +233,15 @@ bool ConsoleHost::RunProgram(const std::vector<std::string>& words, ProgramLooku
 bool ConsoleHost::RunBatchScript(const std::string& script,
                                  const std::vector<std::string>& arguments) {
     if (IsRelativePathWithFolder(script)) {
-        Report("cannot read the script " + Quoted(script) + ": " + kRelativePath + ".");
+        Report(TranslatedForm("cannot read the script %1: %2.",
+                              {Quoted(script), Translated(kRelativePath)}));
         return false;
     }
     const std::string file = script.starts_with('/') ? script : "./" + script;
     const auto text = ReadSmallFile(file);
     if (!text) {
-        Report("cannot read the script " + Quoted(script) + ": " + ScriptProblem(file) + ".");
+        Report(TranslatedForm("cannot read the script %1: %2.",
+                              {Quoted(script), ScriptProblem(file)}));
         return false;
     }
     const BatchArguments batchArguments(script, arguments);
@@ -260,14 +267,15 @@ bool ConsoleHost::RunBatchScript(const std::string& script,
                 echo = line.kind == Kind::EchoOn;
                 break;
             case Kind::EchoState:
-                out_ << (echo ? "ECHO is on." : "ECHO is off.") << '\n';
+                out_ << (echo ? Translated("ECHO is on.") : Translated("ECHO is off.")) << '\n';
                 break;
             case Kind::EchoText:
                 out_ << EscapeControls(ExpandText(line.text, batchArguments)) << '\n';
                 break;
             case Kind::Unsupported:
-                Report(script + " line " + std::to_string(line.number) + " skipped: " + line.text +
-                       ".");
+                Report(TranslatedForm("%1 line %2 skipped: %3.",
+                                      {script, std::to_string(line.number),
+                                       TranslatedForm(line.text.c_str(), {line.subject})}));
                 break;
             case Kind::Command:
                 if (!words.empty()) {

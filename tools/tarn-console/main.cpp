@@ -1,4 +1,5 @@
 // tarn-console: the host that runs a command line in its console window.
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "batch_script.h"
 #include "console_host.h"
+#include "platform/message_catalogue.h"
 
 namespace {
 
@@ -19,6 +21,14 @@ void SetGpgTty() {
             ::setenv("GPG_TTY", name, 1);
         }
     }
+}
+
+// A starter that ignores SIGCHLD would have the kernel reap the programs before the host could
+// learn how they ended; the programs would inherit it too.
+void TakeBackChildSignals() {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    ::sigaction(SIGCHLD, &standard, nullptr);
 }
 
 // Keeps the window open until its terminal closes: end of input, or a hang-up, whose default
@@ -36,11 +46,14 @@ void WaitForTerminalToClose() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarn::UseMessageCatalogue();
     if (argc < 2) {
-        std::cerr << "Usage: tarn-console PROGRAM-OR-SCRIPT.BAT [WORD...]\n";
+        std::cerr << tarn::Translated("Usage: tarn-console PROGRAM-OR-SCRIPT.BAT [WORD...]")
+                  << '\n';
         return 2;
     }
     SetGpgTty();
+    TakeBackChildSignals();
     const std::vector<std::string> words(argv + 1, argv + argc);
     tarn::ConsoleHost host(std::cout, std::cerr);
     host.ShowCommandLine(words);

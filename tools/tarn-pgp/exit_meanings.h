@@ -7,7 +7,7 @@
 namespace tarn::pgp {
 
 // The last line of a run that failed: PGP's exit code and what it means, so that the user need
-// not look it up; empty for success.
+// not look it up, in the user's language (the number is the same in all); empty for success.
 std::string ExitLine(int code);
 
 }  // namespace tarn::pgp

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/exit_meanings.h"
 #include "tarn-pgp/operation_table.h"
 #include "tarn-pgp/output/file_modes.h"
@@ -11,6 +12,7 @@
 #include "tarn-pgp/terminal/interrupts.h"
 
 int main(int argc, char** argv) {
+    tarn::UseMessageCatalogue();
     // PGP made its files readable by the user alone; what is meant for others is opened up later
     // as the user's own umask says.
     tarn::pgp::KeepUsersUmask(::umask(S_IRWXG | S_IRWXO));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/operations/decrypt.h"
 #include "tarn-pgp/operations/encrypt_and_sign.h"
 #include "tarn-pgp/operations/key_adding.h"
@@ -10,6 +11,7 @@
 #include "tarn-pgp/operations/key_listing.h"
 #include "tarn-pgp/output/private_folder.h"
 #include "tarn-pgp/pgp2/pgp2.h"
+#include "tarn-pgp/sq/sq.h"
 #include "tarn-pgp/terminal/program_runner.h"
 
 namespace tarn::pgp {
@@ -86,6 +88,7 @@ std::string HelpText() {
         "gpg ends when tarn-pgp ends, and a private folder left by a run that was killed is\n"
         "wiped by the next run in that folder. Exit codes are PGP's.\n";
     text += OldDataHelp();
+    text += NewerDataHelp();
     return text;
 }
 
@@ -98,7 +101,7 @@ int RunPgpWords(const std::vector<std::string>& words, Console& console) {
     const PgpCommand& command = *parsed.command;
     const OperationRow* row = RowFor(command.operation);
     if (!row) {
-        console.Say("pgp: tarn-pgp cannot carry out this operation.");
+        console.Say(Translatable("pgp: tarn-pgp cannot carry out this operation."));
         return static_cast<int>(ExitCode::BadArguments);
     }
     // A screen reader reads the console, not the desktop's pass-phrase window.

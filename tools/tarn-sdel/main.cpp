@@ -12,17 +12,22 @@
 #include "files/resolved_name.h"
 #include "invocation/escaped_text.h"
 #include "invocation/progress_line.h"
+#include "messages/form.h"
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "platform/wipe.h"
 
 namespace {
 
-constexpr const char* kUsage = "Usage: tarn-sdel FILE   (tarn-sdel --help for details)";
+constexpr const char* kUsage =
+    tarn::Translatable("Usage: tarn-sdel FILE   (tarn-sdel --help for details)");
 
-// The last lines of every console window Tarn opens, as the launcher script prints them.
+// The last lines of every console window Tarn opens, as the launcher script prints them: the
+// script's lines, which stay as written in every language.
 constexpr const char* kClosingLines =
     ".\nClick on the 'X' button or press ALT+F4 to close this window.\n";
 
-constexpr const char* kHelp =
+constexpr const char* kHelp = tarn::Translatable(
     "Usage: tarn-sdel [--] FILE\n"
     "\n"
     "Shows FILE's full name and size and asks \"It cannot be brought back. Wipe it (y/N)?\";\n"
@@ -50,7 +55,30 @@ constexpr const char* kHelp =
     "blocks the file no longer uses; SSDs and flash memory move writes elsewhere "
     "(wear-levelling),\n"
     "so the old content may stay on the device; backups and snapshots keep their own copies.\n"
-    "Only encrypting the whole disk protects against these.\n";
+    "Only encrypting the whole disk protects against these.\n");
+
+// "y" wipes in every language, since scripts write it; so does the letter the question names in
+// the user's language ("j" in German, as gpg takes it there).
+bool IsYes(const std::string& answer) {
+    if (answer == "y" || answer == "Y") {
+        return true;
+    }
+    // TRANSLATORS: the letters that answer yes to "Wipe it (y/N)?", as gpg's own catalogue has
+    // them for its questions ("jJ" in German, "oO" in French); "y" and "Y" are taken as well.
+    const std::string_view letters = tarn::Translated("yY");
+    for (std::size_t at = 0; at < letters.size();) {
+        std::size_t length = 1;
+        while (at + length < letters.size() &&
+               (static_cast<unsigned char>(letters[at + length]) & 0xC0) == 0x80) {
+            ++length;
+        }
+        if (letters.substr(at, length) == answer) {
+            return true;
+        }
+        at += length;
+    }
+    return false;
+}
 
 // Asks about a regular file before anything is touched; other kinds are left to the wipe, which
 // refuses them with its own reason.
@@ -59,15 +87,18 @@ bool UserAgrees(const std::filesystem::path& file) {
     if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return true;
     }
-    std::cout << "File: " << tarn::EscapeControls(file.string()) << "\nSize: " << st.st_size
-              << (st.st_size == 1 ? " byte" : " bytes") << "\n"
-              << "It cannot be brought back. Wipe it (y/N)? " << std::flush;
+    const auto size = static_cast<unsigned long>(st.st_size);
+    std::cout << tarn::TranslatedForm("File: %1", {tarn::EscapeControls(file.string())}) << '\n'
+              << tarn::FilledForm(tarn::TranslatedCount("Size: %1 byte", "Size: %1 bytes", size),
+                                  {std::to_string(size)})
+              << '\n'
+              << tarn::Translated("It cannot be brought back. Wipe it (y/N)? ") << std::flush;
     std::string answer;
     if (!std::getline(std::cin, answer)) {
         std::cout << '\n';
         return false;
     }
-    return answer == "y" || answer == "Y";
+    return IsYes(answer);
 }
 
 int Finish(int status) {
@@ -78,14 +109,15 @@ int Finish(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarn::UseMessageCatalogue();
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::cout << kHelp;
+        std::cout << tarn::Translated(kHelp);
         return 0;
     }
     // "--" lets a name that begins with "-" through.
     const bool marked = argc == 3 && std::strcmp(argv[1], "--") == 0;
     if (argc != 2 && !marked) {
-        std::cerr << kUsage << '\n';
+        std::cerr << tarn::Translated(kUsage) << '\n';
         return 2;
     }
     // The name shown is the name wiped: its folder as the kernel finds it, so "link/../x" is
@@ -96,7 +128,8 @@ int main(int argc, char** argv) {
         file = given;
     }
     if (!UserAgrees(file)) {
-        std::cerr << "Not wiped: you did not answer \"y\"; the file is as it was.\n";
+        std::cerr << tarn::Translated("Not wiped: you did not answer \"y\"; the file is as it was.")
+                  << '\n';
         return Finish(1);
     }
     tarn::WipeProgress progress;
@@ -104,7 +137,7 @@ int main(int argc, char** argv) {
     // On a terminal only: a log would keep every drawing of the line.
     if (::isatty(STDOUT_FILENO) == 1) {
         // Both passes count: the bytes are twice the size.
-        line.emplace("Wiping (2 passes)",
+        line.emplace(tarn::Translated("Wiping (2 passes)"),
                      [](std::string_view text) { std::cout << text << std::flush; });
         progress = [&line](std::uint64_t written, std::uint64_t total) {
             line->Update(written, total);

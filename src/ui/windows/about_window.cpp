@@ -47,11 +47,14 @@ const std::array kTabOrder = {"Command1"};
 class AboutWindow final : public QWidget {
   public:
     explicit AboutWindow(AppContext& context) {
-        DialogBuilder build(*this, {ObjectNameOf(WindowId::About), "About Tarn ...", 5580, 3555,
+        DialogBuilder build(*this, {ObjectNameOf(WindowId::About),
+                                    QT_TRANSLATE_NOOP("AboutWindow", "About Tarn ..."), 5580, 3555,
                                     Border::FixedSingle, IconOf(Picture::SmilingFace)});
         // Announced as a dialog, so that a screen reader reads what it says as it opens.
         MarkAsWindow(*this, true);
-        auto* title = build.Caption("Text1", "Tarn 1.2 for Windows 95", {885, 255, 3555, 330});
+        auto* title =
+            build.Caption("Text1", QT_TRANSLATE_NOOP("AboutWindow", "Tarn 1.2 for Windows 95"),
+                          {885, 255, 3555, 330});
         title->setFont(TitleFont());
         MarkAsWindowDescription(*title);
         // The rule runs from 840 to 4410 twips, its white line 15 twips lower and shorter.
@@ -60,7 +63,8 @@ class AboutWindow final : public QWidget {
         openPadlock->setPixmap(PixmapOf(Picture::OpenPadlock, SizeFromTwips(495, 495)));
         auto* closedPadlock = build.Add<QLabel>("Picture2", {4380, 1980, 495, 495});
         closedPadlock->setPixmap(PixmapOf(Picture::ClosedPadlock, SizeFromTwips(495, 495)));
-        auto* close = build.Button("Command1", "&Close", {3600, 2580, 1575, 315});
+        auto* close = build.Button("Command1", QT_TRANSLATE_NOOP("AboutWindow", "&Close"),
+                                   {3600, 2580, 1575, 315});
         build.Finish(kTabOrder);
 
         PlaceBelowMain(*this, context);

@@ -32,13 +32,17 @@ const std::array kTabOrder = {"Text3", "File1", "Dir1", "Drive1", "Text1", "Decr
 class AddKeyWindow final : public QWidget {
   public:
     explicit AddKeyWindow(AppContext& context) : context_(context) {
-        DialogBuilder build(*this, {ObjectNameOf(WindowId::AddKey), "Add a Key to a KeyRing", 5580,
-                                    3750, Border::FixedToolWindow, IconOf(Picture::Key)});
+        DialogBuilder build(*this, {ObjectNameOf(WindowId::AddKey),
+                                    QT_TRANSLATE_NOOP("AddKeyWindow", "Add a Key to a KeyRing"),
+                                    5580, 3750, Border::FixedToolWindow, IconOf(Picture::Key)});
         chooser_ = AddFileChooser(build, kChooser, {}, context_);
-        build.Caption("Text6", "(Key Ring) :", {60, 2820, 1005, 195});
+        build.Caption("Text6", QT_TRANSLATE_NOOP("AddKeyWindow", "(Key Ring) :"),
+                      {60, 2820, 1005, 195});
         keyRing_ = build.TextBox("Text1", {60, 3060, 2835, 285});
-        auto* ok = build.Button("Decrypt", "&OK", {3360, 2760, 1815, 375});
-        auto* cancel = build.Button("Command2", "&Cancel", {3360, 3240, 1815, 375});
+        auto* ok = build.Button("Decrypt", QT_TRANSLATE_NOOP("AddKeyWindow", "&OK"),
+                                {3360, 2760, 1815, 375});
+        auto* cancel = build.Button("Command2", QT_TRANSLATE_NOOP("AddKeyWindow", "&Cancel"),
+                                    {3360, 3240, 1815, 375});
         build.Finish(kTabOrder);
 
         PlaceBelowMain(*this, context_);

@@ -40,11 +40,14 @@ constexpr char kStartFolder[] = "/";
 class BrowseWindow final : public QWidget {
   public:
     explicit BrowseWindow(AppContext& context) : context_(context) {
-        DialogBuilder build(*this, {ObjectNameOf(WindowId::Browse), "Path to PGP.EXE", 5550, 3255,
-                                    Border::FixedToolWindow, IconOf(Picture::ClosedPadlock)});
+        DialogBuilder build(*this, {ObjectNameOf(WindowId::Browse),
+                                    QT_TRANSLATE_NOOP("BrowseWindow", "Path to PGP.EXE"), 5550,
+                                    3255, Border::FixedToolWindow, IconOf(Picture::ClosedPadlock)});
         chooser_ = AddFileChooser(build, kChooser, kPrograms, context_, kStartFolder);
-        auto* ok = build.Button("Decrypt", "&OK", {600, 2700, 1815, 375});
-        auto* cancel = build.Button("Command3", "&Cancel", {3120, 2700, 1815, 375});
+        auto* ok = build.Button("Decrypt", QT_TRANSLATE_NOOP("BrowseWindow", "&OK"),
+                                {600, 2700, 1815, 375});
+        auto* cancel = build.Button("Command3", QT_TRANSLATE_NOOP("BrowseWindow", "&Cancel"),
+                                    {3120, 2700, 1815, 375});
         build.Finish(kTabOrder);
 
         PlaceBelowMain(*this, context_);

@@ -34,19 +34,27 @@ const std::array kTabOrder = {"Text3",  "File1",  "Dir1",   "Drive1",  "Check1",
 class DecryptWindow final : public QWidget {
   public:
     explicit DecryptWindow(AppContext& context) : context_(context) {
-        DialogBuilder build(*this, {ObjectNameOf(WindowId::Decrypt), "Decrypt a File", 5580, 3870,
-                                    Border::FixedToolWindow, IconOf(Picture::OpenPadlock)});
+        DialogBuilder build(*this, {ObjectNameOf(WindowId::Decrypt),
+                                    QT_TRANSLATE_NOOP("DecryptWindow", "Decrypt a File"), 5580,
+                                    3870, Border::FixedToolWindow, IconOf(Picture::OpenPadlock)});
         FileChooserOptions options;
         options.selectAllOnFocus = true;
         chooser_ = AddFileChooser(build, kChooser, options, context_);
-        intact_ = build.CheckBox("Check1", "&Leave Signature Intact", {120, 2760, 2055, 255});
-        separate_ =
-            build.CheckBox("Check2", "&Separate Signature and Store it", {120, 3000, 2595, 255});
-        view_ = build.CheckBox("Check3", "&View on Screen", {2880, 2700, 1575, 255});
-        original_ =
-            build.CheckBox("Check4", "Save to Original &File Name", {2880, 3000, 2355, 255});
-        auto* ok = build.Button("Decrypt", "&OK", {720, 3360, 1815, 375});
-        auto* cancel = build.Button("Command2", "&Cancel", {3060, 3360, 1815, 375});
+        intact_ =
+            build.CheckBox("Check1", QT_TRANSLATE_NOOP("DecryptWindow", "&Leave Signature Intact"),
+                           {120, 2760, 2055, 255});
+        separate_ = build.CheckBox(
+            "Check2", QT_TRANSLATE_NOOP("DecryptWindow", "&Separate Signature and Store it"),
+            {120, 3000, 2595, 255});
+        view_ = build.CheckBox("Check3", QT_TRANSLATE_NOOP("DecryptWindow", "&View on Screen"),
+                               {2880, 2700, 1575, 255});
+        original_ = build.CheckBox(
+            "Check4", QT_TRANSLATE_NOOP("DecryptWindow", "Save to Original &File Name"),
+            {2880, 3000, 2355, 255});
+        auto* ok = build.Button("Decrypt", QT_TRANSLATE_NOOP("DecryptWindow", "&OK"),
+                                {720, 3360, 1815, 375});
+        auto* cancel = build.Button("Command2", QT_TRANSLATE_NOOP("DecryptWindow", "&Cancel"),
+                                    {3060, 3360, 1815, 375});
         build.Finish(kTabOrder);
 
         PlaceBelowMain(*this, context_);

@@ -35,19 +35,29 @@ const std::array kTabOrder = {"Text2",  "File1",  "Dir1",  "Drive1",  "Check1", 
 class EncryptWindow final : public QWidget {
   public:
     explicit EncryptWindow(AppContext& context) : context_(context) {
-        DialogBuilder build(*this, {ObjectNameOf(WindowId::Encrypt), "Encrypt a File ", 5580, 4125,
-                                    Border::FixedToolWindow, IconOf(Picture::ClosedPadlock)});
+        DialogBuilder build(*this, {ObjectNameOf(WindowId::Encrypt),
+                                    QT_TRANSLATE_NOOP("EncryptWindow", "Encrypt a File "), 5580,
+                                    4125, Border::FixedToolWindow, IconOf(Picture::ClosedPadlock)});
         chooser_ = AddFileChooser(build, kChooser, {}, context_);
-        ascii_ = build.CheckBox("Check1", "&ASCII Output", {240, 2700, 1275, 375});
-        wipe_ = build.CheckBox("Check2", "&Wipe Out the Original", {240, 3000, 1815, 435});
-        sign_ = build.CheckBox("Check3", "&Sign the Output", {240, 3300, 1515, 375});
-        idea_ = build.CheckBox("Check4", "&Idea (TM) Encryption", {240, 3660, 1875, 315});
-        userIdCaption_ = build.Caption("Text4", "User(s) ID", {2760, 2820, 1515, 255});
+        ascii_ = build.CheckBox("Check1", QT_TRANSLATE_NOOP("EncryptWindow", "&ASCII Output"),
+                                {240, 2700, 1275, 375});
+        wipe_ =
+            build.CheckBox("Check2", QT_TRANSLATE_NOOP("EncryptWindow", "&Wipe Out the Original"),
+                           {240, 3000, 1815, 435});
+        sign_ = build.CheckBox("Check3", QT_TRANSLATE_NOOP("EncryptWindow", "&Sign the Output"),
+                               {240, 3300, 1515, 375});
+        idea_ =
+            build.CheckBox("Check4", QT_TRANSLATE_NOOP("EncryptWindow", "&Idea (TM) Encryption"),
+                           {240, 3660, 1875, 315});
+        userIdCaption_ = build.Caption("Text4", QT_TRANSLATE_NOOP("EncryptWindow", "User(s) ID"),
+                                       {2760, 2820, 1515, 255});
         userIds_ = build.TextBox("Text1", {2760, 3000, 2775, 285});
         MarkAsRequired(*userIds_);
         OfferKeyRingNames(*userIds_, OfferedKeys::Recipients, UserIdBox::SeveralUserIds);
-        auto* ok = build.Button("Decrypt", "&OK", {2220, 3510, 1515, 375});
-        auto* cancel = build.Button("Command2", "&Cancel", {3900, 3510, 1515, 375});
+        auto* ok = build.Button("Decrypt", QT_TRANSLATE_NOOP("EncryptWindow", "&OK"),
+                                {2220, 3510, 1515, 375});
+        auto* cancel = build.Button("Command2", QT_TRANSLATE_NOOP("EncryptWindow", "&Cancel"),
+                                    {3900, 3510, 1515, 375});
         build.Finish(kTabOrder);
 
         PlaceBelowMain(*this, context_);

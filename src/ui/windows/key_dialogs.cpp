@@ -1,6 +1,7 @@
 #include "ui/windows/key_dialogs.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
@@ -43,7 +44,7 @@ struct KeyDialog {
     std::vector<KeyBox> boxes;  // Text1, Text2, Text3 in this order
     TwipsRect ok;
     TwipsRect cancel;
-    const char* cancelCaption = "&Cancel";
+    const char* cancelCaption = QT_TRANSLATE_NOOP("KeyDialogs", "&Cancel");
     bool hidesOnCancel = false;  // keeps its texts and place for the next opening
     bool editableCaptions = false;
     bool asciiBox = false;               // "&Ascii Output", ticked from xascii
@@ -61,41 +62,42 @@ constexpr TwipsRect ButtonAt(int left, int top) {
     return {left, top, kButtonWidth, kButtonHeight};
 }
 
-const char* const kUserId = "User ID :";
-const char* const kKeyRing = "(Key Ring) :";
+const char* const kUserId = QT_TRANSLATE_NOOP("KeyDialogs", "User ID :");
+const char* const kKeyRing = QT_TRANSLATE_NOOP("KeyDialogs", "(Key Ring) :");
 
 const std::array<KeyDialog, 6>& KeyDialogs() {
     static const std::array<KeyDialog, 6> table = {{
         {.window = WindowId::RemoveKey,
-         .caption = "Remove a Key from KeyRing",
+         .caption = QT_TRANSLATE_NOOP("KeyDialogs", "Remove a Key from KeyRing"),
          .heightTwips = 1830,
          .operation = KeyOperation::Remove,
          .boxes = {{kUserId, 1080, 300, 2280, 240, &KeyFields::userId, OfferedKeys::Any},
                    {kKeyRing, 1080, 780, 2280, 720, &KeyFields::keyRing}},
          .ok = ButtonAt(720, 1260),
          .cancel = ButtonAt(3060, 1260),
-         .cancelCaption = "&Zrusit",
+         .cancelCaption = QT_TRANSLATE_NOOP("KeyDialogs", "&Zrusit"),
          .hidesOnCancel = true},
         {.window = WindowId::EditKey,
-         .caption = "Change Password or User ID",
+         .caption = QT_TRANSLATE_NOOP("KeyDialogs", "Change Password or User ID"),
          .heightTwips = 1770,
          .operation = KeyOperation::Edit,
          .boxes = {{kUserId, 1080, 240, 2340, 180, &KeyFields::userId, OfferedKeys::Own},
                    {kKeyRing, 1080, 720, 2340, 660, &KeyFields::keyRing}},
          .ok = ButtonAt(720, 1200),
          .cancel = ButtonAt(3060, 1200),
-         .trustCaption = "Edit User Trust Parameters"},
+         .trustCaption = QT_TRANSLATE_NOOP("KeyDialogs", "Edit User Trust Parameters")},
         {.window = WindowId::ViewKeys,
-         .caption = "View the Contents of a KeyRing",
+         .caption = QT_TRANSLATE_NOOP("KeyDialogs", "View the Contents of a KeyRing"),
          .heightTwips = 1755,
          .operation = KeyOperation::View,
-         .boxes = {{"(User ID) :", 960, 300, 2220, 240, &KeyFields::userId, OfferedKeys::Any},
+         .boxes = {{QT_TRANSLATE_NOOP("KeyDialogs", "(User ID) :"), 960, 300, 2220, 240,
+                    &KeyFields::userId, OfferedKeys::Any},
                    {kKeyRing, 960, 780, 2220, 720, &KeyFields::keyRing}},
          .ok = ButtonAt(600, 1200),
          .cancel = ButtonAt(2940, 1200),
          .editableCaptions = true},
         {.window = WindowId::RemoveSignature,
-         .caption = "Remove User's Signature on a KeyRing",
+         .caption = QT_TRANSLATE_NOOP("KeyDialogs", "Remove User's Signature on a KeyRing"),
          .heightTwips = 1755,
          .operation = KeyOperation::RemoveSignature,
          .boxes = {{kUserId, 960, 240, 2220, 180, &KeyFields::userId, OfferedKeys::Any},
@@ -103,21 +105,23 @@ const std::array<KeyDialog, 6>& KeyDialogs() {
          .ok = ButtonAt(660, 1200),
          .cancel = ButtonAt(3000, 1200)},
         {.window = WindowId::SignKey,
-         .caption = "Sign Someone's Public Key",
+         .caption = QT_TRANSLATE_NOOP("KeyDialogs", "Sign Someone's Public Key"),
          .heightTwips = 2490,
          .operation = KeyOperation::Sign,
-         .boxes = {{"His/Her User ID :", 840, 300, 2280, 240, &KeyFields::userId, OfferedKeys::Any},
-                   {"(Your User ID) :", 840, 780, 2280, 720, &KeyFields::ownUserId,
-                    OfferedKeys::Own},
+         .boxes = {{QT_TRANSLATE_NOOP("KeyDialogs", "His/Her User ID :"), 840, 300, 2280, 240,
+                    &KeyFields::userId, OfferedKeys::Any},
+                   {QT_TRANSLATE_NOOP("KeyDialogs", "(Your User ID) :"), 840, 780, 2280, 720,
+                    &KeyFields::ownUserId, OfferedKeys::Own},
                    {kKeyRing, 840, 1260, 2280, 1200, &KeyFields::keyRing}},
          .ok = ButtonAt(720, 1860),
          .cancel = ButtonAt(3060, 1860)},
         {.window = WindowId::ExtractKey,
-         .caption = "Extract a Key to a File",
+         .caption = QT_TRANSLATE_NOOP("KeyDialogs", "Extract a Key to a File"),
          .heightTwips = 2715,
          .operation = KeyOperation::Extract,
          .boxes = {{kUserId, 1005, 270, 2205, 210, &KeyFields::userId, OfferedKeys::Any},
-                   {"(Key File) :", 1005, 750, 2205, 690, &KeyFields::keyFile},
+                   {QT_TRANSLATE_NOOP("KeyDialogs", "(Key File) :"), 1005, 750, 2205, 690,
+                    &KeyFields::keyFile},
                    {kKeyRing, 1005, 1230, 2205, 1170, &KeyFields::keyRing}},
          .ok = ButtonAt(720, 2160),
          .cancel = ButtonAt(3000, 2160),
@@ -163,11 +167,11 @@ class KeyDialogWindow final : public QWidget {
                              Border::FixedToolWindow, IconOf(Picture::Key)});
         AddBoxes(build, opening);
         if (dialog.asciiBox) {
-            ascii_ = build.CheckBox("Check1", "&Ascii Output", {1020, 1800, 1275, 255});
+            ascii_ = build.CheckBox("Check1", QT_TRANSLATE_NOOP("KeyDialogs", "&Ascii Output"),
+                                    {1020, 1800, 1275, 255});
         }
-        auto* ok = build.Button("Decrypt", "&OK", dialog.ok);
-        auto* cancel =
-            build.Button("Command2", QString::fromLatin1(dialog.cancelCaption), dialog.cancel);
+        auto* ok = build.Button("Decrypt", QT_TRANSLATE_NOOP("KeyDialogs", "&OK"), dialog.ok);
+        auto* cancel = build.Button("Command2", dialog.cancelCaption, dialog.cancel);
         build.Finish(TabOrderOf(dialog));
 
         Load(opening);
@@ -180,7 +184,7 @@ class KeyDialogWindow final : public QWidget {
         for (std::size_t i = 0; i < dialog_.boxes.size(); ++i) {
             const KeyBox& box = dialog_.boxes[i];
             auto* caption =
-                build.Caption(kCaptionNames.at(i), QString::fromLatin1(box.caption),
+                build.Caption(kCaptionNames.at(i), box.caption,
                               {box.captionLeft, box.captionTop,
                                box.boxLeft - box.captionLeft - kCaptionGap, kCaptionHeight});
             if (dialog_.editableCaptions) {
@@ -201,7 +205,7 @@ class KeyDialogWindow final : public QWidget {
     void Load(Opening opening) {
         PlaceBelowMain(*this, context_);
         if (dialog_.trustCaption != nullptr && opening == Opening::AsTrustEditor) {
-            setWindowTitle(QString::fromLatin1(dialog_.trustCaption));
+            setWindowTitle(QCoreApplication::translate("KeyDialogs", dialog_.trustCaption));
         }
         if (ascii_ != nullptr) {
             ascii_->setChecked(IsSet(context_.settings.xascii));

@@ -45,31 +45,49 @@ constexpr int kHigh = 315;
 
 const std::array<PanelButton, 11> kButtons = {{
     {"Command1",
-     "&Generate New Key",
+     QT_TRANSLATE_NOOP("KeyPanelWindow", "&Generate New Key"),
      {120, 180, kWide, kHigh},
      StartCommand{KeyOperation::Generate}},
-    {"Command9", "&Add Key", {120, 780, kWide, kHigh}, OpenDialog{WindowId::AddKey}},
-    {"Command8", "&Remove Key", {120, 1380, kWide, kHigh}, OpenDialog{WindowId::RemoveKey}},
+    {"Command9",
+     QT_TRANSLATE_NOOP("KeyPanelWindow", "&Add Key"),
+     {120, 780, kWide, kHigh},
+     OpenDialog{WindowId::AddKey}},
+    {"Command8",
+     QT_TRANSLATE_NOOP("KeyPanelWindow", "&Remove Key"),
+     {120, 1380, kWide, kHigh},
+     OpenDialog{WindowId::RemoveKey}},
     {"Command7",
-     "&Change UserID or Password",
+     QT_TRANSLATE_NOOP("KeyPanelWindow", "&Change UserID or Password"),
      {120, 1980, kWide, kHigh},
      OpenDialog{WindowId::EditKey}},
-    {"Command6", "&Extract Key ", {120, 2580, kWide, kHigh}, OpenDialog{WindowId::ExtractKey}},
-    {"Command5", "&View Keys", {3000, 180, kWide, kHigh}, OpenDialog{WindowId::ViewKeys}},
+    {"Command6",
+     QT_TRANSLATE_NOOP("KeyPanelWindow", "&Extract Key "),
+     {120, 2580, kWide, kHigh},
+     OpenDialog{WindowId::ExtractKey}},
+    {"Command5",
+     QT_TRANSLATE_NOOP("KeyPanelWindow", "&View Keys"),
+     {3000, 180, kWide, kHigh},
+     OpenDialog{WindowId::ViewKeys}},
     {"Command4",
-     "C&heck Signatures",
+     QT_TRANSLATE_NOOP("KeyPanelWindow", "C&heck Signatures"),
      {3000, 780, kWide, kHigh},
      StartCommand{KeyOperation::CheckSignatures}},
-    {"Command3", "&Sign a Key", {3000, 1380, kWide, kHigh}, OpenDialog{WindowId::SignKey}},
+    {"Command3",
+     QT_TRANSLATE_NOOP("KeyPanelWindow", "&Sign a Key"),
+     {3000, 1380, kWide, kHigh},
+     OpenDialog{WindowId::SignKey}},
     {"Command10",
-     "Re&move Signature",
+     QT_TRANSLATE_NOOP("KeyPanelWindow", "Re&move Signature"),
      {3000, 1980, kWide, kHigh},
      OpenDialog{WindowId::RemoveSignature}},
     {"Command11",
-     "Edit &User Trust Parameters",
+     QT_TRANSLATE_NOOP("KeyPanelWindow", "Edit &User Trust Parameters"),
      {3000, 2580, kWide, kHigh},
      OpenDialog{WindowId::EditKey, &MakeTrustEditorWindow}},
-    {"Command2", "&Close", {1800, 3120, 2055, 495}, ClosePanel{}},
+    {"Command2",
+     QT_TRANSLATE_NOOP("KeyPanelWindow", "&Close"),
+     {1800, 3120, 2055, 495},
+     ClosePanel{}},
 }};
 
 // Row by row, as the buttons are read.
@@ -82,10 +100,11 @@ const std::array kTabOrder = {"Command1", "Command5",  "Command9", "Command4",
 class KeyPanelWindow final : public QWidget {
   public:
     explicit KeyPanelWindow(AppContext& context) : context_(context) {
-        DialogBuilder build(*this, {ObjectNameOf(WindowId::KeyPanel), "Key Management", 5580, 3735,
-                                    Border::FixedSingle, IconOf(Picture::Key), kDarkGrey});
+        DialogBuilder build(*this, {ObjectNameOf(WindowId::KeyPanel),
+                                    QT_TRANSLATE_NOOP("KeyPanelWindow", "Key Management"), 5580,
+                                    3735, Border::FixedSingle, IconOf(Picture::Key), kDarkGrey});
         for (const PanelButton& row : kButtons) {
-            auto* button = build.Button(row.name, QString::fromLatin1(row.caption), row.place);
+            auto* button = build.Button(row.name, row.caption, row.place);
             connect(button, &QPushButton::clicked, this, [this, &row] { Act(row.action); });
         }
         auto* picture = build.Add<QLabel>("Picture1", {5040, 3390, 480, 480});

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <variant>
 
+#include "messages/form.h"
 #include "messages/messages.h"
 #include "ui/dialog_look.h"
 #include "ui/main_placement.h"
 #include "ui/show_window.h"
 #include "ui/startup.h"
+#include "ui/translation.h"
 #include "ui/twips.h"
 #include "ui/window_id.h"
 
@@ -43,43 +45,50 @@ struct MenuRow {
 };
 
 const MenuRow kMenu[] = {
-    {"file", "&File", true, OpenMenu{}},
-    {"notepad", "Open &Notepad", false, Start{DesktopProgram::TextEditor}},
-    {"word", "Open &WordPad", false, Start{DesktopProgram::WordProcessor}},
+    {"file", QT_TRANSLATE_NOOP("MainWindow", "&File"), true, OpenMenu{}},
+    {"notepad", QT_TRANSLATE_NOOP("MainWindow", "Open &Notepad"), false,
+     Start{DesktopProgram::TextEditor}},
+    {"word", QT_TRANSLATE_NOOP("MainWindow", "Open &WordPad"), false,
+     Start{DesktopProgram::WordProcessor}},
     {"ds", "-", false, Separator{}},
-    {"wipe", "Wipe &Out a File ...", false, Show{WindowId::Wipe}},
+    {"wipe", QT_TRANSLATE_NOOP("MainWindow", "Wipe &Out a File ..."), false, Show{WindowId::Wipe}},
     {"hkj", "-", false, Separator{}},
-    {"exit", "E&xit", false, ExitProgram{}},
-    {"operations", "&PGP Operations", true, OpenMenu{}},
-    {"encrypt", "&Encrypt a File ...", false, Show{WindowId::Encrypt}},
-    {"decrypt", "&Decrypt a File ...", false, Show{WindowId::Decrypt}},
+    {"exit", QT_TRANSLATE_NOOP("MainWindow", "E&xit"), false, ExitProgram{}},
+    {"operations", QT_TRANSLATE_NOOP("MainWindow", "&PGP Operations"), true, OpenMenu{}},
+    {"encrypt", QT_TRANSLATE_NOOP("MainWindow", "&Encrypt a File ..."), false,
+     Show{WindowId::Encrypt}},
+    {"decrypt", QT_TRANSLATE_NOOP("MainWindow", "&Decrypt a File ..."), false,
+     Show{WindowId::Decrypt}},
     {"lk", "-", false, Separator{}},
-    {"nb", "&Sign a File ...", false, Show{WindowId::Sign}},
-    {"key", "&Key Management", true, Show{WindowId::KeyPanel}},
-    {"Settings", "&Settings", true, Show{WindowId::Settings}},
-    {"help", "&Help", true, OpenMenu{}},
-    {"f", "Tarn  &Help ...", false, Start{DesktopProgram::TarnHelp}},
+    {"nb", QT_TRANSLATE_NOOP("MainWindow", "&Sign a File ..."), false, Show{WindowId::Sign}},
+    {"key", QT_TRANSLATE_NOOP("MainWindow", "&Key Management"), true, Show{WindowId::KeyPanel}},
+    {"Settings", QT_TRANSLATE_NOOP("MainWindow", "&Settings"), true, Show{WindowId::Settings}},
+    {"help", QT_TRANSLATE_NOOP("MainWindow", "&Help"), true, OpenMenu{}},
+    {"f", QT_TRANSLATE_NOOP("MainWindow", "Tarn  &Help ..."), false,
+     Start{DesktopProgram::TarnHelp}},
     {"jh", "-", false, Separator{}},
-    {"pgp1", "PGP &User's Guide Vol 1 ...", false, Start{DesktopProgram::PgpGuide}},
-    {"j", "PGP U&ser's Guide Vol 2 ... ", false, Start{DesktopProgram::GnuPgManual}},
+    {"pgp1", QT_TRANSLATE_NOOP("MainWindow", "PGP &User's Guide Vol 1 ..."), false,
+     Start{DesktopProgram::PgpGuide}},
+    {"j", QT_TRANSLATE_NOOP("MainWindow", "PGP U&ser's Guide Vol 2 ... "), false,
+     Start{DesktopProgram::GnuPgManual}},
     {"kj", "-", false, Separator{}},
-    {"about", "&About Tarn ...", false, Show{WindowId::About}},
+    {"about", QT_TRANSLATE_NOOP("MainWindow", "&About Tarn ..."), false, Show{WindowId::About}},
 };
 
 const char* WhatItOpens(DesktopProgram program) {
     switch (program) {
         case DesktopProgram::TextEditor:
-            return "a text editor";
+            return QT_TRANSLATE_NOOP("Messages", "a text editor");
         case DesktopProgram::WordProcessor:
-            return "a word processor or text editor";
+            return QT_TRANSLATE_NOOP("Messages", "a word processor or text editor");
         case DesktopProgram::TarnHelp:
-            return "Tarn's help";
+            return QT_TRANSLATE_NOOP("Messages", "Tarn's help");
         case DesktopProgram::PgpGuide:
-            return "the guide to PGP command lines";
+            return QT_TRANSLATE_NOOP("Messages", "the guide to PGP command lines");
         case DesktopProgram::GnuPgManual:
             break;
     }
-    return "GnuPG's manual";
+    return QT_TRANSLATE_NOOP("Messages", "GnuPG's manual");
 }
 
 // The manual page that tells what the entry opens, for a user without a browser.
@@ -100,13 +109,18 @@ const char* ManualOf(DesktopProgram program) {
 }  // namespace
 
 Message NothingOpens(DesktopProgram program, const DesktopLookup& lookup) {
-    std::string text = std::string("Tarn could not find a program on this computer to open ") +
-                       WhatItOpens(program) + ".";
+    std::string text =
+        FilledForm(MessageText(QT_TRANSLATE_NOOP(
+                       "Messages", "Tarn could not find a program on this computer to open %1.")),
+                   {MessageText(WhatItOpens(program))});
     if (const std::filesystem::path page = ShippedPage(program, lookup); !page.empty()) {
-        text += " It is the file " + page.string() + ".";
+        text += FilledForm(MessageText(QT_TRANSLATE_NOOP("Messages", " It is the file %1.")),
+                           {page.string()});
     }
     if (const char* manual = ManualOf(program)) {
-        text += std::string(" In a terminal, 'man ") + manual + "' shows it too.";
+        text += FilledForm(
+            MessageText(QT_TRANSLATE_NOOP("Messages", " In a terminal, 'man %1' shows it too.")),
+            {manual});
     }
     return messages::Error(text.c_str());
 }
@@ -141,7 +155,7 @@ void MainWindow::OpenMenuBar() {
 void MainWindow::BuildMenu() {
     QMenu* dropDown = nullptr;
     for (const MenuRow& row : kMenu) {
-        const QString caption = QString::fromLatin1(row.caption);
+        const QString caption = QCoreApplication::translate("MainWindow", row.caption);
         if (std::holds_alternative<OpenMenu>(row.action)) {
             dropDown = menuBar()->addMenu(caption);
             dropDown->setObjectName(QString::fromLatin1(row.name));

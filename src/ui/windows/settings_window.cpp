@@ -24,11 +24,19 @@ struct FrameRow {
 };
 
 const std::array<FrameRow, 5> kFrames = {{
-    {"Frame6", "Path to PGP.EXE", {60, 180, 5475, 825}},
-    {"Frame2", "Defaults for Encryption Window", {60, 1080, 2715, 1695}},
-    {"Frame3", "Defaults for Decryption Window", {2820, 1080, 2715, 1695}},
-    {"Frame4", "Defaults for Signing Files", {60, 2880, 2715, 795}},
-    {"Frame5", "Defaults for Extracting Keys", {2820, 2880, 2715, 795}},
+    {"Frame6", QT_TRANSLATE_NOOP("SettingsWindow", "Path to PGP.EXE"), {60, 180, 5475, 825}},
+    {"Frame2",
+     QT_TRANSLATE_NOOP("SettingsWindow", "Defaults for Encryption Window"),
+     {60, 1080, 2715, 1695}},
+    {"Frame3",
+     QT_TRANSLATE_NOOP("SettingsWindow", "Defaults for Decryption Window"),
+     {2820, 1080, 2715, 1695}},
+    {"Frame4",
+     QT_TRANSLATE_NOOP("SettingsWindow", "Defaults for Signing Files"),
+     {60, 2880, 2715, 795}},
+    {"Frame5",
+     QT_TRANSLATE_NOOP("SettingsWindow", "Defaults for Extracting Keys"),
+     {2820, 2880, 2715, 795}},
 }};
 
 // A default of the dialogs and the box that shows it, in the order the boxes are ticked.
@@ -40,16 +48,46 @@ struct FlagBox {
 };
 
 const std::array<FlagBox, 10> kFlagBoxes = {{
-    {"Check1", "&ASCII Output", {180, 1320, 1275, 375}, &AppSettings::ascii},
-    {"Check2", "&Wipe Out the Original", {180, 1620, 1815, 435}, &AppSettings::wipe},
-    {"Check3", "&Sign the output", {180, 1980, 1515, 375}, &AppSettings::sign},
-    {"Check4", "&Idea (TM) encryption", {180, 2340, 1875, 315}, &AppSettings::idea},
-    {"Check7", "&Leave Signature Intact", {2940, 1260, 2055, 375}, &AppSettings::intact},
-    {"Check5", "&View on Screen", {2940, 1920, 1515, 375}, &AppSettings::view},
-    {"Check8", "S&eparate Signature and Store it", {2940, 1560, 2535, 435}, &AppSettings::brk},
-    {"Check6", "Save to Original &File Name", {2940, 2280, 2295, 315}, &AppSettings::original},
-    {"Check9", "Se&parate Signature", {180, 3180, 1815, 315}, &AppSettings::separate},
-    {"Check10", "ASCII &Output", {2940, 3180, 1275, 315}, &AppSettings::xascii},
+    {"Check1",
+     QT_TRANSLATE_NOOP("SettingsWindow", "&ASCII Output"),
+     {180, 1320, 1275, 375},
+     &AppSettings::ascii},
+    {"Check2",
+     QT_TRANSLATE_NOOP("SettingsWindow", "&Wipe Out the Original"),
+     {180, 1620, 1815, 435},
+     &AppSettings::wipe},
+    {"Check3",
+     QT_TRANSLATE_NOOP("SettingsWindow", "&Sign the output"),
+     {180, 1980, 1515, 375},
+     &AppSettings::sign},
+    {"Check4",
+     QT_TRANSLATE_NOOP("SettingsWindow", "&Idea (TM) encryption"),
+     {180, 2340, 1875, 315},
+     &AppSettings::idea},
+    {"Check7",
+     QT_TRANSLATE_NOOP("SettingsWindow", "&Leave Signature Intact"),
+     {2940, 1260, 2055, 375},
+     &AppSettings::intact},
+    {"Check5",
+     QT_TRANSLATE_NOOP("SettingsWindow", "&View on Screen"),
+     {2940, 1920, 1515, 375},
+     &AppSettings::view},
+    {"Check8",
+     QT_TRANSLATE_NOOP("SettingsWindow", "S&eparate Signature and Store it"),
+     {2940, 1560, 2535, 435},
+     &AppSettings::brk},
+    {"Check6",
+     QT_TRANSLATE_NOOP("SettingsWindow", "Save to Original &File Name"),
+     {2940, 2280, 2295, 315},
+     &AppSettings::original},
+    {"Check9",
+     QT_TRANSLATE_NOOP("SettingsWindow", "Se&parate Signature"),
+     {180, 3180, 1815, 315},
+     &AppSettings::separate},
+    {"Check10",
+     QT_TRANSLATE_NOOP("SettingsWindow", "ASCII &Output"),
+     {2940, 3180, 1275, 315},
+     &AppSettings::xascii},
 }};
 
 // The path, then each frame's boxes from top to bottom, the upper frames before the lower.
@@ -62,21 +100,25 @@ const std::array kTabOrder = {"Text4",  "Command1", "Check1",  "Check2",  "Check
 class SettingsWindow final : public QWidget {
   public:
     explicit SettingsWindow(AppContext& context) : context_(context) {
-        DialogBuilder build(*this, {ObjectNameOf(WindowId::Settings), "Settings", 5580, 4275,
+        DialogBuilder build(*this, {ObjectNameOf(WindowId::Settings),
+                                    QT_TRANSLATE_NOOP("SettingsWindow", "Settings"), 5580, 4275,
                                     Border::FixedToolWindow, IconOf(Picture::ClosedPadlock)});
         // The frames first, so that the boxes they hold lie above them.
         for (const FrameRow& row : kFrames) {
-            build.Frame(row.name, QString::fromLatin1(row.caption), row.place);
+            build.Frame(row.name, row.caption, row.place);
         }
         path_ = build.TextBox("Text4", {180, 480, 3015, 315});
         SelectAllOnFocus(*path_);
-        auto* browse = build.Button("Command1", "&Browse ...", {3660, 480, 1455, 315});
+        auto* browse = build.Button("Command1", QT_TRANSLATE_NOOP("SettingsWindow", "&Browse ..."),
+                                    {3660, 480, 1455, 315});
         for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
             const FlagBox& row = kFlagBoxes[i];
-            flags_[i] = build.CheckBox(row.name, QString::fromLatin1(row.caption), row.place);
+            flags_[i] = build.CheckBox(row.name, row.caption, row.place);
         }
-        auto* ok = build.Button("Decrypt", "&OK", {660, 3810, 1815, 375});
-        auto* cancel = build.Button("Command3", "&Cancel", {3120, 3810, 1815, 375});
+        auto* ok = build.Button("Decrypt", QT_TRANSLATE_NOOP("SettingsWindow", "&OK"),
+                                {660, 3810, 1815, 375});
+        auto* cancel = build.Button("Command3", QT_TRANSLATE_NOOP("SettingsWindow", "&Cancel"),
+                                    {3120, 3810, 1815, 375});
         build.Finish(kTabOrder);
 
         Load();

@@ -32,13 +32,17 @@ const std::array kTabOrder = {"Text3", "File1", "Dir1", "Drive1", "Check1", "Dec
 class SignWindow final : public QWidget {
   public:
     explicit SignWindow(AppContext& context) : context_(context) {
-        DialogBuilder build(*this, {ObjectNameOf(WindowId::Sign), "Sign a File", 5580, 3510,
-                                    Border::FixedToolWindow, IconOf(Picture::WritingHand)});
+        DialogBuilder build(
+            *this, {ObjectNameOf(WindowId::Sign), QT_TRANSLATE_NOOP("SignWindow", "Sign a File"),
+                    5580, 3510, Border::FixedToolWindow, IconOf(Picture::WritingHand)});
         chooser_ = AddFileChooser(build, kChooser, {}, context_);
-        separate_ =
-            build.CheckBox("Check1", "&Separate Signature from Message", {660, 2760, 2775, 195});
-        auto* ok = build.Button("Decrypt", "&OK", {660, 3000, 1815, 375});
-        auto* cancel = build.Button("Command2", "&Cancel", {3060, 3000, 1815, 375});
+        separate_ = build.CheckBox(
+            "Check1", QT_TRANSLATE_NOOP("SignWindow", "&Separate Signature from Message"),
+            {660, 2760, 2775, 195});
+        auto* ok =
+            build.Button("Decrypt", QT_TRANSLATE_NOOP("SignWindow", "&OK"), {660, 3000, 1815, 375});
+        auto* cancel = build.Button("Command2", QT_TRANSLATE_NOOP("SignWindow", "&Cancel"),
+                                    {3060, 3000, 1815, 375});
         build.Finish(kTabOrder);
 
         separate_->setChecked(IsSet(context_.settings.separate));

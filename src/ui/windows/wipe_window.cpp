@@ -32,13 +32,16 @@ const std::array kTabOrder = {"Text3", "File1", "Dir1", "Drive1", "Decrypt", "Co
 class WipeWindow final : public QWidget {
   public:
     explicit WipeWindow(AppContext& context) : context_(context) {
-        DialogBuilder build(*this, {ObjectNameOf(WindowId::Wipe), "Wipe Out a File", 5580, 3255,
+        DialogBuilder build(*this, {ObjectNameOf(WindowId::Wipe),
+                                    QT_TRANSLATE_NOOP("WipeWindow", "Wipe Out a File"), 5580, 3255,
                                     Border::FixedToolWindow, IconOf(Picture::ClosedPadlock)});
         FileChooserOptions options;
         options.doubleClickRuns = false;
         chooser_ = AddFileChooser(build, kChooser, options, context_);
-        auto* ok = build.Button("Decrypt", "&OK", {675, 2700, 1815, 375});
-        auto* cancel = build.Button("Command2", "&Cancel", {3030, 2700, 1815, 375});
+        auto* ok =
+            build.Button("Decrypt", QT_TRANSLATE_NOOP("WipeWindow", "&OK"), {675, 2700, 1815, 375});
+        auto* cancel = build.Button("Command2", QT_TRANSLATE_NOOP("WipeWindow", "&Cancel"),
+                                    {3030, 2700, 1815, 375});
         build.Finish(kTabOrder);
 
         PlaceBelowMain(*this, context_);

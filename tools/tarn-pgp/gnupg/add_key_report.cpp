@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/unchecked_signatures.h"
 
 namespace tarn::pgp {
@@ -66,6 +68,10 @@ std::string KeyName(const ListedKey& key) {
 
 }  // namespace
 
+std::vector<std::string> ImportWords(const std::string& fileWord) {
+    return {"--batch", "--import", "--", fileWord};
+}
+
 bool GnupgCannotHandle(const ListedKey& key) {
     return key.algorithm != 0 && !GnupgHas(key.algorithm);
 }
@@ -94,13 +100,14 @@ std::vector<std::string> AddKeyReport(std::string_view status, const std::vector
                             KeyName(key));
         }
     }
-    lines.push_back("Keyfile contains:");
+    lines.push_back(Translatable("Keyfile contains:"));
     lines.push_back("   " + std::to_string(added) + " new key(s)");
     if (known > 0) {
         lines.push_back("   " + std::to_string(known) + " key(s) already in the key ring");
     }
     if (added > 0) {
-        lines.push_back("pgp: to certify a new key use 'Sign a Key' in Key Management.");
+        lines.push_back(
+            Translatable("pgp: to certify a new key use 'Sign a Key' in Key Management."));
     }
     return lines;
 }
@@ -211,8 +218,8 @@ int SayRevocations(Console& console, const Gpg& gpg, std::string_view status,
             continue;
         }
         const std::string userId = key.userIds.empty() ? std::string() : key.userIds.front();
-        console.Say("Key revocation certificate from \"" + userId + "\".");
-        console.Say("pgp: key " + KeyName(key) + " is now revoked.");
+        console.Say(TranslatedForm("Key revocation certificate from \"%1\".", {userId}));
+        console.Say(TranslatedForm("pgp: key %1 is now revoked.", {KeyName(key)}));
         ++revoked;
     }
     return revoked;

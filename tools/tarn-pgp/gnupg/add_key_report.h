@@ -12,6 +12,13 @@
 
 namespace tarn::pgp {
 
+// gpg's words for adding the key file that `fileWord` names (a GpgFile's word). gpg runs in
+// batch mode, so that it never offers to change a key it adds: for a key whose preferences
+// name algorithms it lacks (OpenPGP.js's SHA3) it would ask "Really update the preferences?",
+// and a yes re-signs the key. A secret key's pass phrase is then asked when the key is first
+// used, not when it is added, as in PGP.
+std::vector<std::string> ImportWords(const std::string& fileWord);
+
 // What adding a key file did, key by key, in the order the file holds them: which keys are new,
 // which were already in the ring (and whether they gained anything), which gpg passed over.
 // `status` is gpg's status output of the import, `inFile` the file's own listing.

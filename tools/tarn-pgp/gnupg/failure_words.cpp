@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/unchecked_signatures.h"
 
@@ -14,8 +16,8 @@ bool HasNoSecretKey(const Gpg& gpg) {
     return ParseKeyListing(gpg.Read({"--with-colons", "--list-secret-keys"}).output).empty();
 }
 
-constexpr const char* kMakeOne =
-    "pgp: you have no secret key at all; Generate New Key in Key Management makes one.";
+constexpr const char* kMakeOne = Translatable(
+    "pgp: you have no secret key at all; Generate New Key in Key Management makes one.");
 
 // libgpg-error's codes (the low 16 bits of a status line's number) and sources (bits 24-30).
 struct PromptError {
@@ -86,14 +88,16 @@ bool PassPhraseWasWrong(std::string_view status) {
 }
 
 std::string PromptEndLine(PromptEnd end, std::string_view undone) {
-    const std::string nothing = "; nothing was " + std::string(undone) + ".";
+    const std::string nothing = TranslatedText(undone);
     switch (end) {
         case PromptEnd::Cancelled:
-            return "pgp: the pass phrase prompt was cancelled" + nothing;
+            return TranslatedForm("pgp: the pass phrase prompt was cancelled; nothing was %1.",
+                                  {nothing});
         case PromptEnd::TimedOut:
-            return "pgp: the pass phrase prompt timed out" + nothing;
+            return TranslatedForm("pgp: the pass phrase prompt timed out; nothing was %1.",
+                                  {nothing});
         case PromptEnd::NoPassPhrase:
-            return "pgp: no pass phrase was entered" + nothing;
+            return TranslatedForm("pgp: no pass phrase was entered; nothing was %1.", {nothing});
     }
     return {};
 }
@@ -142,11 +146,17 @@ void ExplainFailedDecryption(Console& console, const Gpg& gpg, const RunResult& 
     StopIfPromptEnded(status,
                       HasStatus(status, Status::NeedPassphraseSym) ? ExitCode::Decryption
                                                                    : ExitCode::RsaDecryption,
-                      "decrypted");
+                      // TRANSLATORS: the participle that ends "nothing was %1" after a pass
+                      // phrase prompt ("decrypted", "encrypted", "signed").
+                      Translatable("decrypted"));
     // Made for a public key (ENC_TO; gpg leaves NO_SECKEY out when quiet) and the user has none.
     if (HasStatus(status, Status::EncTo) && HasNoSecretKey(gpg)) {
         console.Say(kMakeOne);
     }
+}
+
+bool MetNewerPacket(std::string_view errors) {
+    return errors.find(kNewerPacketLine) != std::string_view::npos;
 }
 
 bool FoundNoWholeMessage(const RunResult& run) {

@@ -15,7 +15,8 @@ namespace tarn::pgp {
 enum class PromptEnd { Cancelled, TimedOut, NoPassPhrase };
 std::optional<PromptEnd> HowPromptEnded(std::string_view status);
 
-// The plain line for it; `undone` completes "nothing was ...".
+// The plain line for it in the user's language; `undone`, a text marked with Translatable,
+// completes "nothing was ...".
 std::string PromptEndLine(PromptEnd end, std::string_view undone);
 
 // Whether a run failed on a pass phrase that did not fit (GPG_ERR_BAD_PASSPHRASE in an ERROR
@@ -34,6 +35,14 @@ void ExplainFailedDecryption(Console& console, const Gpg& gpg, const RunResult& 
 // The line naming a cipher gpg could not use, from its status and its messages; nothing when
 // the run failed for another reason.
 std::optional<std::string> UnknownCipherLine(std::string_view status, std::string_view errors);
+
+// What gpg 2.2 and 2.4 say (in English, whatever the language) on meeting a packet of the newer
+// format (RFC 9580), which they cannot read; what gpg says after it about the same data (a
+// "BAD signature" for a good letter signed with a version 6 key) is not to be believed.
+inline constexpr std::string_view kNewerPacketLine = "with unknown version 6";
+
+// Whether gpg met such a packet in a run, from what it wrote on standard error.
+bool MetNewerPacket(std::string_view errors);
 
 // Whether a run that was to take the text out of a message found none, or not all of it: gpg
 // checked signatures with no text to check them against (a lone signature, whose text gpg would

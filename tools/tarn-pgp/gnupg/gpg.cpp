@@ -7,7 +7,9 @@
 #include <array>
 #include <string_view>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/exit_codes.h"
+#include "tarn-pgp/gnupg/failure_words.h"
 #include "tarn-pgp/output/output_names.h"
 
 namespace tarn::pgp {
@@ -54,7 +56,11 @@ RunOptions Shown(Asking asking) {
     options.output = Stream::Escaped;
     options.errors = Stream::Escaped;
     // Left in by a libgcrypt that lacks an algorithm (SHA3, SM3); the reason is said plainly.
-    options.hiddenLines = "gpg: DBG: ";
+    // And gpg's advice to change a key being added whose preferences name such an algorithm:
+    // adding a key never changes it.
+    options.hiddenLines = {"gpg: DBG: ", "gpg: it is strongly suggested that you update your",
+                           "gpg: re-distribute this key to avoid potential algorithm mismatch",
+                           "gpg: you can update your preferences with: "};
     return options;
 }
 
@@ -103,7 +109,7 @@ RunResult Gpg::Run(const std::vector<std::string>& words) const {
 
 RunResult Gpg::RunListing(const std::vector<std::string>& words) const {
     RunOptions options = Shown(AskingOf(words));
-    options.hiddenLines = "gpg: error reading key: ";
+    options.hiddenLines.emplace_back("gpg: error reading key: ");
     return RunProgram(Argv(words, quiet_), options);
 }
 
@@ -118,7 +124,11 @@ RunResult Gpg::RunDecryption(const std::vector<std::string>& words, GpgProgress*
         asked = {"--pinentry-mode", "loopback"};
     }
     asked.insert(asked.end(), words.begin(), words.end());
-    const StatusRun run = KeepingStatus(asked, Shown(AskingOf(asked)), progress);
+    RunOptions options = Shown(AskingOf(asked));
+    // What gpg says after meeting a packet of the newer format is not shown: it may call a
+    // good signature bad. The caller says what the file is instead.
+    options.quietFrom = std::string(kNewerPacketLine);
+    const StatusRun run = KeepingStatus(asked, options, progress);
     return RunProgram(Argv(run.words, false), run.options);
 }
 
@@ -169,7 +179,7 @@ GpgFile::~GpgFile() {
 void RequireSuccess(const RunResult& run, ExitCode failure, const char* complaint) {
     StopIfInterrupted(run);
     if (!run.started) {
-        throw PgpFailure(failure, "pgp: cannot start gpg.");
+        throw PgpFailure(failure, Translatable("pgp: cannot start gpg."));
     }
     if (run.exitCode != 0) {
         throw PgpFailure(failure, complaint);

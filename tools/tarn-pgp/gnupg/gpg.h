@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/exit_codes.h"
 #include "tarn-pgp/gnupg/gpg_progress.h"
 #include "tarn-pgp/terminal/program_runner.h"
@@ -37,6 +38,7 @@ class Gpg {
     // The same never quiet, for decrypting: when quiet, gpg 2.2 leaves out both the key a pass
     // phrase is asked for (which PGP named even when quiet) and the status line that tells a
     // cancelled pass-phrase dialog. The pass phrase is asked where decryptionPrompt() says.
+    // Nothing is shown from gpg's line about a packet of the newer format on (MetNewerPacket).
     RunResult RunDecryption(const std::vector<std::string>& words,
                             GpgProgress* progress = nullptr) const;
     // gpg for a listing we read: its output captured, its complaints thrown away.
@@ -83,6 +85,6 @@ class GpgFile {
 
 // Ends the operation after a gpg run that did not succeed.
 void RequireSuccess(const RunResult& run, ExitCode failure,
-                    const char* complaint = "pgp: gpg did not succeed.");
+                    const char* complaint = Translatable("pgp: gpg did not succeed."));
 
 }  // namespace tarn::pgp

@@ -1,6 +1,8 @@
 #include "tarn-pgp/gnupg/key_usability.h"
 
 #include "keys/colon_keys.h"
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/recipients.h"
 
 namespace tarn::pgp {
@@ -12,20 +14,20 @@ std::optional<std::string> WhyNotForEncryption(std::string_view colons) {
     }
     const ColonKey& key = keys.front();
     if (key.validity == 'r') {
-        return "it has been revoked";
+        return Translated("it has been revoked");
     }
     if (key.validity == 'e') {
-        return "it has expired";
+        return Translated("it has expired");
     }
     if (key.validity == 'i') {
-        return "it is not valid (its self-signature is missing or does not check)";
+        return Translated("it is not valid (its self-signature is missing or does not check)");
     }
     // The capitals hold what the whole key can still do.
     if (key.capabilities.find('D') != std::string::npos) {
-        return "it has been disabled";
+        return Translated("it has been disabled");
     }
     if (key.capabilities.find('E') == std::string::npos) {
-        return "it has no key for encryption (it can only sign)";
+        return Translated("it has no key for encryption (it can only sign)");
     }
     return std::nullopt;
 }
@@ -35,11 +37,14 @@ void ExplainUnusableRecipients(Console& console, const Gpg& gpg,
     for (const std::string& userId : names) {
         const RunResult listed = gpg.Read({"--with-colons", "--list-keys", "--", userId});
         if (const auto why = WhyNotForEncryption(listed.output)) {
-            console.Say("pgp: the key for '" + userId + "' cannot be used: " + *why + ".");
+            console.Say(
+                TranslatedForm("pgp: the key for '%1' cannot be used: %2.", {userId, *why}));
         } else if (listed.started && ReadColonKeys(listed.output).empty()) {
             // Only the ring is searched, never the network (see Gpg).
-            console.Say("Cannot find the public key matching userid '" + userId + "'");
-            console.Say("pgp: add the recipient's key with Add Key in Key Management first.");
+            console.Say(
+                TranslatedForm("Cannot find the public key matching userid '%1'", {userId}));
+            console.Say(
+                Translatable("pgp: add the recipient's key with Add Key in Key Management first."));
         }
     }
 }

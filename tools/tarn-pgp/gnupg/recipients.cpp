@@ -4,6 +4,7 @@
 #include <set>
 
 #include "invocation/ascii_case.h"
+#include "messages/translatable.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/key_choice.h"
 #include "tarn-pgp/gnupg/key_usability.h"
@@ -74,7 +75,8 @@ std::vector<std::string> RecipientWords(Console& console, const Gpg& gpg,
             }
             console.Say("");
             if (!AskYesNo(console, texts::kUseThisKey)) {
-                throw PgpFailure(ExitCode::RsaEncryption, "pgp: nothing was encrypted.");
+                throw PgpFailure(ExitCode::RsaEncryption,
+                                 Translatable("pgp: nothing was encrypted."));
             }
             confirmed = true;
         }

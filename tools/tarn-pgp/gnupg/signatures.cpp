@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
+#include "platform/message_catalogue.h"
+#include "tarn-pgp/gnupg/message_kinds.h"
 #include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/terminal/program_runner.h"
 #include "tarn-pgp/terminal/questions.h"
@@ -130,8 +133,7 @@ bool HoldsSignature(const Gpg& gpg, const fs::path& packets) {
            listing.find("\n:onepass_sig packet:") != std::string::npos;
 }
 
-std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage, const fs::path& text,
-                                           const PrivateFolder& folder) {
+std::uint64_t SplitSizeLimit(const fs::path& message, const fs::path& text) {
     // gpgsplit writes without end what it uncompresses from a compressed packet that is cut
     // short. A whole one holds the text and the signatures, which barely compress.
     const auto sizeOf = [](const fs::path& file) {
@@ -139,20 +141,30 @@ std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage, const 
         const std::uintmax_t size = fs::file_size(file, ec);
         return ec ? std::uintmax_t{} : size;
     };
-    const std::uint64_t limit = sizeOf(text) + 2 * sizeOf(signedMessage) + (1 << 20);
-    std::vector<fs::path> pending = {signedMessage};
-    std::vector<fs::path> signatures;
+    return sizeOf(text) + 2 * sizeOf(message) + (1 << 20);
+}
+
+std::optional<std::vector<fs::path>> SplitIntoPackets(const fs::path& message,
+                                                      std::uint64_t sizeLimit,
+                                                      const PrivateFolder& folder) {
+    // Each split has names of its own, so that a second one in the same folder finds only its
+    // own parts.
+    static int splits = 0;
+    const std::string split = 's' + std::to_string(splits++);
+    std::vector<fs::path> pending = {message};
+    std::vector<fs::path> packets;
     for (int round = 0; !pending.empty() && round < 16; ++round) {
-        const std::string prefix = 'r' + std::to_string(round) + '-';
+        const std::string prefix = split + 'r' + std::to_string(round) + '-';
         int index = 0;
         for (const fs::path& given : pending) {
             const fs::path part = SplittablePart(
-                given, folder.File('c' + std::to_string(round) + '-' + std::to_string(index++)));
+                given,
+                folder.File(split + 'c' + std::to_string(round) + '-' + std::to_string(index++)));
             // It reports the left-over bytes of every compressed part.
             RunOptions options;
             options.input = Input::Nothing;
             options.errors = Stream::Silenced;
-            options.fileSizeLimit = limit;
+            options.fileSizeLimit = sizeLimit;
             const RunResult run =
                 RunProgram({"gpgsplit", "--uncompress", "--prefix", folder.File(prefix).string(),
                             FileWord(part.string())},
@@ -173,11 +185,24 @@ std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage, const 
         for (const fs::path& part : made) {
             if (part.extension() == ".uncompressed") {
                 pending.push_back(part);
-            } else if (part.extension() == ".sig") {
-                signatures.push_back(part);
+            } else {
+                packets.push_back(part);
             }
         }
     }
+    return packets;
+}
+
+std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage, const fs::path& text,
+                                           const PrivateFolder& folder) {
+    const auto packets =
+        SplitIntoPackets(signedMessage, SplitSizeLimit(signedMessage, text), folder);
+    if (!packets) {
+        return std::nullopt;
+    }
+    std::vector<fs::path> signatures;
+    std::copy_if(packets->begin(), packets->end(), std::back_inserter(signatures),
+                 [](const fs::path& part) { return part.extension() == ".sig"; });
     fs::path joined = folder.File("signature");
     std::ofstream out(joined, std::ios::binary);
     for (const fs::path& part : signatures) {
@@ -191,10 +216,44 @@ std::optional<fs::path> SplitOffSignatures(const fs::path& signedMessage, const 
     return joined;
 }
 
+std::optional<fs::path> ClearSignatureFile(const fs::path& file, const PrivateFolder& folder) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto block = ClearSignedSignature(text);
+    if (!block) {
+        return std::nullopt;
+    }
+    fs::path signature = folder.File("signature");
+    std::ofstream out(signature, std::ios::binary);
+    out << *block;
+    out.close();
+    if (!out) {
+        return std::nullopt;
+    }
+    return signature;
+}
+
+void DropClearSignedFraming(const fs::path& text) {
+    std::error_code ec;
+    const auto size = fs::file_size(text, ec);
+    if (ec || size == 0) {
+        return;
+    }
+    std::ifstream in(text, std::ios::binary);
+    const std::uintmax_t tail = std::min<std::uintmax_t>(size, 2);
+    in.seekg(static_cast<std::streamoff>(size - tail));
+    std::string last(tail, '\0');
+    in.read(last.data(), static_cast<std::streamsize>(tail));
+    in.close();
+    if (last.ends_with('\n')) {
+        fs::resize_file(text, size - (last == "\r\n" ? 2 : 1), ec);
+    }
+}
+
 std::string SignedTextFor(Console& console, const std::string& signature) {
     std::string text = PlainName(signature);
     if (text == signature || !Exists(text)) {
-        console.Say("File '" + signature + "' has signature, but with no text.");
+        console.Say(TranslatedForm("File '%1' has signature, but with no text.", {signature}));
         text = AskLine(console, texts::kSignedMaterial);
         if (text.empty()) {
             throw PgpFailure(ExitCode::SignatureCheck, "");

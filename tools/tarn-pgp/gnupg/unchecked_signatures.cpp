@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 
 namespace tarn::pgp {
@@ -104,23 +106,30 @@ std::optional<std::vector<UncheckedSignature>> TextWithUncheckedSignatures(std::
     return unchecked;
 }
 
+std::vector<std::string> MissingSignerLines(const std::string& keyId, const std::string& ringName) {
+    return {
+        TranslatedForm("Key matching expected Key ID %1 not found in file '%2'.",
+                       {keyId, ringName}),
+        Translatable("WARNING: Can't find the right public key-- can't check signature integrity."),
+        Translatable("pgp: to check it, add the signer's key with Add Key in Key Management, "
+                     "then read the file again.")};
+}
+
 std::vector<std::string> UncheckedSignatureLines(const UncheckedSignature& signature,
                                                  const std::string& ringName) {
     switch (signature.reason) {
         case kNoPublicKey:
-            return {"Key matching expected Key ID " + signature.keyId + " not found in file '" +
-                        ringName + "'.",
-                    "WARNING: Can't find the right public key-- can't check signature integrity.",
-                    "pgp: to check it, add the signer's key with Add Key in Key Management, then "
-                    "read the file again."};
+            return MissingSignerLines(signature.keyId, ringName);
         case kUnknownPublicKeyAlgorithm:
-            return {"pgp: the signature by key ID " + signature.keyId +
-                    " was not checked: GnuPG cannot handle its public-key algorithm " +
-                    PublicKeyAlgorithmName(signature.publicKeyAlgorithm) + "."};
+            return {TranslatedForm(
+                "pgp: the signature by key ID %1 was not checked: GnuPG cannot "
+                "handle its public-key algorithm %2.",
+                {signature.keyId, PublicKeyAlgorithmName(signature.publicKeyAlgorithm)})};
         default:
-            return {"pgp: the signature by key ID " + signature.keyId +
-                    " was not checked: GnuPG cannot handle its hash algorithm " +
-                    HashAlgorithmName(signature.hashAlgorithm) + "."};
+            return {
+                TranslatedForm("pgp: the signature by key ID %1 was not checked: GnuPG cannot "
+                               "handle its hash algorithm %2.",
+                               {signature.keyId, HashAlgorithmName(signature.hashAlgorithm)})};
     }
 }
 

@@ -31,6 +31,9 @@ std::optional<std::vector<UncheckedSignature>> TextWithUncheckedSignatures(std::
 std::vector<std::string> UncheckedSignatureLines(const UncheckedSignature& signature,
                                                  const std::string& ringName);
 
+// PGP's words for a signature whose key is not on `ringName`, with the way to add it.
+std::vector<std::string> MissingSignerLines(const std::string& keyId, const std::string& ringName);
+
 // GnuPG's names of the OpenPGP algorithm numbers, and the number itself for one it lacks.
 std::string HashAlgorithmName(int algorithm);
 std::string PublicKeyAlgorithmName(int algorithm);

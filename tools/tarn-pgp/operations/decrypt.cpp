@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/add_key_report.h"
 #include "tarn-pgp/gnupg/failure_words.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
@@ -15,6 +17,7 @@
 #include "tarn-pgp/output/plain_text.h"
 #include "tarn-pgp/output/private_folder.h"
 #include "tarn-pgp/pgp2/pgp2.h"
+#include "tarn-pgp/sq/sq.h"
 #include "tarn-pgp/terminal/questions.h"
 
 namespace tarn::pgp {
@@ -34,49 +37,18 @@ std::string NotAPgpFile(const std::string& file) {
     return "Error: '" + file + "' is not a ciphertext, signature, or key file.";
 }
 
-// A clear-signed text keeps its signature as an armoured block after the text.
-std::optional<fs::path> ClearSignature(const fs::path& file, const PrivateFolder& folder) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto block = ClearSignedSignature(text);
-    if (!block) {
-        return std::nullopt;
-    }
-    fs::path signature = folder.File("signature");
-    std::ofstream out(signature, std::ios::binary);
-    out << *block;
-    out.close();
-    if (!out) {
-        return std::nullopt;
-    }
-    return signature;
-}
-
-// The last line break of a clear-signed text belongs to the framing, not to the signed text,
-// whether LF or CR LF; without it the separate signature verifies against the text.
-void DropFramingLineBreak(const fs::path& text) {
-    std::error_code ec;
-    const auto size = fs::file_size(text, ec);
-    if (ec || size == 0) {
-        return;
-    }
-    std::ifstream in(text, std::ios::binary);
-    const std::uintmax_t tail = std::min<std::uintmax_t>(size, 2);
-    in.seekg(static_cast<std::streamoff>(size - tail));
-    std::string last(tail, '\0');
-    in.read(last.data(), static_cast<std::streamsize>(tail));
-    in.close();
-    if (last.ends_with('\n')) {
-        fs::resize_file(text, size - (last == "\r\n" ? 2 : 1), ec);
-    }
-}
+// Ends GnuPG's reading of a file it could not read to the end, for sq to read it again.
+struct GnupgStopped {
+    GnupgFellShort why;
+};
 
 class MessageDecryption {
   public:
-    MessageDecryption(Invocation& invocation, std::string input, FileSort sort)
+    MessageDecryption(Invocation& invocation, std::string input, FileSort sort, bool newerRecipient)
         : invocation_(invocation),
           input_(std::move(input)),
           sort_(sort),
+          newerRecipient_(newerRecipient),
           folder_(invocation.console, FolderOf(input_)),
           failure_(sort.kind == FileKind::Encrypted ? ExitCode::Decryption
                                                     : ExitCode::SignatureCheck) {}
@@ -91,7 +63,8 @@ class MessageDecryption {
         if (command.leaveSignature && !command.separate && !command.more) {
             const fs::path inner = SignedMessageInside(folder_.File("inner"));
             if (HoldsSignature(invocation_.gpg, inner)) {
-                invocation_.console.Say("This file has a signature, which will be left in place.");
+                invocation_.console.Say(
+                    Translatable("This file has a signature, which will be left in place."));
                 text.file = inner;
             } else {
                 Decrypt(inner, false);  // no signature to leave in place: the text, as without d
@@ -101,6 +74,9 @@ class MessageDecryption {
             text.signatureLost = signatureLost_;
         } else {
             Decrypt(input_, Encrypted());
+            if (sort_.kind == FileKind::ClearSigned) {
+                DropClearSignedFraming(Out());
+            }
         }
         text.storedName = PlaintextName(status_);
         text.eyesOnly = text.storedName == kConsoleName;
@@ -147,6 +123,7 @@ class MessageDecryption {
     // with a signature gpg could not check is kept, as PGP kept it, and the reason said.
     void RequireDecrypted(const RunResult& run, bool encrypted) {
         status_ += run.status;
+        LeaveToSqIfItCan(run);
         if (run.started && run.exitCode == kGpgError && !run.interrupted) {
             const auto unchecked = TextWithUncheckedSignatures(run.status, encrypted);
             if (unchecked && !SignerInOldRing(*unchecked)) {
@@ -156,13 +133,25 @@ class MessageDecryption {
         }
         if (!run.ok() && !run.interrupted) {
             if (sort_.oldStyleEncryption) {
-                invocation_.console.Say(
+                invocation_.console.Say(Translatable(
                     "pgp: this file was made by PGP 2.x; GnuPG 2.2 cannot decrypt it, and no "
-                    "PGP 2.x secret key ring ($PGPPATH or ~/.pgp) holds its key for gpg1.");
+                    "PGP 2.x secret key ring ($PGPPATH or ~/.pgp) holds its key for gpg1."));
             }
             ExplainFailedDecryption(invocation_.console, invocation_.gpg, run);
         }
         RequireSuccess(run, failure_);
+    }
+
+    // Ends GnuPG's part where what it could not read is sq's to read.
+    void LeaveToSqIfItCan(const RunResult& run) const {
+        if (run.started && !run.interrupted && MetNewerPacket(run.errors)) {
+            throw GnupgStopped{GnupgFellShort::MetNewerPacket};
+        }
+        // The letter is also for a key of the newer algorithms, which only sq may hold.
+        if (newerRecipient_ && run.started && !run.ok() && !run.interrupted &&
+            !HasStatus(run.status, Status::DecryptionOkay) && !HowPromptEnded(run.status)) {
+            throw GnupgStopped{GnupgFellShort::NoKeyOfItsOwn};
+        }
     }
 
     // A signed message by a PGP 2.x key is checked by gpg1 instead (WithOldSignerRetry).
@@ -190,6 +179,7 @@ class MessageDecryption {
         const RunResult run = RunDecryption(
             {"--decrypt", "--output", Out().string(), "--", GpgFile(message.string()).word()},
             &progress);
+        LeaveToSqIfItCan(run);
         if (run.started && !run.interrupted && FoundNoWholeMessage(run)) {
             throw PgpFailure(ExitCode::InvalidFile, NotAPgpFile(input_));
         }
@@ -222,14 +212,14 @@ class MessageDecryption {
     std::optional<fs::path> BreakSignatureOff() {
         if (sort_.kind == FileKind::ClearSigned) {
             Decrypt(input_, false);
-            DropFramingLineBreak(Out());
-            auto signature = ClearSignature(input_, folder_);
+            DropClearSignedFraming(Out());
+            auto signature = ClearSignatureFile(input_, folder_);
             // Only a signature that checks against the text written is stored, or one that
             // could not be checked at all, as the text's own was not.
             if (!signature || !SignatureFitsText(*signature)) {
-                invocation_.console.Say(
+                invocation_.console.Say(Translatable(
                     "pgp: the signature could not be taken from the clear-signed text; it was "
-                    "checked, but not stored.");
+                    "checked, but not stored."));
                 signatureLost_ = true;
                 return std::nullopt;
             }
@@ -243,10 +233,12 @@ class MessageDecryption {
         if (!signature) {
             invocation_.console.Say(
                 FindProgram("gpgsplit").empty()
-                    ? "pgp: cannot store the signature separately (gpgsplit missing); it was "
-                      "checked instead."
-                    : "pgp: no signature could be taken from the message; it was checked "
-                      "instead.");
+                    ? Translatable(
+                          "pgp: cannot store the signature separately (gpgsplit missing); it was "
+                          "checked instead.")
+                    : Translatable(
+                          "pgp: no signature could be taken from the message; it was checked "
+                          "instead."));
         }
         return signature;
     }
@@ -254,6 +246,7 @@ class MessageDecryption {
     Invocation& invocation_;
     std::string input_;
     FileSort sort_;
+    bool newerRecipient_;
     PrivateFolder folder_;
     ExitCode failure_;
     std::string status_;
@@ -261,19 +254,28 @@ class MessageDecryption {
     bool unchecked_ = false;
 };
 
+void AddKeyFileToGnupg(Invocation& invocation, const std::string& file) {
+    const std::vector<ListedKey> inFile = KeysInFile(invocation.gpg, file);
+    const RunResult run = invocation.gpg.RunWithStatus(ImportWords(GpgFile(file).word()));
+    RequireSuccess(run, ExitCode::KeyRingAdd);
+    SayAddKeyReport(invocation.console, run.status, inFile,
+                    RingFullName(ResolveRing("", RingRule::TryPgpExtension, ExitCode::KeyRingAdd)));
+}
+
 ExitCode OfferKeyFile(Invocation& invocation, const std::string& input) {
+    const auto addToGnupg = [&](const std::string& file) { AddKeyFileToGnupg(invocation, file); };
+    if (const auto newer = OfferNewerKeyFile(invocation, input, addToGnupg)) {
+        return *newer;
+    }
     Console& console = invocation.console;
-    console.Say("File contains key(s).  Contents follow...");
+    console.Say(Translatable("File contains key(s).  Contents follow..."));
     invocation.gpg.Run({"--show-keys", "--", GpgFile(input).word()});
     WarnAboutVersion3Keys(console, invocation.gpg, input, input);
     if (!AskYesNo(console, texts::AddKeyFile(OwnRingName()))) {
         return ExitCode::Ok;
     }
-    const std::vector<ListedKey> inFile = KeysInFile(invocation.gpg, input);
-    const RunResult run = invocation.gpg.RunWithStatus({"--import", "--", GpgFile(input).word()});
-    RequireSuccess(run, ExitCode::KeyRingAdd);
-    SayAddKeyReport(console, run.status, inFile,
-                    RingFullName(ResolveRing("", RingRule::TryPgpExtension, ExitCode::KeyRingAdd)));
+    AddKeyFileToGnupg(invocation, input);
+    SayWhatLettersToOwnKeysNeed(console, PartKeyFile(console, input).all);  // GnuPG read it whole
     return ExitCode::Ok;
 }
 
@@ -299,12 +301,16 @@ ExitCode DecryptFile(Invocation& invocation) {
     if (input != given) {
         // Said before any question, so that an overwrite question is never read as being
         // about another file.
-        invocation.console.Say("pgp: '" + given + "' does not exist; reading '" + input + "'.");
+        invocation.console.Say(
+            TranslatedForm("pgp: '%1' does not exist; reading '%2'.", {given, input}));
     }
     RequireInputFile(input);
     const FileSort sort = SortFile(ReadHead(input), fs::file_size(input));
     if (const auto old = OpenOldData(invocation, input, sort)) {
         return *old;
+    }
+    if (const auto newer = OpenNewerData(invocation, input, sort)) {
+        return *newer;
     }
     switch (sort.kind) {
         case FileKind::Keys:
@@ -314,9 +320,14 @@ ExitCode DecryptFile(Invocation& invocation) {
         case FileKind::Unknown:
             throw PgpFailure(ExitCode::InvalidFile, NotAPgpFile(input));
         default:
-            return WithOldSignerRetry(invocation, input, sort, [&] {
-                return MessageDecryption(invocation, input, sort).Run();
-            });
+            try {
+                const bool newerRecipient = NewerMarksOfFile(input).newerRecipient;
+                return WithOldSignerRetry(invocation, input, sort, [&] {
+                    return MessageDecryption(invocation, input, sort, newerRecipient).Run();
+                });
+            } catch (const GnupgStopped& stopped) {
+                return ReadWhatGnupgCannot(invocation, input, sort, stopped.why);
+            }
     }
 }
 

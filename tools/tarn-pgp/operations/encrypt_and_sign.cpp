@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/gnupg/failure_words.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/key_choice.h"
@@ -9,6 +10,7 @@
 #include "tarn-pgp/gnupg/recipients.h"
 #include "tarn-pgp/output/made_file.h"
 #include "tarn-pgp/pgp2/pgp2.h"
+#include "tarn-pgp/sq/sq.h"
 #include "tarn-pgp/terminal/questions.h"
 
 namespace tarn::pgp {
@@ -41,10 +43,11 @@ std::vector<std::string> RecipientNames(const Invocation& invocation) {
     std::vector<std::string> names(arguments.begin() + (arguments.empty() ? 0 : 1),
                                    arguments.end());
     if (names.empty()) {
-        invocation.console.Say("A user ID is required to select the recipient's public key.");
+        invocation.console.Say(
+            Translatable("A user ID is required to select the recipient's public key."));
         std::string name = AskLine(invocation.console, texts::kEnterRecipient);
         if (name.empty()) {
-            throw PgpFailure(ExitCode::RsaEncryption, "pgp: nothing was encrypted.");
+            throw PgpFailure(ExitCode::RsaEncryption, Translatable("pgp: nothing was encrypted."));
         }
         names.push_back(std::move(name));
     }
@@ -62,7 +65,8 @@ void ExplainFailure(Invocation& invocation, const RunResult& run, ExitCode failu
             return !fields.empty() && fields.front().starts_with("sign");
         });
     StopIfPromptEnded(run.status, signingStopped ? ExitCode::Signature : failure,
-                      invocation.command.operation == Operation::Sign ? "signed" : "encrypted");
+                      invocation.command.operation == Operation::Sign ? Translatable("signed")
+                                                                      : Translatable("encrypted"));
     if (signing) {
         ExplainFailedSigning(invocation.console, invocation.gpg);
     }
@@ -89,7 +93,8 @@ ExitCode Produce(Invocation& invocation, const std::string& input,
         if (!run.ok() && !run.interrupted) {
             ExplainFailure(invocation, run, failure, recipients);
         }
-        RequireSuccess(run, failure, "pgp: gpg did not succeed; no output was written.");
+        RequireSuccess(run, failure,
+                       Translatable("pgp: gpg did not succeed; no output was written."));
     };
     const auto readableByOwnKey = [&](const fs::path& made) {
         return EncryptedToOwnKey(invocation.gpg, made.string());
@@ -102,6 +107,9 @@ ExitCode Produce(Invocation& invocation, const std::string& input,
 ExitCode EncryptFile(Invocation& invocation) {
     if (const auto old = MakeOldData(invocation)) {
         return *old;
+    }
+    if (const auto newer = MakeNewerData(invocation)) {
+        return *newer;
     }
     const PgpCommand& command = invocation.command;
     const std::string input = InputArgument(invocation);
@@ -127,6 +135,9 @@ ExitCode EncryptFile(Invocation& invocation) {
 ExitCode SignFile(Invocation& invocation) {
     if (const auto old = MakeOldData(invocation)) {
         return *old;
+    }
+    if (const auto newer = MakeNewerData(invocation)) {
+        return *newer;
     }
     const PgpCommand& command = invocation.command;
     const std::string input = InputArgument(invocation);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/gnupg/add_key_report.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/message_kinds.h"
@@ -12,6 +13,7 @@
 #include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/output/private_folder.h"
 #include "tarn-pgp/pgp2/pgp2.h"
+#include "tarn-pgp/sq/sq.h"
 
 namespace tarn::pgp {
 
@@ -20,25 +22,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kNotRevoked =
-    "pgp: the revocation certificate was not applied; no key was revoked.";
+    Translatable("pgp: the revocation certificate was not applied; no key was revoked.");
 
-}  // namespace
-
-ExitCode AddKeys(Invocation& invocation) {
-    if (const auto old = OldKeyOperation(invocation)) {
-        return *old;
-    }
-    const std::string given = invocation.Argument(0);
-    if (given.empty()) {
-        throw PgpFailure(ExitCode::BadArguments, "Invalid arguments.");
-    }
-    const std::string keyFile = !Exists(given) && Exists(given + ".pgp") ? given + ".pgp" : given;
-    if (!Exists(keyFile)) {
-        throw PgpFailure(ExitCode::FileNotFound, "Key file '" + keyFile + "' does not exist.");
-    }
-    const int oldKeys = WarnAboutVersion3Keys(invocation.console, invocation.gpg, keyFile, keyFile);
-    const KeyRing ring = OpenRing(invocation, invocation.Argument(1),
-                                  RingRule::DefaultExtensionCreate, ExitCode::KeyRingAdd);
+// The keys of `keyFile` (the given file or the part of it GnuPG reads) added to the ring by gpg;
+// gives how many were new.
+int ImportIntoGnupg(Invocation& invocation, const std::string& keyFile, const KeyRing& ring) {
     std::vector<std::string> words = RingOptions(ring);
     if (ring.IsFile()) {
         // Importing into another ring must not reset the user's trust in these keys.
@@ -57,7 +45,9 @@ ExitCode AddKeys(Invocation& invocation) {
                              ExitCode::KeyRingAdd)
                        .string();
     }
-    words.insert(words.end(), {"--import", "--", GpgFile(imported).word()});
+    const GpgFile file(imported);
+    const std::vector<std::string> import = ImportWords(file.word());
+    words.insert(words.end(), import.begin(), import.end());
     std::vector<ListedKey> inFile = KeysInFile(invocation.gpg, keyFile);
     // A revocation certificate written as a key block (as sq 1.x does): keys revoked, with no
     // user ID.
@@ -80,7 +70,6 @@ ExitCode AddKeys(Invocation& invocation) {
         SayAddKeyReport(invocation.console, run.status, inFile, RingFullName(ring));
     }
     RequireSuccess(run, ExitCode::KeyRingAdd);
-    const int importedKeys = ImportedKeyCount(run.status);
     const int revoked = SayRevocations(invocation.console, invocation.gpg, run.status,
                                        RingOptions(ring), inFile, revokedBefore);
     if (revocationBlock && revoked == 0 &&
@@ -90,7 +79,36 @@ ExitCode AddKeys(Invocation& invocation) {
     }
     NameFromRing(inFile, invocation.gpg, RingOptions(ring));
     SayAddKeyReport(invocation.console, run.status, inFile, RingFullName(ring));
-    return oldKeys > 0 && importedKeys == 0 ? ExitCode::KeyRingAdd : ExitCode::Ok;
+    return ImportedKeyCount(run.status);
+}
+
+}  // namespace
+
+ExitCode AddKeys(Invocation& invocation) {
+    if (const auto old = OldKeyOperation(invocation)) {
+        return *old;
+    }
+    const std::string given = invocation.Argument(0);
+    if (given.empty()) {
+        throw PgpFailure(ExitCode::BadArguments, "Invalid arguments.");
+    }
+    const std::string keyFile = !Exists(given) && Exists(given + ".pgp") ? given + ".pgp" : given;
+    if (!Exists(keyFile)) {
+        throw PgpFailure(ExitCode::FileNotFound, "Key file '" + keyFile + "' does not exist.");
+    }
+    const int oldKeys = WarnAboutVersion3Keys(invocation.console, invocation.gpg, keyFile, keyFile);
+    const KeyRing ring = OpenRing(invocation, invocation.Argument(1),
+                                  RingRule::DefaultExtensionCreate, ExitCode::KeyRingAdd);
+    // Keys of the newer format go to sq's store, the rest to GnuPG's ring.
+    const KeyFileParts parts = PartKeyFile(invocation.console, keyFile);
+    const bool toOwnRing = !ring.IsFile();
+    const NewerKeysAdded newer = AddNewerKeys(invocation, keyFile, parts, toOwnRing);
+    const int imported =
+        parts.forGnupg.empty() ? 0 : ImportIntoGnupg(invocation, parts.forGnupg, ring);
+    SayWhatLettersToOwnKeysNeed(invocation.console, AddedKeys(parts, toOwnRing));
+    // PGP's code when keys of the file were passed over and none was added.
+    const bool passedOver = oldKeys > 0 || newer.refused > 0;
+    return passedOver && imported + newer.added == 0 ? ExitCode::KeyRingAdd : ExitCode::Ok;
 }
 
 }  // namespace tarn::pgp

@@ -2,10 +2,13 @@
 
 #include <fstream>
 
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/key_choice.h"
 #include "tarn-pgp/operations/key_ring.h"
 #include "tarn-pgp/output/private_folder.h"
+#include "tarn-pgp/sq/sq.h"
 #include "tarn-pgp/terminal/questions.h"
 
 namespace tarn::pgp {
@@ -51,15 +54,15 @@ void EditOwnKey(Invocation& invocation, const ColonKey& key,
         RequireSuccess(invocation.gpg.Run({"--import-ownertrust", trust.string()}),
                        ExitCode::KeyRingEdit);
     }
-    console.Say("Current user ID: " +
-                (key.userIds.empty() ? std::string() : key.userIds.front().text));
+    console.Say(TranslatedForm("Current user ID: %1",
+                               {key.userIds.empty() ? std::string() : key.userIds.front().text}));
     if (AskYesNo(console, texts::kAddUserId)) {
         const std::string userId = AskLine(console, texts::kEnterNewUserId);
         if (!userId.empty()) {
             const RunResult added =
                 invocation.gpg.Run(Joined(options, {"--quick-add-uid", fpr, userId}));
             if (!added.ok()) {
-                console.Say("pgp: the GnuPG key editor follows.");
+                console.Say(Translatable("pgp: the GnuPG key editor follows."));
                 ExitOfRun(invocation.gpg.Run(Joined(options, {"--edit-key", fpr})),
                           ExitCode::KeyRingEdit);
             } else if (AskYesNo(console, texts::kMakePrimary)) {
@@ -78,7 +81,8 @@ void EditOwnKey(Invocation& invocation, const ColonKey& key,
 }  // namespace
 
 ExitCode GenerateKey(Invocation& invocation) {
-    invocation.console.Say("pgp: key generation is done by GnuPG; its questions follow.");
+    invocation.console.Say(
+        Translatable("pgp: key generation is done by GnuPG; its questions follow."));
     return ExitOfRun(invocation.gpg.Run({"--full-generate-key"}), ExitCode::KeyGeneration);
 }
 
@@ -101,7 +105,8 @@ ExitCode EditKey(Invocation& invocation) {
     }
     const std::vector<std::string> options = RingOptionsWithOwn(ring);
     if (!HasPrimarySecretKey(invocation.gpg, key.fingerprint)) {
-        invocation.console.Say("No secret key available.  Editing public key trust parameter.");
+        invocation.console.Say(
+            Translatable("No secret key available.  Editing public key trust parameter."));
         return ExitOfRun(
             invocation.gpg.Run(Joined(options, {"--edit-key", key.fingerprint, "trust", "quit"})),
             ExitCode::KeyRingEdit);
@@ -117,6 +122,12 @@ ExitCode RemoveKey(Invocation& invocation) {
     if (ring.kind == KeyRing::Kind::Secret) {
         ring = ResolveRing("", RingRule::TryPgpExtension, ExitCode::KeyRingRemove);
     }
+    // A key only sq's store holds is removed from there.
+    if (!ring.IsFile() && MatchingKeys(invocation.gpg, {}, userId).empty()) {
+        if (const auto newer = RemoveNewerKey(invocation, userId)) {
+            return *newer;
+        }
+    }
     const ColonKey key =
         ChooseRingKey(invocation.console, invocation.gpg, RingOptions(ring), userId, ring.shownName,
                       KeyListing::Public, {ExitCode::KeyRingRemove, "removed"})
@@ -130,16 +141,16 @@ ExitCode RemoveKey(Invocation& invocation) {
                          ExitCode::KeyRingRemove);
     }
     if (key.userIds.size() > 1 && !AskYesNo(console, texts::kRemoveWholeKey)) {
-        console.Say(
+        console.Say(Translatable(
             "pgp: removing a single user ID: use 'uid N', 'deluid', 'save' in the GnuPG key "
-            "editor that follows.");
+            "editor that follows."));
         return ExitOfRun(invocation.gpg.Run({"--edit-key", key.fingerprint}),
                          ExitCode::KeyRingRemove);
     }
     if (HasSecretKey(invocation.gpg, key.fingerprint)) {
-        console.Say(
+        console.Say(Translatable(
             "pgp: GnuPG asks about the secret key first; if you keep it, the public key is kept "
-            "too.");
+            "too."));
     }
     return ExitOfRun(invocation.gpg.Run({"--delete-secret-and-public-key", key.fingerprint}),
                      ExitCode::KeyRingRemove);
@@ -148,9 +159,10 @@ ExitCode RemoveKey(Invocation& invocation) {
 ExitCode RemoveSignatures(Invocation& invocation) {
     const auto [userId, ring, key] = ChooseKeyIn(invocation, "remove signatures from",
                                                  {ExitCode::KeySignatureRemove, "removed"});
-    invocation.console.Say("Removing signatures from userid '" + userId + "' in key ring '" +
-                           ring.shownName + "'");
-    invocation.console.Say("pgp: answer 'n' for self-signatures, or the user ID becomes invalid.");
+    invocation.console.Say(TranslatedForm("Removing signatures from userid '%1' in key ring '%2'",
+                                          {userId, ring.shownName}));
+    invocation.console.Say(
+        Translatable("pgp: answer 'n' for self-signatures, or the user ID becomes invalid."));
     return ExitOfRun(
         invocation.gpg.Run(Joined(RingOptionsWithOwn(ring),
                                   {"--edit-key", key.fingerprint, "uid *", "delsig", "save"})),

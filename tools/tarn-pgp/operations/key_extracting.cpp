@@ -1,5 +1,6 @@
 #include "tarn-pgp/operations/key_extracting.h"
 
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/key_choice.h"
 #include "tarn-pgp/gnupg/message_kinds.h"
@@ -7,6 +8,7 @@
 #include "tarn-pgp/output/made_file.h"
 #include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/pgp2/pgp2.h"
+#include "tarn-pgp/sq/sq.h"
 #include "tarn-pgp/terminal/questions.h"
 
 namespace tarn::pgp {
@@ -25,11 +27,19 @@ ExitCode ExtractKey(Invocation& invocation) {
     const bool whole = userId.empty() || userId == "*";
     const bool secret = ring.kind == KeyRing::Kind::Secret;
     std::vector<std::string> selection;
+    // A key only sq's store holds is extracted by sq.
+    if (!whole && !ring.IsFile() &&
+        MatchingKeys(invocation.gpg, ringOptions, userId, secret).empty()) {
+        if (const auto newer = ExtractNewerKey(invocation, userId, secret)) {
+            return *newer;
+        }
+    }
     if (whole) {
-        invocation.console.Say("Extracting all keys from key ring: '" + ring.shownName + "'.");
+        invocation.console.Say(
+            TranslatedForm("Extracting all keys from key ring: '%1'.", {ring.shownName}));
     } else {
-        invocation.console.Say("Extracting from key ring: '" + ring.shownName + "', userid \"" +
-                               userId + "\".");
+        invocation.console.Say(TranslatedForm("Extracting from key ring: '%1', userid \"%2\".",
+                                              {ring.shownName, userId}));
         const ChosenKey chosen =
             ChooseRingKey(invocation.console, invocation.gpg, ringOptions, userId, ring.shownName,
                           secret ? KeyListing::Secret : KeyListing::Public,

@@ -1,8 +1,11 @@
 #include "tarn-pgp/operations/key_listing.h"
 
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/operations/key_ring.h"
 #include "tarn-pgp/pgp2/pgp2.h"
+#include "tarn-pgp/sq/sq.h"
 
 namespace tarn::pgp {
 
@@ -15,10 +18,11 @@ bool HasBadSignature(const std::string& listing) {
 }  // namespace
 
 ExitCode CheckSignatures(Invocation& invocation) {
-    if (const auto old = OldKeyOperation(invocation)) {
+    const ListingArguments arguments = ListingArgumentsOf(invocation);
+    const auto listNewer = [&] { return ListNewerKeys(invocation, arguments.userId, false); };
+    if (const auto old = OldKeyOperation(invocation, listNewer)) {
         return *old;
     }
-    const ListingArguments arguments = ListingArgumentsOf(invocation);
     const KeyRing ring =
         OpenRing(invocation, arguments.ring, RingRule::TryPgpExtension, ExitCode::KeyRingCheck);
     RunResult run;
@@ -31,28 +35,36 @@ ExitCode CheckSignatures(Invocation& invocation) {
         }
         run = invocation.gpg.Run(words);
     } else {
+        const bool named = !arguments.userId.empty() && arguments.userId != "*";
+        // A key only sq's store holds is checked there alone.
+        if (named && MatchingKeys(invocation.gpg, {}, arguments.userId).empty() &&
+            listNewer() > 0) {
+            return ExitCode::Ok;
+        }
         std::vector<std::string> words = {"--check-signatures"};
-        if (!arguments.userId.empty() && arguments.userId != "*") {
+        if (named) {
             words.insert(words.end(), {"--", arguments.userId});
         }
         run = invocation.gpg.Run(words);
         if (run.ok()) {
             // PGP's maintenance pass.
             invocation.gpg.Run({"--check-trustdb"});
+            listNewer();
         }
     }
     if (HasBadSignature(run.output)) {
-        invocation.console.Say("pgp: to remove bad signatures use -krs.");
+        invocation.console.Say(Translatable("pgp: to remove bad signatures use -krs."));
     }
     return ExitOfRun(run, ExitCode::KeyRingCheck);
 }
 
 ExitCode ViewKeys(Invocation& invocation) {
-    if (const auto old = OldKeyOperation(invocation)) {
-        return *old;
-    }
     const PgpCommand& command = invocation.command;
     const ListingArguments arguments = ListingArgumentsOf(invocation);
+    if (const auto old = OldKeyOperation(
+            invocation, [&] { return ListNewerKeys(invocation, arguments.userId, false); })) {
+        return *old;
+    }
     const KeyRing ring =
         OpenRing(invocation, arguments.ring, RingRule::TryPgpExtension, ExitCode::KeyRingView);
     const bool secret = ring.kind == KeyRing::Kind::Secret;
@@ -76,17 +88,21 @@ ExitCode ViewKeys(Invocation& invocation) {
             return listed;
         }
     }
-    invocation.console.Say(std::to_string(keys) + " matching key(s) found.");
-    if (keys == 0 && !named && ring.version3Keys == 0) {
-        invocation.console.Say("pgp: the key ring '" + RingFullName(ring) + "' is empty.");
+    // sq's store beside GnuPG's own rings, never beside a ring file.
+    const std::size_t matched =
+        keys + (ring.IsFile() ? 0 : ListNewerKeys(invocation, arguments.userId, secret));
+    invocation.console.Say(TranslatedForm("%1 matching key(s) found.", {std::to_string(matched)}));
+    if (matched == 0 && !named && ring.version3Keys == 0) {
+        invocation.console.Say(
+            TranslatedForm("pgp: the key ring '%1' is empty.", {RingFullName(ring)}));
     }
-    if (keys == 0 && ring.version3Keys > 0) {
+    if (matched == 0 && ring.version3Keys > 0) {
         return ExitCode::KeyRingView;
     }
-    if (named && keys == 0) {
+    if (named && matched == 0) {
         return ExitCode::ViewNoMatch;
     }
-    if (named && keys > 1) {
+    if (named && matched > 1) {
         return ExitCode::InvalidFile;  // PGP's code when several keys match
     }
     return ExitCode::Ok;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/output/output_names.h"
 
 namespace tarn::pgp {
@@ -25,7 +26,7 @@ KeyRing OpenRing(Invocation& invocation, const std::string& word, RingRule rule,
 ExitCode ExitOfRun(const RunResult& run, ExitCode failure) {
     StopIfInterrupted(run);
     if (!run.started) {
-        throw PgpFailure(failure, "pgp: cannot start gpg.");
+        throw PgpFailure(failure, Translatable("pgp: cannot start gpg."));
     }
     return run.exitCode == 0 ? ExitCode::Ok : failure;
 }

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/output/file_modes.h"
 #include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/output/private_folder.h"
@@ -18,12 +20,14 @@ std::string MadeName(const PgpCommand& command, const std::string& input) {
     return WithExtension(input, command.armor ? ".asc" : signature ? ".sig" : ".pgp");
 }
 
-// PGP's words before the name of what it wrote.
-const char* MadeWords(const PgpCommand& command) {
+// PGP's line naming what it wrote.
+const char* MadeLine(const PgpCommand& command) {
     if (command.operation == Operation::Sign) {
-        return command.separate ? "Signature file: " : "Signed file: ";
+        return command.separate ? Translatable("Signature file: %1")
+                                : Translatable("Signed file: %1");
     }
-    return command.armor ? "Transport armor file: " : "Ciphertext file: ";
+    return command.armor ? Translatable("Transport armor file: %1")
+                         : Translatable("Ciphertext file: %1");
 }
 
 }  // namespace
@@ -47,15 +51,15 @@ ExitCode DeliverMadeFile(Console& console, const PgpCommand& command, const std:
         PlaceOutput(console, out, MadeName(command, input), ExistingName::Output,
                     command.wipe ? Durability::Always : Durability::BeforeReplacing);
     if (!placed) {
-        throw PgpFailure(ExitCode::UnknownFileError, "pgp: no output was written.");
+        throw PgpFailure(ExitCode::UnknownFileError, Translatable("pgp: no output was written."));
     }
-    console.Say(MadeWords(command) + FullName(*placed));
+    console.Say(TranslatedForm(MadeLine(command), {FullName(*placed)}));
     if (!original) {
         return ExitCode::Ok;
     }
     if (command.operation == Operation::Encrypt && !readableByOwnKey(*placed) &&
         !AskToWipeWhatOnlyOthersCanRead(console)) {
-        console.Say("The original was kept: " + FullName(input));
+        console.Say(TranslatedForm("The original was kept: %1", {FullName(input)}));
         return ExitCode::Ok;
     }
     return original->Wipe(console, *placed) ? ExitCode::Ok : ExitCode::UnknownFileError;
@@ -77,7 +81,7 @@ ExitCode DeliverKeyFile(Console& console, const std::string& wanted, const MakeI
         }
         written = *placed;
     }
-    console.Say("Key extracted to file '" + FullName(written) + "'.");
+    console.Say(TranslatedForm("Key extracted to file '%1'.", {FullName(written)}));
     return ExitCode::Ok;
 }
 

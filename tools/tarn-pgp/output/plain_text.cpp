@@ -4,6 +4,8 @@
 #include <fstream>
 #include <vector>
 
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/output/output_names.h"
 #include "tarn-pgp/terminal/program_runner.h"
 #include "tarn-pgp/terminal/questions.h"
@@ -41,7 +43,8 @@ fs::path ShownCopy(const fs::path& text, const PrivateFolder& folder) {
     out << shown.Take(carriageReturn ? "\r" : "") << shown.Finish();
     out.close();
     if (!out) {
-        throw PgpFailure(ExitCode::UnknownFileError, "pgp: the text cannot be shown.");
+        throw PgpFailure(ExitCode::UnknownFileError,
+                         Translatable("pgp: the text cannot be shown."));
     }
     return view;
 }
@@ -62,7 +65,7 @@ void RunPager(const fs::path& shown) {
     StopIfInterrupted(run);
     if (!run.started) {
         throw PgpFailure(ExitCode::UnknownFileError,
-                         "pgp: cannot start the pager '" + argv.front() + "'.");
+                         TranslatedForm("pgp: cannot start the pager '%1'.", {argv.front()}));
     }
 }
 
@@ -86,8 +89,9 @@ class Delivery {
         if (command_.more) {
             const std::string plainTail = fs::path(plainName).filename().string();
             if (hidden) {
-                console_.Say("pgp: the stored file name '" + storedTail + "' begins with '.'; '" +
-                             plainTail + "' is offered instead.");
+                console_.Say(TranslatedForm(
+                    "pgp: the stored file name '%1' begins with '.'; '%2' is offered instead.",
+                    {storedTail, plainTail}));
             }
             return Show(false, hidden ? plainTail : storedTail);
         }
@@ -98,9 +102,10 @@ class Delivery {
         }
         const auto placed = PlaceOutput(console_, text_.file, wanted);
         if (!placed) {
-            throw PgpFailure(ExitCode::UnknownFileError, "pgp: the plain text was not saved.");
+            throw PgpFailure(ExitCode::UnknownFileError,
+                             Translatable("pgp: the plain text was not saved."));
         }
-        console_.Say("Plaintext filename: " + FullName(*placed));
+        console_.Say(TranslatedForm("Plaintext filename: %1", {FullName(*placed)}));
         if (text_.signature) {
             PlaceSignature(*text_.signature, plainName + ".sig");
         }
@@ -111,7 +116,8 @@ class Delivery {
     void PlaceSignature(const fs::path& signature, const std::string& wanted) {
         const auto placed = PlaceOutput(console_, signature, wanted, ExistingName::Signature);
         if (placed) {
-            console_.Say("Writing signature certificate to '" + FullName(*placed) + "'");
+            console_.Say(
+                TranslatedForm("Writing signature certificate to '%1'", {FullName(*placed)}));
         }
     }
 
@@ -124,7 +130,7 @@ class Delivery {
         if (eyesOnly || !AskYesNo(console_, texts::kSavePermanently)) {
             return ExitCode::Ok;  // the private folder wipes the text
         }
-        std::string prompt(texts::kSaveAs);
+        std::string prompt = TranslatedText(texts::kSaveAs);
         if (!storedName.empty()) {
             prompt += "[" + storedName + "]: ";
         }
@@ -136,7 +142,7 @@ class Delivery {
             return ExitCode::Ok;
         }
         if (const auto placed = PlaceOutput(console_, text_.file, BesideInput(input_, name))) {
-            console_.Say("Plaintext filename: " + FullName(*placed));
+            console_.Say(TranslatedForm("Plaintext filename: %1", {FullName(*placed)}));
         }
         return ExitCode::Ok;
     }

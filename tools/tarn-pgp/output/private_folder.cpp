@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "files/durable.h"
+#include "platform/message_catalogue.h"
 #include "platform/owned_fd.h"
 #include "platform/wipe.h"
 #include "tarn-pgp/exit_codes.h"
@@ -379,8 +380,9 @@ void WipeLeftFolders(Console& console, const fs::path& parent) {
         }
         const fs::path found = parent / name;
         const auto moved = WipeAndRemove(folders.get(), folder.get(), name, found);
-        console.Say("pgp: wiped '" + ShownName(found) +
-                    "', left behind by an earlier run that was stopped.");
+        console.Say(
+            TranslatedForm("pgp: wiped '%1', left behind by an earlier run that was stopped.",
+                           {ShownName(found)}));
         if (moved) {
             SayMoved(console, found, *moved);
         }
@@ -447,16 +449,18 @@ std::optional<fs::path> PlaceOutput(Console& console, const fs::path& finished, 
     bool synced = false;
     const auto syncFile = [&] {
         if (!synced && !SyncToDisk(finished)) {
-            throw PgpFailure(ExitCode::UnknownFileError,
-                             "pgp: the output could not be put on the disk: " + ErrnoText());
+            throw PgpFailure(
+                ExitCode::UnknownFileError,
+                TranslatedForm("pgp: the output could not be put on the disk: %1", {ErrnoText()}));
         }
         synced = true;
     };
     const auto syncFolder = [&](const fs::path& placed) {
         if (!SyncFolderOf(placed)) {
-            throw PgpFailure(ExitCode::UnknownFileError,
-                             "pgp: the folder of '" + placed.string() +
-                                 "' could not be put on the disk: " + ErrnoText());
+            throw PgpFailure(
+                ExitCode::UnknownFileError,
+                TranslatedForm("pgp: the folder of '%1' could not be put on the disk: %2",
+                               {placed.string(), ErrnoText()}));
         }
         return placed;
     };
@@ -511,8 +515,9 @@ void OriginalForWipe::DropLink() {
 bool OriginalForWipe::Wipe(Console& console, const fs::path& output) {
     if (!linked_ && SameFile(original_, output)) {
         // No second name could be made and the output took the original's name.
-        console.Say("pgp: '" + ShownName(original_) +
-                    "' was replaced by the output; its old content could not be wiped.");
+        console.Say(TranslatedForm(
+            "pgp: '%1' was replaced by the output; its old content could not be wiped.",
+            {ShownName(original_)}));
         return false;
     }
     // While the original still has its name, the second name goes first: the wipe routine
@@ -531,7 +536,7 @@ bool OriginalForWipe::Wipe(Console& console, const fs::path& output) {
         console.Say(result.message);
         return false;
     }
-    console.Say("File " + ShownName(original_) + " wiped and deleted.");
+    console.Say(TranslatedForm("File %1 wiped and deleted.", {ShownName(original_)}));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/exit_codes.h"
 #include "tarn-pgp/output/private_folder.h"
 #include "tarn-pgp/pgp2/old_rings.h"
@@ -46,6 +47,6 @@ class Gpg1 {
 
 // The line said when gpg1 is missing.
 inline constexpr const char* kGpg1Missing =
-    "pgp: PGP 2.x data needs gpg1, which the Debian package gnupg1 brings.";
+    Translatable("pgp: PGP 2.x data needs gpg1, which the Debian package gnupg1 brings.");
 
 }  // namespace tarn::pgp

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/recipients.h"
 #include "tarn-pgp/gnupg/rings.h"
 #include "tarn-pgp/output/made_file.h"
@@ -157,7 +159,7 @@ std::optional<ExitCode> MakeOldData(Invocation& invocation) {
     }
     for (const OldKey* key : asked) {
         if (!AskToMakeOldData(invocation.console, *key, toOldKeys)) {
-            invocation.console.Say("pgp: nothing was made.");
+            invocation.console.Say(Translatable("pgp: nothing was made."));
             return failure;
         }
     }
@@ -191,7 +193,8 @@ std::optional<ExitCode> MakeOldData(Invocation& invocation) {
         const RunResult run = gpg1.Write(argv, Gpg1Asks::PassPhrase);
         StopIfInterrupted(run);
         if (!run.ok()) {
-            throw PgpFailure(failure, "pgp: gpg1 did not succeed; no output was written.");
+            throw PgpFailure(failure,
+                             Translatable("pgp: gpg1 did not succeed; no output was written."));
         }
     };
     return DeliverMadeFile(invocation.console, command, input, make, [&](const fs::path& made) {

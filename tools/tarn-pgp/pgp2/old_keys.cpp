@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "invocation/ascii_case.h"
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/message_kinds.h"
 #include "tarn-pgp/gnupg/rings.h"
@@ -71,13 +73,13 @@ ExitCode AddOldKeys(Invocation& invocation, const fs::path& keyFile, OldRings ri
         MakeRing(rings.secretRing);
     }
     const Gpg1 gpg1(invocation.console, rings, invocation.command.quiet, ExitCode::KeyRingAdd);
-    invocation.console.Say("Looking for new keys...");
+    invocation.console.Say(Translatable("Looking for new keys..."));
     const RunResult run = gpg1.WriteWithStatus({"--import", "--", fs::absolute(keyFile).string()});
     StopIfInterrupted(run);
     const auto result = StatusLines(run.status, Status::ImportRes);
     const int added = result.empty() ? 0 : NumberField(result.front(), 2);
     const int secretAdded = result.empty() ? 0 : NumberField(result.front(), 10);
-    invocation.console.Say("Keyfile contains:");
+    invocation.console.Say(Translatable("Keyfile contains:"));
     invocation.console.Say("   " + std::to_string(added) + " new key(s) added to key ring '" +
                            rings.publicRing.string() + "'");
     if (secretAdded > 0) {
@@ -86,7 +88,7 @@ ExitCode AddOldKeys(Invocation& invocation, const fs::path& keyFile, OldRings ri
                                rings.secretRing.string() + "'");
     }
     if (!run.started) {
-        throw PgpFailure(ExitCode::KeyRingAdd, "pgp: cannot start gpg1.");
+        throw PgpFailure(ExitCode::KeyRingAdd, Translatable("pgp: cannot start gpg1."));
     }
     return added + secretAdded > 0 || run.ok() ? ExitCode::Ok : ExitCode::KeyRingAdd;
 }
@@ -96,7 +98,7 @@ ExitCode AddOldKeys(Invocation& invocation, const fs::path& keyFile, OldRings ri
 ExitCode OfferOldKeyFile(Invocation& invocation, const std::string& input,
                          const std::vector<OldKey>& keys) {
     Console& console = invocation.console;
-    console.Say("File contains key(s).  Contents follow...");
+    console.Say(Translatable("File contains key(s).  Contents follow..."));
     console.Say("Type Bits/KeyID    Date       User ID");
     for (const OldKey& key : keys) {
         console.Say(KeyLine(key));
@@ -157,8 +159,9 @@ std::size_t ListOldRing(Invocation& invocation, const OldRings& rings, const std
                         bool secret, ExitCode failure) {
     const std::vector<OldKey>& keys = secret ? rings.secretKeys : rings.publicKeys;
     const std::size_t matched = CountMatches(keys, userId);
-    invocation.console.Say("Key ring: '" + (secret ? rings.secretRing : rings.publicRing).string() +
-                           "' (PGP 2.x, read by gpg1)");
+    invocation.console.Say(
+        TranslatedForm("Key ring: '%1' (PGP 2.x, read by gpg1)",
+                       {(secret ? rings.secretRing : rings.publicRing).string()}));
     if (matched == 0) {
         return 0;
     }
@@ -174,7 +177,7 @@ std::size_t ListOldRing(Invocation& invocation, const OldRings& rings, const std
     const RunResult run = gpg1.Read(words);
     StopIfInterrupted(run);
     if (!run.ok()) {
-        throw PgpFailure(failure, "pgp: gpg1 did not succeed.");
+        throw PgpFailure(failure, Translatable("pgp: gpg1 did not succeed."));
     }
     return matched;
 }
@@ -189,7 +192,7 @@ ExitCode ListingExit(std::size_t matched, const std::string& userId) {
     return ExitCode::Ok;
 }
 
-std::optional<ExitCode> ListOrCheck(Invocation& invocation) {
+std::optional<ExitCode> ListOrCheck(Invocation& invocation, const ListBesideGnupg& listBeside) {
     const PgpCommand& command = invocation.command;
     const bool checking = command.operation == Operation::KeyCheck;
     const ExitCode failure = checking ? ExitCode::KeyRingCheck : ExitCode::KeyRingView;
@@ -220,7 +223,7 @@ std::optional<ExitCode> ListOrCheck(Invocation& invocation) {
     // PGP's own ring first, then GnuPG's, in one count.
     std::size_t matched = ListOldRing(invocation, rings, words.userId, false, failure);
     const auto keys = MatchingKeys(invocation.gpg, {}, words.userId);
-    invocation.console.Say("Key ring: '" + OwnRingName() + "' (GnuPG)");
+    invocation.console.Say(TranslatedForm("Key ring: '%1' (GnuPG)", {OwnRingName()}));
     if (!keys.empty()) {
         std::vector<std::string> gpgWords = {checking                 ? "--check-signatures"
                                              : command.listSignatures ? "--list-sigs"
@@ -241,6 +244,9 @@ std::optional<ExitCode> ListOrCheck(Invocation& invocation) {
         }
     }
     matched += keys.size();
+    if (listBeside) {
+        matched += listBeside();
+    }
     if (!checking) {
         invocation.console.Say(std::to_string(matched) + " matching key(s) found.");
         return ListingExit(matched, words.userId);
@@ -274,8 +280,8 @@ std::optional<ExitCode> ExtractOldKey(Invocation& invocation) {
         rings.secretRing = rings.publicRing;
     }
     if (!NamesAll(userId)) {
-        invocation.console.Say("Extracting from key ring: '" + rings.publicRing.string() +
-                               "', userid \"" + userId + "\".");
+        invocation.console.Say(TranslatedForm("Extracting from key ring: '%1', userid \"%2\".",
+                                              {rings.publicRing.string(), userId}));
     }
     const std::string wanted = ExtractedKeyName(
         KeyFileArgumentOrAnswer(invocation, 1, texts::kExtractInto), command.armor);
@@ -337,11 +343,11 @@ std::optional<ExitCode> AddOldKeyFile(Invocation& invocation) {
 
 }  // namespace
 
-std::optional<ExitCode> OldKeyOperation(Invocation& invocation) {
+std::optional<ExitCode> OldKeyOperation(Invocation& invocation, const ListBesideGnupg& listBeside) {
     switch (invocation.command.operation) {
         case Operation::KeyView:
         case Operation::KeyCheck:
-            return ListOrCheck(invocation);
+            return ListOrCheck(invocation, listBeside);
         case Operation::KeyExtract:
             return ExtractOldKey(invocation);
         case Operation::KeyAdd:

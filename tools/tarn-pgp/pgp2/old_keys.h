@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +15,12 @@ namespace tarn::pgp {
 ExitCode OfferOldKeyFile(Invocation& invocation, const std::string& input,
                          const std::vector<OldKey>& keys);
 
+// What another engine lists after GnuPG's ring, for -kv and -kc on the default rings; gives
+// how many keys it listed.
+using ListBesideGnupg = std::function<std::size_t()>;
+
 // -kv, -kvv, -kc, -kx and -ka on old rings and version 3 key files.
-std::optional<ExitCode> OldKeyOperation(Invocation& invocation);
+std::optional<ExitCode> OldKeyOperation(Invocation& invocation,
+                                        const ListBesideGnupg& listBeside = {});
 
 }  // namespace tarn::pgp

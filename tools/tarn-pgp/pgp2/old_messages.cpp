@@ -4,6 +4,8 @@
 #include <fstream>
 #include <vector>
 
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/signatures.h"
 #include "tarn-pgp/output/output_names.h"
@@ -47,9 +49,9 @@ class OldMessage {
         }
         const bool splitting = inPackets && command.separate && !command.more;
         if (!splitting && (command.leaveSignature || command.separate)) {
-            invocation_.console.Say(
+            invocation_.console.Say(Translatable(
                 "pgp: gpg1 cannot keep the signature of this PGP 2.x message apart from its "
-                "text; the message is decrypted and its signature checked instead.");
+                "text; the message is decrypted and its signature checked instead."));
         }
         // Only an encrypted message needs a pass phrase, which gpg1 asks on the terminal.
         const RunResult run = gpg1_.ReadWithStatus(
@@ -62,6 +64,9 @@ class OldMessage {
         }
         if (encrypted) {
             SayNoIntegrity(invocation_.console);
+        }
+        if (sort_.kind == FileKind::ClearSigned) {
+            DropClearSignedFraming(Out());
         }
         // Only a message gpg1 read whole: gpgsplit writes without end what it uncompresses from
         // a compressed packet that is cut short.
@@ -89,7 +94,8 @@ class OldMessage {
     }
 
     ExitCode LeaveSignature() {
-        invocation_.console.Say("This file has a signature, which will be left in place.");
+        invocation_.console.Say(
+            Translatable("This file has a signature, which will be left in place."));
         SignedPackets(Out());
         return DeliverPlainText(invocation_.console, invocation_.command, input_, folder_, {Out()});
     }
@@ -98,8 +104,8 @@ class OldMessage {
     std::optional<fs::path> SplitOffSignatures() {
         if (FindProgram("gpgsplit").empty()) {
             invocation_.console.Say(
-                "pgp: cannot store the signature separately (gpgsplit missing); it is "
-                "checked instead.");
+                Translatable("pgp: cannot store the signature separately (gpgsplit missing); it is "
+                             "checked instead."));
             return std::nullopt;
         }
         return pgp::SplitOffSignatures(SignedPackets(folder_.File("inner")), Out(), folder_);
@@ -123,7 +129,7 @@ class OldMessage {
         if (HasStatus(status, Status::NoSeckey)) {
             return "You do not have the secret key needed to decrypt this file.";
         }
-        return "pgp: gpg1 did not succeed; no output was written.";
+        return Translatable("pgp: gpg1 did not succeed; no output was written.");
     }
 
     Invocation& invocation_;
@@ -244,8 +250,9 @@ ExitCode WithOldSignerRetry(Invocation& invocation, const std::string& input, co
         if (*failure.what() != '\0') {
             invocation.console.Say(failure.what());
         }
-        invocation.console.Say("pgp: the signer's key is in the PGP 2.x key ring '" +
-                               rings.publicRing.string() + "'; gpg1 checks the message.");
+        invocation.console.Say(TranslatedForm(
+            "pgp: the signer's key is in the PGP 2.x key ring '%1'; gpg1 checks the message.",
+            {rings.publicRing.string()}));
         return OldMessage(invocation, input, sort, rings, false).Decrypt();
     }
 }

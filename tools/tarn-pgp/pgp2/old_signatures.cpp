@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 
 namespace tarn::pgp {
@@ -39,7 +41,7 @@ bool ReportSignatures(Console& console, const OldRings& rings, const std::string
     for (const auto& fields : StatusLines(status, Status::GoodSig)) {
         const auto keyId = ParseLongKeyId(fields.empty() ? "" : fields[0]);
         const OldKey* key = keyId ? rings.Find(*keyId) : nullptr;
-        console.Say("Good signature from user \"" + SignerOf(fields) + "\".");
+        console.Say(TranslatedForm("Good signature from user \"%1\".", {SignerOf(fields)}));
         int digest = 0;
         for (const auto& valid : StatusLines(status, Status::ValidSig)) {
             digest = NumberField(valid, 7);
@@ -52,24 +54,25 @@ bool ReportSignatures(Console& console, const OldRings& rings, const std::string
         console.Say(weak + ", as PGP 2.x made them; neither is safe against forgery today.");
     }
     for (const auto& fields : StatusLines(status, Status::BadSig)) {
-        console.Say("WARNING: Bad signature, doesn't match file contents!");
-        console.Say("Bad signature from user \"" + SignerOf(fields) + "\".");
+        console.Say(Translatable("WARNING: Bad signature, doesn't match file contents!"));
+        console.Say(TranslatedForm("Bad signature from user \"%1\".", {SignerOf(fields)}));
         allGood = false;
     }
     for (const auto& fields : StatusLines(status, Status::ErrSig)) {
         const auto keyId = ParseLongKeyId(fields.empty() ? "" : fields[0]);
-        console.Say("Key matching expected Key ID " + (keyId ? ShortKeyId(*keyId) : "?") +
-                    " not found in file '" + rings.publicRing.string() + "'.");
-        console.Say("WARNING: Can't find the right public key-- can't check signature integrity.");
+        console.Say(TranslatedForm("Key matching expected Key ID %1 not found in file '%2'.",
+                                   {keyId ? ShortKeyId(*keyId) : "?", rings.publicRing.string()}));
+        console.Say(Translatable(
+            "WARNING: Can't find the right public key-- can't check signature integrity."));
         allGood = false;
     }
     return allGood;
 }
 
 void SayNoIntegrity(Console& console) {
-    console.Say(
+    console.Say(Translatable(
         "pgp: this PGP 2.x message had no integrity protection: a change made to it would not "
-        "have been noticed.");
+        "have been noticed."));
 }
 
 }  // namespace tarn::pgp

@@ -9,6 +9,7 @@
 
 #include "invocation/console_environment.h"
 
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/terminal/interrupts.h"
 #include "tarn-pgp/terminal/shown_text.h"
 
@@ -28,7 +29,7 @@ void WriteAll(int fd, std::string_view text) {
 }
 
 void TerminalConsole::Say(std::string_view line) {
-    WriteAll(STDERR_FILENO, ShownLine(line) + '\n');
+    WriteAll(STDERR_FILENO, ShownLine(TranslatedText(line)) + '\n');
 }
 
 void TerminalConsole::Show(std::string_view text) {
@@ -36,7 +37,7 @@ void TerminalConsole::Show(std::string_view text) {
 }
 
 void TerminalConsole::Prompt(std::string_view text) {
-    WriteAll(STDERR_FILENO, ShownLine(text));
+    WriteAll(STDERR_FILENO, ShownLine(TranslatedText(text)));
 }
 
 std::optional<std::string> TerminalConsole::ReadLine() {

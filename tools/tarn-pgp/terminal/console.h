@@ -25,7 +25,9 @@ class Console {
 
 // The process's own terminal: messages on standard error, answers from standard input, read a
 // byte at a time so that nothing meant for gpg is taken from the terminal. Messages and
-// questions carry names from outside, so their control characters are shown escaped.
+// questions carry names from outside, so their control characters are shown escaped. A message
+// or question the catalogue has (a text marked with Translatable) is shown in the user's
+// language; one made of parts comes translated already (TranslatedForm).
 class TerminalConsole : public Console {
   public:
     void Say(std::string_view line) override;

@@ -32,12 +32,17 @@ struct Capture {
     std::string* into = nullptr;
     int relayTo = -1;
     ShownStream shown;
-    // Lines beginning with `hidden` are kept but not relayed; the start of a line is held
-    // only while it could still be one of them.
-    std::string hidden;
+    // Lines beginning with one of `hidden` are kept but not relayed; the start of a line is
+    // held only while it could still be one of them.
+    std::vector<std::string> hidden;
     std::string lineStart;
     bool atLineStart = true;
     bool hiding = false;
+    // Once a line holds `quietFrom`, nothing more is relayed; until then each line is held
+    // until it ends, so that the line holding it is never shown in part.
+    std::string quietFrom;
+    std::string pendingLine;
+    bool quiet = false;
     // Told each whole line kept (watchLines) or before each piece relayed.
     StatusWatcher* watcher = nullptr;
     bool watchLines = false;
@@ -67,11 +72,32 @@ struct Capture {
                 watcher->Line(std::string_view(*into).substr(watched, end - watched));
             }
         }
-        if (relayTo >= 0) {
-            Relay(shown.Take(hidden.empty() ? std::string(piece) : Unhidden(piece)));
+        if (relayTo < 0) {
+            return;
+        }
+        if (quietFrom.empty()) {
+            Relay(piece);
+            return;
+        }
+        pendingLine.append(piece);
+        std::size_t end = 0;
+        while (!quiet && (end = pendingLine.find('\n')) != std::string::npos) {
+            const std::string line = pendingLine.substr(0, end + 1);
+            pendingLine.erase(0, end + 1);
+            quiet = line.find(quietFrom) != std::string::npos;
+            if (!quiet) {
+                Relay(line);
+            }
         }
     }
-    void Relay(const std::string& text) {
+    void Relay(std::string_view piece) {
+        Write(shown.Take(hidden.empty() ? std::string(piece) : Unhidden(piece)));
+    }
+    bool MayBeHidden(std::string_view start) const {
+        return std::any_of(hidden.begin(), hidden.end(),
+                           [&](const std::string& prefix) { return prefix.starts_with(start); });
+    }
+    void Write(const std::string& text) {
         if (watcher && !text.empty()) {
             watcher->BeforeRelay();
         }
@@ -91,11 +117,11 @@ struct Capture {
                 continue;
             }
             lineStart += c;
-            if (lineStart == hidden) {
+            if (std::find(hidden.begin(), hidden.end(), lineStart) != hidden.end()) {
                 hiding = true;
                 atLineStart = false;
                 lineStart.clear();
-            } else if (!hidden.starts_with(lineStart)) {
+            } else if (!MayBeHidden(lineStart)) {
                 shownPart += lineStart;
                 atLineStart = c == '\n';
                 lineStart.clear();
@@ -114,7 +140,11 @@ struct Capture {
             ::close(fds[0]);
             fds[0] = -1;
             if (relayTo >= 0) {
-                Relay(shown.Take(std::exchange(lineStart, {})) + shown.Finish());
+                if (!quiet && !quietFrom.empty() &&
+                    pendingLine.find(quietFrom) == std::string::npos) {
+                    Relay(std::exchange(pendingLine, {}));
+                }
+                Write(shown.Take(std::exchange(lineStart, {})) + shown.Finish());
             }
         }
     }
@@ -134,6 +164,29 @@ class Spawner {
     }
 
     void Redirect(int from, int to) { redirects_.push_back({from, to}); }
+    void SetEnvironment(const std::vector<std::pair<std::string, std::string>>& changes) {
+        if (changes.empty()) {
+            return;
+        }
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string_view variable(*entry);
+            const auto changed = std::any_of(
+                changes.begin(), changes.end(),
+                [&](const auto& change) { return variable.starts_with(change.first + "="); });
+            if (!changed) {
+                environment_.emplace_back(variable);
+            }
+        }
+        for (const auto& [name, value] : changes) {
+            if (!value.empty()) {
+                environment_.push_back(name + "=" + value);
+            }
+        }
+        for (std::string& entry : environment_) {
+            environmentPointers_.push_back(entry.data());
+        }
+        environmentPointers_.push_back(nullptr);
+    }
     void Silence(int fd) { silenced_.push_back(fd); }
     void GiveNoInput() { noInput_ = true; }
     void LimitFileSize(std::uint64_t bytes) { fileSizeLimit_ = bytes; }
@@ -241,7 +294,8 @@ class Spawner {
                 ::_exit(127);
             }
         }
-        ::execve(program.c_str(), argv, environ);
+        ::execve(program.c_str(), argv,
+                 environmentPointers_.empty() ? environ : environmentPointers_.data());
         const int error = errno;
         [[maybe_unused]] const ssize_t written = ::write(report, &error, sizeof error);
         ::_exit(127);
@@ -250,6 +304,8 @@ class Spawner {
     sigset_t defaults_;
     std::vector<std::pair<int, int>> redirects_;
     std::vector<int> silenced_;
+    std::vector<std::string> environment_;
+    std::vector<char*> environmentPointers_;
     bool noInput_ = false;
     rlim_t fileSizeLimit_ = 0;
 };
@@ -366,6 +422,7 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
                 }
                 if (fd == STDERR_FILENO) {
                     capture.hidden = options.hiddenLines;
+                    capture.quietFrom = options.quietFrom;
                 }
                 capture.watcher = options.watcher;
                 capture.watchLines = fd == kStatusDescriptor;
@@ -376,10 +433,10 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
         return false;
     };
     const bool routed = route(options.output, STDOUT_FILENO, output, &result.output) &&
-                        route(options.errors, STDERR_FILENO, errors,
-                              options.errors == Stream::Escaped ? &result.errors : nullptr) &&
+                        route(options.errors, STDERR_FILENO, errors, &result.errors) &&
                         (!options.captureStatus ||
                          route(Stream::Captured, kStatusDescriptor, status, &result.status));
+    spawner.SetEnvironment(options.environment);
     if (options.input == Input::Nothing) {
         spawner.GiveNoInput();
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tarn::pgp {
@@ -40,8 +41,14 @@ struct RunOptions {
     Stream errors = Stream::Shared;
     bool captureStatus = false;        // kStatusDescriptor into RunResult::status
     StatusWatcher* watcher = nullptr;  // with captureStatus
-    // Escaped standard error: lines beginning with this are not shown (kept in `errors`).
-    std::string hiddenLines;
+    // Escaped standard error: lines beginning with one of these are not shown (kept in
+    // `errors`).
+    std::vector<std::string> hiddenLines;
+    // Escaped standard error: from the first line holding this text on, nothing more is shown
+    // (all is kept in `errors`). Lines are then relayed whole, once they end.
+    std::string quietFrom;
+    // Variables set (or, with an empty value, removed) for the program over ours.
+    std::vector<std::pair<std::string, std::string>> environment;
     // The most bytes any file the program writes may hold (a write past it ends the program);
     // 0 for none of ours.
     std::uint64_t fileSizeLimit = 0;
@@ -53,7 +60,7 @@ struct RunResult {
     bool interrupted = false;  // the user pressed Ctrl-C (or a hang-up came) meanwhile
     std::string output;        // standard output, when captured or escaped
     std::string status;
-    std::string errors;  // standard error, when escaped
+    std::string errors;  // standard error, when escaped or captured
 
     bool ok() const { return started && exitCode == 0; }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/terminal/interrupts.h"
 
 namespace tarn::pgp {
@@ -32,7 +33,11 @@ bool AskYesNo(Console& console, std::string_view question, bool defaultYes) {
         return defaultYes;
     }
     const char c = (*line)[first];
-    if (c == 'y' || c == 'Y') {
+    // TRANSLATORS: the letters that answer yes to "(y/N)", as gpg's own catalogue has them for
+    // its questions ("jJ" in German, "oO" in French); "y" and "Y" are taken as well.
+    const std::string_view yes = Translated("yY");
+    if (c == 'y' || c == 'Y' ||
+        (static_cast<unsigned char>(c) < 0x80 && yes.find(c) != std::string_view::npos)) {
         return true;
     }
     if (c == 'n' || c == 'N') {
@@ -77,20 +82,22 @@ bool AskToWipeWhatOnlyOthersCanRead(Console& console) {
 namespace texts {
 
 std::string OutputExists(std::string_view name) {
-    return "Output file '" + std::string(name) + "' already exists. Overwrite (y/N)? ";
+    return TranslatedForm("Output file '%1' already exists. Overwrite (y/N)? ", {name});
 }
 
 std::string SignatureExists(std::string_view name) {
-    return "Signature file '" + std::string(name) + "' already exists. Overwrite (y/N)? ";
+    return TranslatedForm("Signature file '%1' already exists. Overwrite (y/N)? ", {name});
 }
 
 std::string AddKeyFile(std::string_view ring) {
-    return "Do you want to add this keyfile to keyring '" + std::string(ring) + "' (y/N)? ";
+    return TranslatedForm("Do you want to add this keyfile to keyring '%1' (y/N)? ", {ring});
 }
 
 std::string HiddenStoredName(std::string_view name) {
-    return "The stored file name '" + std::string(name) +
-           "' begins with '.' and would make a hidden file. Save under that name (y/N)? ";
+    return TranslatedForm(
+        "The stored file name '%1' begins with '.' and would make a hidden file. Save under that "
+        "name (y/N)? ",
+        {name});
 }
 
 }  // namespace texts
