@@ -278,8 +278,8 @@ TEST(FileKind, ASeparateSignatureIsOneSignaturePacketOrSignatureArmour) {
         {"new format, the shortest two-byte length, one short", Bytes({0xc2, 0xc0, 0x00, 0x04}),
          3 + 191, false},
         {"new format, the longest one-byte length", Bytes({0xc2, 0xbf, 0x04}), 2 + 191, true},
-        {"new format, five-byte length", Bytes({0xc2, 0xff, 0x00, 0x01, 0x02, 0x03, 0x04}),
-         6 + 0x010203, true},
+        {"new format, five-byte length", Bytes({0xc2, 0xff, 0x01, 0x02, 0x03, 0x04, 0x04}),
+         6 + 0x01020304, true},
         // A partial length says how long its first piece is, not the packet.
         {"new format, partial length", Bytes({0xc2, 0xe0, 0x04}), 2 + 1, false},
         {"old format, one length byte", Bytes({0x88, 0x75, 0x04}), 2 + 0x75, true},
