@@ -25,6 +25,10 @@ void UseMessageCatalogue() {
 }
 
 const char* Translated(const char* english) {
+    // gettext's entry for "" is the catalogue's header, not an empty line.
+    if (*english == '\0') {
+        return english;
+    }
     return ::dgettext(kDomain, english);
 }
 

@@ -327,10 +327,12 @@ class DropDownEntryInterface final : public QAccessibleInterface,
                 }
                 return MnemonicKey();
             case QAccessible::Description: {
-                const auto* opening = menu_->findChild<OpeningEntry*>(
-                    QStringLiteral("tarnOpeningEntry"), Qt::FindDirectChildrenOnly);
+                // Found as a QObject: Qt 6.8's findChild takes only classes with Q_OBJECT.
+                const auto* opening = dynamic_cast<const OpeningEntry*>(menu_->findChild<QObject*>(
+                    QStringLiteral("tarnOpeningEntry"), Qt::FindDirectChildrenOnly));
                 return opening != nullptr && opening->entry() == entry_
-                           ? menu_->accessibleName() + QStringLiteral(" menu")
+                           ? QCoreApplication::translate("Accessibility", "%1 menu")
+                                 .arg(menu_->accessibleName())
                            : QString();
             }
             default:

@@ -256,7 +256,8 @@ class KeyRowModel final : public QAbstractTableModel {
                         parts.push_back(part);
                     }
                 }
-                parts.push_back(QStringLiteral("key ID ") + Text(row.shortKeyId));
+                parts.push_back(QCoreApplication::translate("Accessibility", "key ID %1")
+                                    .arg(Text(row.shortKeyId)));
                 return parts.join(QStringLiteral(", "));
             }
             default:

@@ -1,5 +1,6 @@
 #include "batch_script.h"
 #include "invocation/launcher_script.h"
+#include "platform/message_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,8 @@ TEST(ReadBatchScript, SkipsTheInterpretersOwnCommands) {
         const auto lines = ReadBatchScript(std::string(c.line) + "\r\n");
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].kind, Kind::Unsupported);
-        EXPECT_EQ(lines[0].text,
+        // As the console shows it.
+        EXPECT_EQ(TranslatedForm(lines[0].text.c_str(), {lines[0].subject}),
                   std::string("the command \"") + c.command + "\" is not supported here");
         EXPECT_EQ(lines[0].words, std::vector<std::string>{});
     }

@@ -13,7 +13,8 @@ import subprocess
 import sys
 import tempfile
 import time
-import importlib.util
+import importlib.machinery
+import types
 
 import gi
 
@@ -133,6 +134,15 @@ def dolphin(share):
               path + ": " + group + " Exec")
 
 
+def nautilus_extension(share, name):
+    """Tarn's Nautilus extension, loaded as Nautilus loads it, under a module name of its own."""
+    path = os.path.join(share, "nautilus-python/extensions/tarn.py")
+    extension = types.ModuleType(name)
+    extension.__file__ = path
+    importlib.machinery.SourceFileLoader(name, path).exec_module(extension)
+    return extension
+
+
 def nautilus(share):
     try:
         gi.require_version("Nautilus", "4.0")
@@ -140,10 +150,7 @@ def nautilus(share):
     except (ValueError, ImportError) as error:
         check(False, "Nautilus' interface (gir1.2-nautilus-4.0) is missing: " + str(error))
         return
-    path = os.path.join(share, "nautilus-python/extensions/tarn.py")
-    spec = importlib.util.spec_from_file_location("tarn_extension", path)
-    extension = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(extension)
+    extension = nautilus_extension(share, "tarn_extension")
 
     class File(GObject.Object, Nautilus.FileInfo):
         def __init__(self, location, directory=False):
@@ -215,11 +222,8 @@ def languages(share):
         except locale.Error:
             check(False, LOCALES[language] + " is missing; scripts/ensure-locales makes it")
             continue
-        path = os.path.join(share, "nautilus-python/extensions/tarn.py")
-        spec = importlib.util.spec_from_file_location("tarn_" + language, path)
-        extension = importlib.util.module_from_spec(spec)
         try:
-            spec.loader.exec_module(extension)
+            extension = nautilus_extension(share, "tarn_" + language)
         except ImportError as error:
             check(False, "Nautilus' interface is missing: " + str(error))
             continue

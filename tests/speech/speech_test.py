@@ -115,16 +115,38 @@ class EveryFocusIsHeard(SpeechTest):
 
     def test_the_completion_list_is_heard_and_then_gone(self):
         with self.desk() as desk:
+            # "example" is in both users' addresses: the list offers two rows.
+            rows = {}
+            for line in desk.gpg("--with-colons", "--list-keys").splitlines():
+                fields = line.split(":")
+                if fields[0] == "pub":
+                    key_id = fields[4][-8:]
+                elif fields[0] == "uid":
+                    rows[fields[9]] = key_id
             journeys.open_encrypt(desk)
             desk.step("tab to user", *(["Tab"] * 8), quiet=1.0)
-            opened = words_heard(desk.step("type bo", typed="Bo"))
-            desk.step("down", "Down")
+            opened = words_heard(desk.step("type example", typed="example"))
+            walked = [words_heard(desk.step("down %d" % n, "Down")) for n in (1, 2)]
             chosen = words_heard(desk.step("choose", "Return"))
             where = desk.step("where am i", "KP_Enter")
+
+            def row_heard(heard):
+                """The user ID of the row heard whole (name, address, key ID), or None."""
+                for user_id, key_id in rows.items():
+                    name, address = re.fullmatch(r"(.*) (<.*>)", user_id).groups()
+                    if any(name in text and address in text and key_id in text
+                           for text in heard):
+                        return user_id
+                return None
+
             with self.subTest("the list opens with a word"):
-                self.assertTrue(any("Bob" in text for text in opened), opened)
+                self.assertIsNotNone(row_heard(opened), opened)
+            with self.subTest("each row is read as the user moves to it"):
+                self.assertEqual(sorted(map(row_heard, walked)), sorted(rows), walked)
             with self.subTest("the chosen row's word is heard in the box"):
-                self.assertTrue(any(journeys.BOB_WORD in text for text in chosen), chosen)
+                address = re.search(r"<.*>", row_heard(walked[1]) or "").group(0)
+                self.assertTrue(any(address in text and "key ID" not in text for text in chosen),
+                                chosen)
             with self.subTest("where am I names the box, not the list"):
                 self.assertTrue(any("User(s) ID" in text for text in where), where)
                 self.assertFalse(any("list item" in text for text in where), where)

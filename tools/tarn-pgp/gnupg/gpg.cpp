@@ -91,7 +91,11 @@ std::vector<std::string> ReadArgv(const std::vector<std::string>& words) {
 }  // namespace
 
 std::vector<std::string> Gpg::Argv(const std::vector<std::string>& words, bool quiet) const {
-    std::vector<std::string> argv = {"gpg"};
+    // Room for every word first: GCC 14 at -O3 takes the growing of a vector made from one
+    // string for a write past its end.
+    std::vector<std::string> argv;
+    argv.reserve(words.size() + 8);
+    argv.emplace_back("gpg");
     if (AskingOf(words) == Asking::Nothing) {
         argv.push_back("--batch");
     }

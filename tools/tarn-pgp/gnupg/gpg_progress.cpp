@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "platform/message_catalogue.h"
+
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/terminal/console.h"
 
@@ -66,8 +68,9 @@ std::optional<ProgressFigures> ReadProgress(std::string_view statusLine) {
 
 GpgProgress::GpgProgress(std::string what) {
     if (::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1) {
-        line_.emplace(std::move(what),
-                      [](std::string_view text) { WriteAll(STDERR_FILENO, text); });
+        line_.emplace(
+            TranslatedText(what), [](std::string_view text) { WriteAll(STDERR_FILENO, text); },
+            &ProgressLine::Clock::now, &TranslatedText);
     }
 }
 

@@ -27,6 +27,7 @@ std::optional<ProgressFigures> ReadProgress(std::string_view statusLine);
 // error both are a terminal, so a log gets none of it.
 class GpgProgress final : public StatusWatcher {
   public:
+    // `what` is marked Translatable and shown in the user's language.
     explicit GpgProgress(std::string what);
 
     // What makes gpg report its progress; nothing when it would not be shown.

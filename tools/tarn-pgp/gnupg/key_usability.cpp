@@ -35,7 +35,8 @@ std::optional<std::string> WhyNotForEncryption(std::string_view colons) {
 void ExplainUnusableRecipients(Console& console, const Gpg& gpg,
                                const std::vector<std::string>& names) {
     for (const std::string& userId : names) {
-        const RunResult listed = gpg.Read({"--with-colons", "--list-keys", "--", userId});
+        const RunResult listed =
+            gpg.Read({"--no-groups", "--with-colons", "--list-keys", "--", userId});
         if (const auto why = WhyNotForEncryption(listed.output)) {
             console.Say(
                 TranslatedForm("pgp: the key for '%1' cannot be used: %2.", {userId, *why}));

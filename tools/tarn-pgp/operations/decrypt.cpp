@@ -100,7 +100,7 @@ class MessageDecryption {
             invocation_.console.Say("File is encrypted.  Secret key is required to read it.");
         }
         for (const std::string& userId : readers.ownKeys) {
-            invocation_.console.Say("Key for user ID: " + userId);
+            invocation_.console.Say(TranslatedForm("Key for user ID: %1", {userId}));
         }
     }
 
@@ -175,7 +175,7 @@ class MessageDecryption {
     }
 
     void Decrypt(const fs::path& message, bool encrypted) {
-        GpgProgress progress(encrypted ? "Decrypting" : "Checking");
+        GpgProgress progress(encrypted ? Translatable("Decrypting") : Translatable("Checking"));
         const RunResult run = RunDecryption(
             {"--decrypt", "--output", Out().string(), "--", GpgFile(message.string()).word()},
             &progress);
@@ -191,7 +191,7 @@ class MessageDecryption {
     // The signed message inside: unwrapped from the encryption, or the file's own packets.
     fs::path SignedMessageInside(const fs::path& into) {
         if (sort_.kind == FileKind::Encrypted) {
-            GpgProgress progress("Decrypting");
+            GpgProgress progress(Translatable("Decrypting"));
             const RunResult run = RunDecryption(
                 {"--decrypt", "--unwrap", "--output", into.string(), "--", GpgFile(input_).word()},
                 &progress);

@@ -1,5 +1,6 @@
 #include "tarn-pgp/operations/key_extracting.h"
 
+#include "messages/translatable.h"
 #include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/key_choice.h"
@@ -43,7 +44,7 @@ ExitCode ExtractKey(Invocation& invocation) {
         const ChosenKey chosen =
             ChooseRingKey(invocation.console, invocation.gpg, ringOptions, userId, ring.shownName,
                           secret ? KeyListing::Secret : KeyListing::Public,
-                          {ExitCode::KeyRingExtract, "extracted"});
+                          {ExitCode::KeyRingExtract, Translatable("extracted")});
         selection.push_back(chosen.key.fingerprint);
     }
     const std::string wanted =

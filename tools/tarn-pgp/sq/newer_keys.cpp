@@ -11,6 +11,9 @@
 #include <set>
 
 #include "invocation/ascii_case.h"
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
+#include "tarn-pgp/gnupg/add_key_report.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/recipients.h"
 #include "tarn-pgp/gnupg/rings.h"
@@ -261,22 +264,24 @@ NewerKeysAdded AddNewerKeys(Invocation& invocation, const std::string& keyFile,
         const fs::path stored = Sq::CertStoreFile(key.fingerprint);
         if (!Exists(stored)) {
             ++refused;
-            console.Say("Not added (sq cannot use it): " + KeyName(key));
+            console.Say(TranslatedForm("Not added (sq cannot use it): %1", {KeyName(key)}));
         } else if (const std::optional<std::string>& was = before[i]; !was) {
             ++added;
-            console.Say("New key: " + KeyName(key));
+            console.Say(TranslatedForm("New key: %1", {KeyName(key)}));
         } else {
             ++known;
-            console.Say((ReadWhole(stored) != *was
-                             ? "Already in the key ring, new user IDs or signatures added: "
-                             : "Already in the key ring, unchanged: ") +
-                        KeyName(key));
+            console.Say(
+                ReadWhole(stored) != *was
+                    ? TranslatedForm(
+                          "Already in the key ring, new user IDs or signatures added: %1",
+                          {KeyName(key)})
+                    : TranslatedForm("Already in the key ring, unchanged: %1", {KeyName(key)}));
         }
     }
-    console.Say("Keyfile contains:");
-    console.Say("   " + std::to_string(added) + " new key(s)");
+    console.Say(Translatable("Keyfile contains:"));
+    console.Say(KeyCountLine(added));
     if (known > 0) {
-        console.Say("   " + std::to_string(known) + " key(s) already in the key ring");
+        console.Say(KnownCountLine(known));
     }
     return {added, refused};
 }
