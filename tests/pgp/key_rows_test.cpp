@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarn-pgp's key rows that ask nothing, against real gpg, with the words Tarn composes.
 #include <gtest/gtest.h>
 

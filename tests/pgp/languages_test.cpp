@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarn-pgp's own texts in the user's language, as the program takes it from the environment:
 // PGP's exit line, the end of a pass phrase prompt, why a key cannot be used, the lines made of
 // several parts and --help; PGP's English, byte for byte, in English and C locales.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A key ring like a real one, with look-alikes on it: two Bobs, both certified; a key someone
 // made with Bob's very user ID, not certified; a key whose user ID has no address; and user IDs
 // made to steer a command line or the terminal. Whatever word names a key, tarn-pgp says which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adding keys from a file that is not there: PGP's words and code, and nothing asked of gpg.
 #include <gtest/gtest.h>
 

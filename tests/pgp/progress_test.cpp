@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long work shows how far it has come on the console's terminal, in one line redrawn in place
 // that is gone when the work is done; a log that is no terminal gets none of it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading gpg's machine output for the two conversations: which key a recipient's name stands
 // for and how well it is certified, and how a pass-phrase dialog ended a run.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows where gpg or tarn-pgp asks, driven on a pseudo-terminal as a user in the console
 // window would answer.
 #include <gtest/gtest.h>

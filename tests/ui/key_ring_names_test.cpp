@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user-ID boxes' lists of key-ring rows, over real gpg rings of look-alike keys: what each
 // row shows, what choosing one puts in the box, which ring each box offers, a ring changed while
 // the program runs, and OK and Cancel while a list shows.

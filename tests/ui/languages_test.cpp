@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows in each language of the catalogues: every text shown is the catalogue's
 // translation of the English one (none left out, none in English), messages speak the language,
 // and the language is the one the user's environment asks for, as gettext reads it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarn-sdel: the wipe utility that file operations start in a console window.
 #include <sys/stat.h>
 #include <unistd.h>

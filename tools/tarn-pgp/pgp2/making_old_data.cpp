@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/pgp2/making_old_data.h"
 
 #include <algorithm>
