@@ -38,7 +38,8 @@ bool SqCanRead() {
 }
 
 std::string StoreName() {
-    return "Key ring: '" + FullName(Sq::CertStore()) + "' (newer OpenPGP format, kept by sq)";
+    return TranslatedForm("Key ring: '%1' (newer OpenPGP format, kept by sq)",
+                          {FullName(Sq::CertStore())});
 }
 
 std::string KeyName(const NewerKey& key) {
@@ -316,7 +317,7 @@ std::optional<ExitCode> OfferNewerKeyFile(Invocation& invocation, const std::str
         return std::nullopt;
     }
     Console& console = invocation.console;
-    console.Say("File contains key(s).  Contents follow...");
+    console.Say(Translatable("File contains key(s).  Contents follow..."));
     if (!parts.forGnupg.empty()) {
         invocation.gpg.Run({"--show-keys", "--", GpgFile(parts.forGnupg).word()});
     }
@@ -406,8 +407,8 @@ std::optional<ExitCode> ExtractNewerKey(Invocation& invocation, const std::strin
                          CannotReadLine("the key " + KeyName(key) +
                                         " is in sq's store, in the newer OpenPGP format"));
     }
-    invocation.console.Say("Extracting from key ring: '" + FullName(Sq::CertStore()) +
-                           "', userid \"" + userId + "\".");
+    invocation.console.Say(TranslatedForm("Extracting from key ring: '%1', userid \"%2\".",
+                                          {FullName(Sq::CertStore()), userId}));
     const std::string wanted = ExtractedKeyName(
         ArgumentOrAnswer(invocation, 1, texts::kExtractInto, ExitCode::KeyRingExtract),
         invocation.command.armor);
@@ -447,7 +448,8 @@ std::optional<ExitCode> RemoveNewerKey(Invocation& invocation, const std::string
                                         " is in sq's store, in the newer OpenPGP format"));
     }
     const fs::path store = Sq::CertStore();
-    console.Say("Removing from key ring: '" + FullName(store) + "', userid \"" + userId + "\".");
+    console.Say(
+        TranslatedForm("Removing from key ring: '%1', userid \"%2\".", {FullName(store), userId}));
     for (const std::string& line : KeyLines(key, false)) {
         console.Say(line);
     }
@@ -491,7 +493,7 @@ std::optional<ExitCode> RemoveNewerKey(Invocation& invocation, const std::string
         throw PgpFailure(ExitCode::KeyRingRemove,
                          "pgp: the key could not be removed: " + ec.message() + ".");
     }
-    console.Say("Key removed from key ring.");
+    console.Say(Translatable("Key removed from key ring."));
     return ExitCode::Ok;
 }
 

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/rings.h"
 #include "tarn-pgp/gnupg/signatures.h"
@@ -134,7 +136,7 @@ class NewerMessage {
 
     ExitCode ClearSigned() {
         if (LeavingSignature()) {
-            console().Say("This file has a signature, which will be left in place.");
+            console().Say(Translatable("This file has a signature, which will be left in place."));
             fs::copy_file(input_, Out());
             return DeliverPlainText(console(), command(), input_, folder_, {Out()});
         }
@@ -218,7 +220,7 @@ class NewerMessage {
     ExitCode Message() {
         const fs::path inner = Inside();
         if (LeavingSignature() && HoldsSignature(inner)) {
-            console().Say("This file has a signature, which will be left in place.");
+            console().Say(Translatable("This file has a signature, which will be left in place."));
             return DeliverPlainText(console(), command(), input_, folder_, {inner});
         }
         DecryptedText text{Out()};
@@ -259,7 +261,7 @@ ExitCode ClearSignedWithoutSq(Invocation& invocation, const std::string& input) 
     PrivateFolder folder(console, FolderOf(input));
     const fs::path out = folder.File("out");
     if (command.leaveSignature && !command.separate && !command.more) {
-        console.Say("This file has a signature, which will be left in place.");
+        console.Say(Translatable("This file has a signature, which will be left in place."));
         fs::copy_file(input, out);
         return DeliverPlainText(console, command, input, folder, {out});
     }
@@ -273,7 +275,7 @@ ExitCode ClearSignedWithoutSq(Invocation& invocation, const std::string& input) 
         for (std::size_t i = 1; i < fields.size(); ++i) {
             user += (i > 1 ? " " : "") + fields[i];
         }
-        console.Say("Good signature from user \"" + user + "\".");
+        console.Say(TranslatedForm("Good signature from user \"%1\".", {user}));
     }
     const auto unchecked = TextWithUncheckedSignatures(run.status, false);
     if (unchecked) {
@@ -293,7 +295,8 @@ ExitCode ClearSignedWithoutSq(Invocation& invocation, const std::string& input) 
         throw PgpFailure(ExitCode::SignatureCheck, newer + " No output was written.");
     }
     console.Say(newer);
-    console.Say("WARNING: Can't find the right public key-- can't check signature integrity.");
+    console.Say(Translatable(
+        "WARNING: Can't find the right public key-- can't check signature integrity."));
     DropClearSignedFraming(out);
     DecryptedText text{out};
     if (command.separate) {
