@@ -210,9 +210,11 @@ NewerKeysAdded AddNewerKeys(Invocation& invocation, const std::string& keyFile,
     }
     const std::string count = std::to_string(parts.newer.size()) + " key(s)";
     if (!toOwnRing) {
-        console.Say("pgp: '" + keyFile + "' holds " + count +
-                    " of the newer OpenPGP format (RFC 9580), which go into sq's store, never "
-                    "into a key ring file; they were not added:");
+        console.Say(
+            TranslatedForm("pgp: '%1' holds %2 key(s) of the newer OpenPGP format (RFC "
+                           "9580), which go into sq's store, never into a key ring file; "
+                           "they were not added:",
+                           {keyFile, std::to_string(all)}));
         for (const NewerKey& key : parts.newer) {
             console.Say("  " + KeyName(key));
         }
@@ -239,9 +241,9 @@ NewerKeysAdded AddNewerKeys(Invocation& invocation, const std::string& keyFile,
     }
     const Sq sq(invocation.console, invocation.gpg);
     console.Say(
-        "pgp: keys of the newer OpenPGP format (RFC 9580), which GnuPG cannot read, go "
-        "into sq's store; sq " +
-        SqHere().version + " adds them.");
+        TranslatedForm("pgp: keys of the newer OpenPGP format (RFC 9580), which GnuPG "
+                       "cannot read, go into sq's store; sq %1 adds them.",
+                       {SqHere().version}));
     for (const auto& [packets, kind] :
          {std::pair{publicKeys, "cert"}, std::pair{secretKeys, "key"}}) {
         if (packets.empty()) {
@@ -385,9 +387,9 @@ std::size_t ListNewerKeys(Invocation& invocation, const std::string& userId, boo
         }
     }
     if (checking) {
-        console.Say(
+        console.Say(Translatable(
             "pgp: sq checks the signatures on these keys each time it uses them; tarn-pgp does not "
-            "check them here (sig?).");
+            "check them here (sig?)."));
     }
     return keys.size();
 }
@@ -429,7 +431,7 @@ std::optional<ExitCode> ExtractNewerKey(Invocation& invocation, const std::strin
             for (const std::string& reason : SqReasons(run.errors)) {
                 invocation.console.Say(reason);
             }
-            throw PgpFailure(ExitCode::KeyRingExtract, "pgp: sq did not succeed.");
+            throw PgpFailure(ExitCode::KeyRingExtract, Translatable("pgp: sq did not succeed."));
         }
     };
     return DeliverKeyFile(invocation.console, wanted, make);
@@ -454,8 +456,9 @@ std::optional<ExitCode> RemoveNewerKey(Invocation& invocation, const std::string
         console.Say(line);
     }
     if (key.userIds.size() > 1 && !AskYesNo(console, texts::kRemoveWholeKey)) {
-        throw PgpFailure(ExitCode::KeyRingRemove,
-                         "pgp: sq cannot remove a single user ID; nothing was removed.");
+        throw PgpFailure(
+            ExitCode::KeyRingRemove,
+            Translatable("pgp: sq cannot remove a single user ID; nothing was removed."));
     }
     if (key.userIds.size() <= 1 && !AskYesNo(console, texts::kRemoveKey)) {
         return ExitCode::KeyRingRemove;
@@ -472,8 +475,7 @@ std::optional<ExitCode> RemoveNewerKey(Invocation& invocation, const std::string
                 console.Say(reason);
             }
             throw PgpFailure(ExitCode::KeyRingRemove,
-                             "pgp: sq did not succeed; nothing was "
-                             "removed.");
+                             Translatable("pgp: sq did not succeed; nothing was removed."));
         }
     }
     // sq has no command that removes a certificate: its file goes, under the store's lock, as
@@ -483,15 +485,16 @@ std::optional<ExitCode> RemoveNewerKey(Invocation& invocation, const std::string
         if (lock >= 0) {
             ::close(lock);
         }
-        throw PgpFailure(ExitCode::KeyRingRemove,
-                         "pgp: sq's store cannot be locked; the key was not removed.");
+        throw PgpFailure(
+            ExitCode::KeyRingRemove,
+            Translatable("pgp: sq's store cannot be locked; the key was not removed."));
     }
     std::error_code ec;
     const bool removed = fs::remove(Sq::CertStoreFile(key.fingerprint), ec);
     ::close(lock);
     if (!removed) {
         throw PgpFailure(ExitCode::KeyRingRemove,
-                         "pgp: the key could not be removed: " + ec.message() + ".");
+                         TranslatedForm("pgp: the key could not be removed: %1.", {ec.message()}));
     }
     console.Say(Translatable("Key removed from key ring."));
     return ExitCode::Ok;
