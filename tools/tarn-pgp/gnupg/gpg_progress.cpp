@@ -66,7 +66,7 @@ std::optional<ProgressFigures> ReadProgress(std::string_view statusLine) {
     return ProgressFigures{*done * unit, *total * unit};
 }
 
-GpgProgress::GpgProgress(std::string what) {
+GpgProgress::GpgProgress(const std::string& what) {
     if (::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1) {
         line_.emplace(
             TranslatedText(what), [](std::string_view text) { WriteAll(STDERR_FILENO, text); },

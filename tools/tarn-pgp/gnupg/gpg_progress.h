@@ -28,7 +28,7 @@ std::optional<ProgressFigures> ReadProgress(std::string_view statusLine);
 class GpgProgress final : public StatusWatcher {
   public:
     // `what` is marked Translatable and shown in the user's language.
-    explicit GpgProgress(std::string what);
+    explicit GpgProgress(const std::string& what);
 
     // What makes gpg report its progress; nothing when it would not be shown.
     std::vector<std::string> Words() const;
