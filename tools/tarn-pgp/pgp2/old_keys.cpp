@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "invocation/ascii_case.h"
+#include "messages/form.h"
 #include "messages/translatable.h"
 #include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
@@ -80,12 +81,17 @@ ExitCode AddOldKeys(Invocation& invocation, const fs::path& keyFile, OldRings ri
     const int added = result.empty() ? 0 : NumberField(result.front(), 2);
     const int secretAdded = result.empty() ? 0 : NumberField(result.front(), 10);
     invocation.console.Say(Translatable("Keyfile contains:"));
-    invocation.console.Say("   " + std::to_string(added) + " new key(s) added to key ring '" +
-                           rings.publicRing.string() + "'");
+    // TRANSLATORS: PGP's one form for any count; give the language's own forms.
+    invocation.console.Say(FilledForm(TranslatedCount("   %1 new key(s) added to key ring '%2'",
+                                                      "   %1 new key(s) added to key ring '%2'",
+                                                      static_cast<unsigned long>(added)),
+                                      {std::to_string(added), rings.publicRing.string()}));
     if (secretAdded > 0) {
-        invocation.console.Say("   " + std::to_string(secretAdded) +
-                               " new secret key(s) added to key ring '" +
-                               rings.secretRing.string() + "'");
+        invocation.console.Say(
+            FilledForm(TranslatedCount("   %1 new secret key(s) added to key ring '%2'",
+                                       "   %1 new secret key(s) added to key ring '%2'",
+                                       static_cast<unsigned long>(secretAdded)),
+                       {std::to_string(secretAdded), rings.secretRing.string()}));
     }
     if (!run.started) {
         throw PgpFailure(ExitCode::KeyRingAdd, Translatable("pgp: cannot start gpg1."));
