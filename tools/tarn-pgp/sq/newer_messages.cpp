@@ -146,9 +146,9 @@ class NewerMessage {
         if (command().separate) {
             text.signature = ClearSignatureFile(input_, folder_);
             if (!text.signature) {
-                console().Say(
+                console().Say(Translatable(
                     "pgp: the signature could not be taken from the clear-signed text; it was "
-                    "checked, but not stored.");
+                    "checked, but not stored."));
                 text.signatureLost = true;
             }
         }
@@ -232,10 +232,10 @@ class NewerMessage {
             if (!text.signature) {
                 console().Say(
                     FindProgram("gpgsplit").empty()
-                        ? "pgp: cannot store the signature separately (gpgsplit missing); it "
-                          "was checked instead."
-                        : "pgp: no signature could be taken from the message; it was checked "
-                          "instead.");
+                        ? Translatable("pgp: cannot store the signature separately (gpgsplit "
+                                       "missing); it was checked instead.")
+                        : Translatable("pgp: no signature could be taken from the message; it "
+                                       "was checked instead."));
             }
         }
         text.storedName = StoredName(inner);
@@ -321,10 +321,10 @@ std::optional<ExitCode> OpenNewerData(Invocation& invocation, const std::string&
         return std::nullopt;
     }
     if (SqCanRead()) {
-        invocation.console.Say("pgp: " + Quoted(input) +
-                               " is in the newer OpenPGP format (RFC 9580), which GnuPG cannot "
-                               "read; sq " +
-                               SqHere().version + " reads it.");
+        invocation.console.Say(
+            TranslatedForm("pgp: %1 is in the newer OpenPGP format (RFC 9580), which GnuPG cannot "
+                           "read; sq %2 reads it.",
+                           {Quoted(input), SqHere().version}));
         return NewerMessage(invocation, input, sort).Run();
     }
     if (sort.kind == FileKind::ClearSigned) {
@@ -352,12 +352,12 @@ ExitCode ReadWhatGnupgCannot(Invocation& invocation, const std::string& input, c
                                            "9580: X25519 or X448)"));
     }
     invocation.console.Say(
-        "pgp: " + Quoted(input) +
-        (newerPacket ? " holds a signature in the newer OpenPGP format (RFC 9580), which GnuPG "
-                       "misreads; sq "
-                     : " is also for a key of the newer OpenPGP format (RFC 9580), which GnuPG "
-                       "cannot use; sq ") +
-        SqHere().version + " reads it.");
+        newerPacket ? TranslatedForm("pgp: %1 holds a signature in the newer OpenPGP format (RFC "
+                                     "9580), which GnuPG misreads; sq %2 reads it.",
+                                     {Quoted(input), SqHere().version})
+                    : TranslatedForm("pgp: %1 is also for a key of the newer OpenPGP format (RFC "
+                                     "9580), which GnuPG cannot use; sq %2 reads it.",
+                                     {Quoted(input), SqHere().version}));
     return NewerMessage(invocation, input, sort).Run();
 }
 
