@@ -305,8 +305,9 @@ std::optional<ExitCode> ExtractOldKey(Invocation& invocation) {
         const RunResult run = gpg1.Read(words);
         StopIfInterrupted(run);
         if (!run.ok() || !Exists(out) || fs::file_size(out) == 0) {
-            throw PgpFailure(ExitCode::KeyRingExtract,
-                             "Key not found in key ring '" + rings.publicRing.string() + "'.");
+            throw PgpFailure(
+                ExitCode::KeyRingExtract,
+                TranslatedForm("Key not found in key ring '%1'.", {rings.publicRing.string()}));
         }
     };
     return DeliverKeyFile(invocation.console, wanted, make, {},
