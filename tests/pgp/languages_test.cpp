@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tarn-pgp's own texts in the user's language, as the program takes it from the environment:
 // PGP's exit line, the end of a pass phrase prompt, why a key cannot be used, the lines made of
-// several parts and --help; PGP's English, byte for byte, in English and C locales.
+// several parts, the questions before a key is removed and --help; PGP's English, byte for byte, in
+// English and C locales.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -15,6 +16,7 @@
 #include "tarn-pgp/gnupg/failure_words.h"
 #include "tarn-pgp/gnupg/key_usability.h"
 #include "tarn-pgp/operation_table.h"
+#include "tarn-pgp/terminal/questions.h"
 
 namespace tarn::pgp {
 namespace {
@@ -122,6 +124,46 @@ TEST(PgpTexts, LinesOfSeveralPartsAreInTheLanguage) {
         EXPECT_TRUE(help.starts_with(c.helpStart)) << help;
         // gpg's own words in the table stay as they are.
         EXPECT_NE(help.find("\n  -kg\n      gpg --full-generate-key\n"), std::string::npos) << help;
+    }
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LANGUAGE");
+    std::setlocale(LC_ALL, "C");
+}
+
+// The questions before a key leaves sq's store, as the console shows them: the letter for yes
+// is the language's own where gpg takes one.
+TEST(PgpTexts, QuestionsBeforeRemovingAKeyAreInTheLanguage) {
+    const struct {
+        const char* locale;
+        const char* language;
+        const char* removed;
+        const char* inSecretRing;
+        const char* secretToo;
+    } cases[] = {
+        {"C.UTF-8", "", "Are you sure you want this key removed (y/N)? ",
+         "Key or user ID is also present in secret keyring.",
+         "Do you also want to remove it from the secret keyring (y/N)? "},
+        {"C", "de", "Are you sure you want this key removed (y/N)? ",
+         "Key or user ID is also present in secret keyring.",
+         "Do you also want to remove it from the secret keyring (y/N)? "},
+        {"de_DE.UTF-8", "", "Möchten Sie diesen Schlüssel wirklich entfernen (j/N)? ",
+         "Schlüssel oder Benutzer-ID ist auch im geheimen Schlüsselbund vorhanden.",
+         "Möchten Sie ihn auch aus dem geheimen Schlüsselbund entfernen (j/N)? "},
+        {"ja_JP.UTF-8", "", "この鍵を本当に削除しますか? (y/N) ",
+         "鍵またはユーザー ID は秘密鍵リングにもあります。",
+         "秘密鍵リングからも削除しますか? (y/N) "},
+        {"en_US.UTF-8", "ja", "この鍵を本当に削除しますか? (y/N) ",
+         "鍵またはユーザー ID は秘密鍵リングにもあります。",
+         "秘密鍵リングからも削除しますか? (y/N) "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " LANGUAGE=" + c.language);
+        ::setenv("LC_ALL", c.locale, 1);
+        ::setenv("LANGUAGE", c.language, 1);
+        UseMessageCatalogue();
+        EXPECT_EQ(TranslatedText(texts::kRemoveKey), c.removed);
+        EXPECT_EQ(TranslatedText(texts::kAlsoInSecretRing), c.inSecretRing);
+        EXPECT_EQ(TranslatedText(texts::kAlsoSecretKey), c.secretToo);
     }
     ::unsetenv("LC_ALL");
     ::unsetenv("LANGUAGE");

@@ -211,7 +211,7 @@ int SayAlreadyRevoked(Console& console, const Gpg& gpg, std::string_view status,
     int named = 0;
     for (const ListedKey& key : ListedInRing(gpg, ringOptions, considered)) {
         if (key.validity == 'r') {
-            console.Say("pgp: key " + KeyName(key) + " is already revoked.");
+            console.Say(TranslatedForm("pgp: key %1 is already revoked.", {KeyName(key)}));
             ++named;
         }
     }

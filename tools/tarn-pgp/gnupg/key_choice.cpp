@@ -149,7 +149,8 @@ ChosenKey ChooseRingKey(Console& console, const Gpg& gpg,
     const std::vector<ChosenKey> candidates =
         Candidates(KeysForWord(gpg, ringOptions, word, listing), word, KeyRole::Any);
     if (candidates.empty()) {
-        throw PgpFailure(stop.failure, "Key not found in key ring '" + ringName + "'.");
+        throw PgpFailure(stop.failure,
+                         TranslatedForm("Key not found in key ring '%1'.", {ringName}));
     }
     return ChooseKey(console, word, candidates, stop);
 }

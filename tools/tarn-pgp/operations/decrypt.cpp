@@ -94,11 +94,12 @@ class MessageDecryption {
     void SayWhatOpensIt() {
         const MessageReaders readers = ReadersOf(invocation_.gpg, input_);
         if (!readers.forKeys) {
-            invocation_.console.Say("You need a pass phrase to decrypt this file.");
+            invocation_.console.Say(Translatable("You need a pass phrase to decrypt this file."));
             return;
         }
         if (!readers.ownKeys.empty()) {
-            invocation_.console.Say("File is encrypted.  Secret key is required to read it.");
+            invocation_.console.Say(
+                Translatable("File is encrypted.  Secret key is required to read it."));
         }
         for (const std::string& userId : readers.ownKeys) {
             invocation_.console.Say(TranslatedForm("Key for user ID: %1", {userId}));
@@ -111,7 +112,7 @@ class MessageDecryption {
         for (int tries = 1; invocation_.gpg.decryptionPrompt() == PassPhrasePrompt::Console &&
                             !run.ok() && !run.interrupted && PassPhraseWasWrong(run.status);
              ++tries) {
-            invocation_.console.Say("Error:  Bad pass phrase.");
+            invocation_.console.Say(Translatable("Error:  Bad pass phrase."));
             if (tries == kPassPhraseTries) {
                 break;
             }

@@ -134,7 +134,8 @@ ExitCode RemoveKey(Invocation& invocation) {
                       KeyListing::Public, {ExitCode::KeyRingRemove, Translatable("removed")})
             .key;
     Console& console = invocation.console;
-    console.Say("Removing from key ring: '" + ring.shownName + "', userid \"" + userId + "\".");
+    console.Say(
+        TranslatedForm("Removing from key ring: '%1', userid \"%2\".", {ring.shownName, userId}));
     if (ring.IsFile()) {
         // Only that ring: the user's own copy and secret key stay, as with PGP.
         return ExitOfRun(invocation.gpg.Run(Joined(RingOptions(ring),

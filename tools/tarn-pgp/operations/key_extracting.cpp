@@ -63,7 +63,7 @@ ExitCode ExtractKey(Invocation& invocation) {
         RequireSuccess(invocation.gpg.Run(words), ExitCode::KeyRingExtract);
         if (!Exists(out) || fs::file_size(out) == 0) {
             throw PgpFailure(ExitCode::KeyRingExtract,
-                             "Key not found in key ring '" + ring.shownName + "'.");
+                             TranslatedForm("Key not found in key ring '%1'.", {ring.shownName}));
         }
     };
     // A binary key file grows, as PGP's did; gpg adds to it as to a ring.
