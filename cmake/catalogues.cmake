@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The console programs' texts and the desktop's files in each language of TARN_LANGUAGES, from
 # gettext's sources in po/: po/LANGUAGE.po, each language named in po/LINGUAS.
 find_program(TARN_MSGFMT msgfmt REQUIRED)

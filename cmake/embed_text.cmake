@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes a text file into a C++ header as one string: cmake -DIN=file -DOUT=header -DNAME=kName
 # -P embed_text.cmake
 file(READ ${IN} text)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What an installed Tarn carries beyond the programs (manual pages, the software-centre entry,
 # the copyright), and the Debian package made of it all by `cpack -G DEB` (scripts/package).
 include(GNUInstallDirs)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text read as a batch script by the console host; the launcher script that Tarn writes for
 // a PGP path runs that program with the command's words, each passed on whole; and what the
 // host shows of any text holds no control character.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text read as SRUN.BAT; and the input taken as a PGP path comes back from the script
 // written for it.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What tarn-pgp reads from outside before gpg sees it: the head of a file someone sent (to tell
 // what it holds), a clear-signed text, keys of the newer format, and gpg's listings and status
 // lines and sq's report, whose user IDs come from others' keys; and the escaping of such text on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PGP path typed in the Settings window against a held one: blanks at either end go unless
 // the path is the held one, and only a blank inside refuses it.
 #include <fuzzer/FuzzedDataProvider.h>

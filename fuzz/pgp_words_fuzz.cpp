@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any words read by tarn-pgp's parser; and a file name that Tarn composes into an encrypt command
 // reaches tarn-pgp, through the console host and the launcher script, as the file to encrypt.
 #include <fuzzer/FuzzedDataProvider.h>

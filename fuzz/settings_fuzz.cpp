@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text read as tarn.ini; a record read without error survives a save and a new read.
 #include <cstddef>
 #include <cstdint>

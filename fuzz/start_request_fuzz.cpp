@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message a later start hands the running Tarn over the local socket, as the running one
 // reads it: anything read back is written out to the same bytes, and never names a file by a
 // relative name (which would be read from the running Tarn's own folder).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quoting then splitting gives any list of words back, and splitting any text gives words that
 // survive quoting and splitting again.
 #include <fuzzer/FuzzedDataProvider.h>

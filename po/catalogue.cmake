@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The catalogue's template made from the sources, and either each language's source brought up
 # to it (MODE=update) or a failure when one is not (MODE=check): an entry to translate, a fuzzy
 # one, or one whose text the sources no longer mark.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds one catalogue, and fails when its source has an untranslated or fuzzy entry or a
 # translation that drops or adds a %N. cmake -DMSGFMT=... -DPO=xx.po -DMO=tarn.mo -P compile.cmake
 get_filename_component(folder ${MO} DIRECTORY)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that install packages. apt_get ARGS... runs apt-get once no other
 # program holds the package system's locks, saying that it waits: on a desktop, unattended
 # upgrades hold them for minutes every day, and apt-get gives up at once on the lists' and the

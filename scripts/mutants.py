@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The parts of scripts/mutate that need no build: which mutants a C++ file has, the sample, the
 listings it reads back (survivors, equivalents), the changed lines of a diff, and the map from a
 source file to the tests whose programs are built from it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A copy of the working tree to plant faults in, so the checkout and its builds are never touched.
 
 Shared by scripts/plant-faults and scripts/mutate.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a language's source is not what lupdate makes of the program's sources: a text
 # marked since or changed (an unfinished entry once lupdate has run) or gone (fewer entries).
 # Compared by lrelease's counts, not byte for byte, as lupdate's layout differs between Qt

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds one catalogue, and fails when its source has an unfinished or untranslated entry.
 # cmake -DLRELEASE=... -DTS=tarn_xx.ts -DQM=tarn_xx.qm -P release.cmake
 execute_process(COMMAND ${LRELEASE} -nounfinished ${TS} -qm ${QM}

@@ -50,6 +50,18 @@
         <source>Warning</source>
         <translation>Предупреждение</translation>
     </message>
+    <message>
+        <source>%1 menu</source>
+        <translation>меню %1</translation>
+    </message>
+    <message>
+        <source>key ID %1</source>
+        <translation>ID ключа %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>AddKeyWindow</name>

@@ -50,6 +50,18 @@
         <source>Warning</source>
         <translation>警告</translation>
     </message>
+    <message>
+        <source>%1 menu</source>
+        <translation>%1 菜单</translation>
+    </message>
+    <message>
+        <source>key ID %1</source>
+        <translation>密钥 ID %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
 </context>
 <context>
     <name>AddKeyWindow</name>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the time from the OK of Tarn's Encrypt dialog to the PGP program running in its
 // console window, and from the console starter alone, next to bare terminals starting the same
 // program; the runs of each kind are interleaved and the medians printed, in milliseconds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for the PGP program: writes the CLOCK_MONOTONIC time it started running, in
 // nanoseconds, to the file named by TARN_BENCH_STAMP, and ends.
 #include <fcntl.h>

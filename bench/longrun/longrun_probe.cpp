@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens and closes windows of a program for a long time from the keyboard, as a user would over
 // days, and prints how much resident memory it keeps. Each round opens four windows from the
 // main window's menu (Alt+P E, Alt+P D, Alt+K, Alt+S) and closes each with Escape. Programs are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference for Tarn's long run: a bare Qt main window with Tarn's menu bar whose Encrypt,
 // Decrypt, Key Management and Settings entries open a plain tool window (line edits, check
 // boxes, a 50-row list and a 20-row tree) that Escape closes and deletes, so the benchmark

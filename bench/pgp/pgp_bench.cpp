@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Encrypts and decrypts one large file through tarn-pgp and through plain gpg in the same run
 // and prints the times and their ratio. Usage: tarn-pgp-bench [MiB [ROUNDS [SUMMARY
 // [TARN-PGP...]]]]; the medians go to SUMMARY when given (a lone "-" for none); further tarn-pgp

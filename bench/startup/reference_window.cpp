@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference for Tarn's start-up: a bare Qt main window with the same caption, width and menu
 // bar as Tarn's, and nothing else, so the benchmark shows what Tarn adds to Qt's own cost.
 #include <QApplication>

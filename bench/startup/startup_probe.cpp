@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts programs in turn on the X display and measures, for each run, the time from exec to
 // the first top-level window being mapped and the resident memory two seconds later. Prints one
 // line per program: medians and the ratio to the first program given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the file chooser copes with a folder of many files: time to the first rows, time to the
 // whole list, and the longest the event loop went without turning, while the folder is listed.
 // Usage: bench_file_chooser [FILES [RUNS [SUMMARY]]] (default 100000 files, 3 runs); prints its

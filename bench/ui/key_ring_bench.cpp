@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the Encrypt window copes with a large public key ring: the time to open the window (made
 // and shown) with the ring and with an empty one, the time until the User(s) ID box offers the
 // ring's names, and the longest the event loop went without turning meanwhile.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Tarn's Encrypt, Decrypt, Sign and Wipe in the menu of one file, started as the desktop
 entry's actions start them."""
 

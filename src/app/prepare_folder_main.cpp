@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prepares Tarn's working folder: writes the launcher script naming the PGP program and a
 // settings file, each only when it is missing. Usage: tarn-prepare-folder FOLDER PGP-PROGRAM
 #include <filesystem>

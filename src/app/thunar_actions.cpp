@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/thunar_actions.h"
 
 #include "app/thunar_entries.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Puts Tarn's Encrypt, Decrypt, Sign and Wipe into Thunar's menu of a file, which Thunar reads
 // from the user's own actions file alone. Usage: tarn-thunar-actions STARTER (the command the
 // entries run); `tarn --add-file-manager-actions` starts it.

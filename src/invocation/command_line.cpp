@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "invocation/command_line.h"
 
 #include "messages/messages.h"

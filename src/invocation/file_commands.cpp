@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "invocation/file_commands.h"
 
 #include "invocation/console_title.h"

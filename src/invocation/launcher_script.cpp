@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "invocation/launcher_script.h"
 
 #include "files/text_file.h"

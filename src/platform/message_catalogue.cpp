@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/message_catalogue.h"
 
 #include <libintl.h>
@@ -25,6 +26,10 @@ void UseMessageCatalogue() {
 }
 
 const char* Translated(const char* english) {
+    // gettext's entry for "" is the catalogue's header, not an empty line.
+    if (*english == '\0') {
+        return english;
+    }
     return ::dgettext(kDomain, english);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/accessibility.h"
 
 #include <QAbstractItemView>
@@ -335,7 +336,8 @@ class DropDownEntryInterface final : public QAccessibleInterface,
                 const auto* opening = dynamic_cast<const OpeningEntry*>(menu_->findChild<QObject*>(
                     QStringLiteral("tarnOpeningEntry"), Qt::FindDirectChildrenOnly));
                 return opening != nullptr && opening->entry() == entry_
-                           ? menu_->accessibleName() + QStringLiteral(" menu")
+                           ? QCoreApplication::translate("Accessibility", "%1 menu")
+                                 .arg(menu_->accessibleName())
                            : QString();
             }
             default:

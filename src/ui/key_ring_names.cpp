@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/key_ring_names.h"
 
 #include <QAbstractTableModel>
@@ -257,7 +258,8 @@ class KeyRowModel final : public QAbstractTableModel {
                         parts.push_back(part);
                     }
                 }
-                parts.push_back(QStringLiteral("key ID ") + Text(row.shortKeyId));
+                parts.push_back(QCoreApplication::translate("Accessibility", "key ID %1")
+                                    .arg(Text(row.shortKeyId)));
                 return parts.join(QStringLiteral(", "));
             }
             default:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/message_sink.h"
 
 #include <QApplication>
@@ -46,7 +47,9 @@ void NameIcon(QMessageBox& box, MessageIcon icon) {
         if (!label->pixmap().isNull()) {
             label->setAccessibleName(IconName(icon));
         } else if (label->text() == box.text()) {
-            label->setAccessibleName(IconName(icon) + QStringLiteral(": ") + box.text());
+            // One pass: a %1 in the message stays as it is.
+            label->setAccessibleName(QCoreApplication::translate("Accessibility", "%1: %2")
+                                         .arg(IconName(icon), box.text()));
         }
     }
 }

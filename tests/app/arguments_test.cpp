@@ -1,4 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/arguments.h"
 #include "ui/file_kind.h"
@@ -204,6 +209,56 @@ TEST(FileKind, TheFirstBytesChooseTheOperation) {
     }
 }
 
+// A first packet counts as OpenPGP data only with a version (or format) byte its kind has, in
+// either header format; every other byte in that place leaves the file plain data.
+TEST(FileKind, EachKindOfFirstPacketTakesOnlyItsOwnVersions) {
+    const struct {
+        const char* what;
+        int tag;
+        std::vector<int> versions;
+        FileOperation operation;
+    } cases[] = {
+        {"public-key session key", 1, {2, 3, 6}, FileOperation::Decrypt},
+        {"signature", 2, {2, 3, 4, 5, 6}, FileOperation::Decrypt},
+        {"password session key", 3, {4, 5, 6}, FileOperation::Decrypt},
+        {"one-pass signature", 4, {3, 6}, FileOperation::Decrypt},
+        {"secret key", 5, {2, 3, 4, 5, 6}, FileOperation::AddKey},
+        {"public key", 6, {2, 3, 4, 5, 6}, FileOperation::AddKey},
+        {"compressed data", 8, {0, 1, 2, 3}, FileOperation::Decrypt},
+        {"literal data", 11, {'b', 't', 'u', 'l', '1', 'm'}, FileOperation::Decrypt},
+        {"integrity-protected data", 18, {1, 2}, FileOperation::Decrypt},
+        {"a secret subkey, never first", 7, {}, FileOperation::Encrypt},
+        {"a user ID, never first", 13, {}, FileOperation::Encrypt},
+        {"a public subkey, never first", 14, {}, FileOperation::Encrypt},
+    };
+    for (const auto& c : cases) {
+        for (int version = 0; version < 256; ++version) {
+            const bool known =
+                std::find(c.versions.begin(), c.versions.end(), version) != c.versions.end();
+            const FileOperation expected = known ? c.operation : FileOperation::Encrypt;
+            // The new format, one length byte.
+            SCOPED_TRACE(std::string(c.what) + ", version " + std::to_string(version));
+            EXPECT_EQ(ui::OperationForContents(Bytes({0xc0 | c.tag, 0x20, version})), expected);
+            // The old format has four bits for the tag, and one, two or four length bytes.
+            if (c.tag < 16) {
+                EXPECT_EQ(ui::OperationForContents(Bytes({0x80 | (c.tag << 2), 0x20, version})),
+                          expected);
+                EXPECT_EQ(
+                    ui::OperationForContents(Bytes({0x80 | (c.tag << 2) | 1, 0x00, 0x20, version})),
+                    expected);
+                EXPECT_EQ(ui::OperationForContents(
+                              Bytes({0x80 | (c.tag << 2) | 2, 0x00, 0x00, 0x00, 0x20, version})),
+                          expected);
+            }
+        }
+    }
+    // PGP 2.x's conventionally encrypted data has no version byte: its body is cipher text.
+    for (int first = 0; first < 256; ++first) {
+        SCOPED_TRACE(first);
+        EXPECT_EQ(ui::OperationForContents(Bytes({0xa4, 0x20, first})), FileOperation::Decrypt);
+    }
+}
+
 TEST(FileKind, ASeparateSignatureIsOneSignaturePacketOrSignatureArmour) {
     const struct {
         const char* what;
@@ -219,6 +274,21 @@ TEST(FileKind, ASeparateSignatureIsOneSignaturePacketOrSignatureArmour) {
         {"old format, a text after it", Bytes({0x89, 0x01, 0x33, 0x04}), 900, false},
         {"new format, whole file", Bytes({0xc2, 0x75, 0x04}), 2 + 0x75, true},
         {"new format, two-byte length", Bytes({0xc2, 0xc0, 0x10, 0x04}), 3 + 0x10 + 192, true},
+        {"new format, the longest two-byte length", Bytes({0xc2, 0xdf, 0xff, 0x04}),
+         3 + (31 << 8) + 0xff + 192, true},
+        {"new format, the shortest two-byte length, one short", Bytes({0xc2, 0xc0, 0x00, 0x04}),
+         3 + 191, false},
+        {"new format, the longest one-byte length", Bytes({0xc2, 0xbf, 0x04}), 2 + 191, true},
+        {"new format, five-byte length", Bytes({0xc2, 0xff, 0x01, 0x02, 0x03, 0x04, 0x04}),
+         6 + 0x01020304, true},
+        // A partial length says how long its first piece is, not the packet.
+        {"new format, partial length", Bytes({0xc2, 0xe0, 0x04}), 2 + 1, false},
+        {"old format, one length byte", Bytes({0x88, 0x75, 0x04}), 2 + 0x75, true},
+        {"old format, four length bytes", Bytes({0x8a, 0x00, 0x01, 0x02, 0x03, 0x04}), 5 + 0x010203,
+         true},
+        // An indeterminate length runs to the end of the file, whatever follows the signature.
+        {"old format, indeterminate length", Bytes({0x8b, 0x04}), 500, false},
+        {"a signature of no known version", Bytes({0x89, 0x01, 0x33, 0x07}), 310, false},
         {"a signed message", Bytes({0x90, 0x0d, 0x03}), 2 + 0x0d, false},
         {"a key", Bytes({0xc6, 0x33, 0x04}), 2 + 0x33, false},
         {"plain text", "a letter\n", 9, false},

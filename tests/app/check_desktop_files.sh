@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The files the desktop reads about Tarn, checked with the desktop's own tools: the entry with
 # desktop-file-validate, the software-centre entry with appstreamcli, each manual page rendered
 # by man without a warning. Arguments: the configured desktop entry, the metainfo file, the pages.

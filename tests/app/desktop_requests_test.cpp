@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -246,6 +247,26 @@ TEST_F(DesktopRequestsTest, DropsOnTheMainWindowOpenByContentsAndOnADialogChoose
     EXPECT_EQ(messages.shown, (std::vector<Message>{once, once}));
     EXPECT_EQ(Find<QLineEdit>(decrypt, testing::decrypt::kFileName).text(),
               QString::fromStdString(File("letter.txt")));
+    EXPECT_EQ(testing::OpenWindow(context, WindowId::Encrypt), nullptr);
+}
+
+// A page dragged from a browser names no file here: neither window takes it.
+TEST_F(DesktopRequestsTest, ADragOfNoLocalFileIsNotTaken) {
+    Drop(*main, {File("x.pgp")});
+    QWidget& decrypt = testing::Opened(context, WindowId::Decrypt);
+    for (QWidget* target : {static_cast<QWidget*>(main), &decrypt}) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        QMimeData data;
+        data.setUrls({QUrl(QStringLiteral("https://example.org/y.pgp"))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_FALSE(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        EXPECT_FALSE(drop.isAccepted());
+    }
+    ExpectChosen(decrypt, testing::decrypt::kFileName, File("x.pgp"));
+    EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(testing::OpenWindow(context, WindowId::Encrypt), nullptr);
 }
 

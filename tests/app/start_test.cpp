@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real tarn and tarn-start, started as a desktop or a shell starts them, on Qt's offscreen
 // platform, each with a runtime folder of its own.
 #include <gtest/gtest.h>

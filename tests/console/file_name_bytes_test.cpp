@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file name that is not UTF-8, in a folder whose name is not UTF-8 either, reaches PGP and the
 // wipe utility as its own bytes: started by the console starter, run by the console host.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console programs in the user's language, as gettext and gpg beside them choose it: the
 // question, its answer letter and the size's plural form of tarn-sdel, and tarn-console's own
 // lines; English, today's texts, in every English and C locale.

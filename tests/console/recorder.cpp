@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper standing in for PGP, the wipe utility or a terminal: appends its working
 // directory, GPG_TTY and arguments to the file named by TARN_RECORD, then exits with
 // TARN_RECORDER_STATUS (0 when unset).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts real terminal windows on a private X server.
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -313,6 +314,34 @@ TEST(UserIdRows, ARowIsTheUserIdWithoutItsAddressAndTheAddressApart) {
             c.addressIsTheWord ? "<" + std::string(c.address) + ">" : "0xB0B0B0B01B0B0001";
         EXPECT_EQ(UserIdRows(ReadColonKeys(listing), OfferedKeys::Recipients),
                   std::vector<UserIdRow>{Row(c.name, c.address, "B0B0B0B01B0B0001", word.c_str())});
+    }
+}
+
+// gpg writes a colon, a backslash and control characters of a user ID as \\xHH; the row shows
+// the user ID itself, and what only looks like an escape stays as it is.
+TEST(UserIdRows, GpgsEscapesInAUserIdAreUndone) {
+    const struct {
+        const char* listed;
+        const char* userId;
+    } cases[] = {
+        {"Bob\\x3a work", "Bob: work"}, {"Bob\\x3A work", "Bob: work"}, {"\\x5cBob", "\\Bob"},
+        {"Bob\\x3a", "Bob:"},           {"Bob\\x3a\\x3a", "Bob::"},     {"Bob\\x10", "Bob\x10"},
+        {"Bob\\x3", "Bob\\x3"},         {"Bob\\x", "Bob\\x"},           {"Bob\\xg1", "Bob\\xg1"},
+        {"Bob\\x1g", "Bob\\x1g"},       {"Bob\\X3a", "Bob\\X3a"},       {"Bob\\\\x3a", "Bob\\:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listed);
+        const std::string listing =
+            std::string(
+                "pub:f:255:22:B0B0B0B01B0B0001:1797229001:::-:::scESC:::::ed25519:::0:\n"
+                "fpr:::::::::333333333333333333333333B0B0B0B01B0B0001:\n"
+                "uid:f::::1797229001::02::") +
+            c.listed + "::::::::::0:\n";
+        const std::vector<ColonKey> keys = ReadColonKeys(listing);
+        ASSERT_EQ(keys.size(), 1u);
+        ASSERT_EQ(keys[0].userIds.size(), 1u);
+        EXPECT_EQ(keys[0].userIds[0].text, c.userId);
+        EXPECT_EQ(ColonUnescape(c.listed), c.userId);
     }
 }
 

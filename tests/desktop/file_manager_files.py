@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The files that put Tarn's entries in the file managers' menus, read as each file manager
 reads them: Nemo's actions and caja-actions' with GLib's key file reader (theirs), Dolphin's
 service menu with KDE's own (kreadconfig), and the nautilus-python extension loaded against

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Starts a file manager on a folder, opens the menu of the folder's first file from the
 keyboard (the key that opens the menu of the chosen files, as a right-click does) and chooses
 Tarn's entries in turn with the mouse (through their accessible action in GTK 4, whose items

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each file manager as a user meets it, on a private X display with a window manager: the menu
 // of a file whose name holds blanks, quotes, $ and a leading '-' offers Tarn's four entries,
 // each opens its Tarn window with that file in the name box, and a choice of several files

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tarn's entries merged into Thunar's actions file: the user's own text kept character for
 // character, Tarn's old entries replaced, files that are no such list refused and left alone,
 // and the program that writes the file as `tarn --add-file-manager-actions` runs it.

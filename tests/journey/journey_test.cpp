@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole journey: the real program on its own X server, driven with the keyboard as a user
 // drives it, starting real terminal windows where tarn-pgp runs real gpg.
 #include <gtest/gtest.h>

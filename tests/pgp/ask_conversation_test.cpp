@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversations in the console window, on a terminal as it runs tarn-pgp: PGP's question before
 // encrypting to a key that is not certified, a pass-phrase dialog the user cancels, and the pass
 // phrase asked on the console itself while a screen reader listens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What tarn-pgp tells the user in the console window: where every file went, what a failure
 // means, and files made by today's GnuPG.
 #include <gtest/gtest.h>

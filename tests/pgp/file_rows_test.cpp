@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarn-pgp's file rows against real gpg, started with the words Tarn composes.
 #include <gtest/gtest.h>
 

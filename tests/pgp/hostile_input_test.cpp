@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarn-pgp against real gpg when what it reads was made by someone else: names and user IDs
 // meant to act on the terminal, files planted beside the one named, names that look like
 // switches, and runs killed halfway.

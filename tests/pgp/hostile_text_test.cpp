@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text that others wrote, read or shown by tarn-pgp: it is shown, never obeyed.
 #include <sys/resource.h>
 

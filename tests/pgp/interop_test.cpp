@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Letters, signatures and keys made by two other OpenPGP programs (Sequoia's sq and RNP) at
 // test time, read by tarn-pgp; and what tarn-pgp writes, read back by both.
 #include <gtest/gtest.h>

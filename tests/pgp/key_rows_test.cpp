@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarn-pgp's key rows that ask nothing, against real gpg, with the words Tarn composes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "invocation/commands.h"
@@ -122,6 +124,40 @@ TEST_F(KeyRows, ARevocationCertificateAddedAgainSaysTheKeyIsRevokedAlready) {
         EXPECT_EQ(
             Gpg({"--with-colons", "--list-keys", bob}).output.find("\npub:r:") != std::string::npos,
             round.exitCode == 0);
+    }
+}
+
+// Said again in the language of the user; the key's name keeps its bytes.
+TEST_F(KeyRows, SaysAKeyIsRevokedAlreadyInTheUsersLanguage) {
+    const std::string bob = Fingerprint("bob");
+    ASSERT_FALSE(bob.empty());
+    std::string certificate = ReadFile(Home() / "openpgp-revocs.d" / (bob + ".rev"));
+    const auto armour = certificate.find(":-----BEGIN");
+    ASSERT_NE(armour, std::string::npos);
+    certificate.erase(armour, 1);
+    PutWorkFile("bob.rev", certificate);
+    ASSERT_EQ(AddKey(Work() / "bob.rev", "").exitCode, 0);
+    const std::string name = bob.substr(bob.size() - 16) + " \"Bob <bob@example.org>\"";
+    const struct {
+        const char* locale;
+        const char* language;
+        std::string said;
+    } cases[] = {
+        {"C.UTF-8", "", "pgp: key " + name + " is already revoked.\n"},
+        {"en_GB.UTF-8", "ja", "pgp: 鍵 " + name + " はすでに失効しています。\n"},
+        {"C", "ja", "pgp: key " + name + " is already revoked.\n"},
+        {"de_DE.UTF-8", "", "pgp: Schlüssel " + name + " wurde bereits widerrufen.\n"},
+        {"ja_JP.UTF-8", "", "pgp: 鍵 " + name + " はすでに失効しています。\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " LANGUAGE=" + c.language);
+        ::setenv("LC_ALL", c.locale, 1);
+        ::setenv("LANGUAGE", c.language, 1);
+        const ProgramRun added = AddKey(Work() / "bob.rev", "");
+        ::unsetenv("LC_ALL");
+        ::unsetenv("LANGUAGE");
+        EXPECT_EQ(added.exitCode, 0) << added.output;
+        EXPECT_NE(added.output.find(c.said), std::string::npos) << added.output;
     }
 }
 

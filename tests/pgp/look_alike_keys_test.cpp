@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A key ring like a real one, with look-alikes on it: two Bobs, both certified; a key someone
 // made with Bob's very user ID, not certified; a key whose user ID has no address; and user IDs
 // made to steer a command line or the terminal. Whatever word names a key, tarn-pgp says which
@@ -349,6 +350,90 @@ TEST_F(LookAlikeKeys, AWordOfSeveralKeysListsThemAndOnlyANumberOfTheListGoesOn) 
             << said;
         EXPECT_EQ(said.find("Key fingerprint"), std::string::npos) << said;
         EXPECT_EQ(FilesIn(Work()), 1u);  // the letter alone: no output, no private folder
+    }
+}
+
+// The list, its question, the key chosen and the end of a run without one in the user's
+// language, as gpg speaks beside them; today's English in English and C locales.
+TEST_F(LookAlikeKeys, AWordOfSeveralKeysIsAskedAboutInTheUsersLanguage) {
+    const struct {
+        const char* name;
+        const char* locale;
+        const char* language;
+        const char* answer;
+        const char* matches;      // the line above the list
+        const char* keyId;        // the words before a row's key ID
+        const char* created;      // and before its date
+        const char* certified;    // the end of a certified key's row
+        const char* uncertified;  // and of one that is not
+        const char* question;
+        const char* chosen;  // the first words naming the key chosen, or why the run ended
+        const char* fingerprint;
+        const char* exitLine = nullptr;  // PGP's exit line in the language, when none is chosen
+    } cases[] = {
+        {"German, the second", "de_DE.UTF-8", "", "2\r",
+         "\"bob@example.org\" passt zu mehr als einem Schlüssel:", ", Schlüssel-ID ", ", erzeugt ",
+         ", beglaubigt", ", nicht beglaubigt", "Welchen Schlüssel meinen Sie (1-3)? ",
+         "Schlüssel für Benutzer-ID: ", "Schlüssel-Fingerabdruck = "},
+        {"German, Enter", "de_DE.UTF-8", "", "\r",
+         "\"bob@example.org\" passt zu mehr als einem Schlüssel:", ", Schlüssel-ID ", ", erzeugt ",
+         ", beglaubigt", ", nicht beglaubigt", "Welchen Schlüssel meinen Sie (1-3)? ",
+         "pgp: für \"bob@example.org\" wurde kein Schlüssel gewählt; es wurde nichts "
+         "verschlüsselt.",
+         nullptr, "pgp: Exit-Code 21 (Fehler bei der Verschlüsselung mit öffentlichem Schlüssel)."},
+        {"French by LANGUAGE", "en_GB.UTF-8", "fr", "2\r",
+         "\"bob@example.org\" correspond à plus d'une clef :", ", ID de clef ", ", créée le ",
+         ", certifiée", ", non certifiée", "Quelle clef voulez-vous dire (1-3) ? ",
+         "Clef pour l'identité : ", "Empreinte de la clef = "},
+        {"Japanese, Enter", "ja_JP.UTF-8", "", "\r",
+         "\"bob@example.org\" に一致する鍵が複数あります:", "、鍵 ID ", "、作成 ", "、証明済み",
+         "、未証明", "どの鍵ですか? (1-3) ",
+         "pgp: \"bob@example.org\" の鍵が選ばれませんでした。何も暗号化されていません。", nullptr,
+         "pgp: 終了コード 21 (公開鍵暗号化エラー)。"},
+        {"C with LANGUAGE", "C", "de", "2\r", "\"bob@example.org\" matches more than one key:",
+         ", key ID ", ", created ", ", certified", ", not certified",
+         "Which key do you mean (1-3)? ", "Key for user ID: ", "Key fingerprint = "},
+        {"English", "en_US.UTF-8", "", "\r",
+         "\"bob@example.org\" matches more than one key:", ", key ID ", ", created ", ", certified",
+         ", not certified", "Which key do you mean (1-3)? ",
+         "pgp: no key was chosen for \"bob@example.org\"; nothing was encrypted.", nullptr,
+         "pgp: exit code 21 (public-key encryption error)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Work() / "letter.txt.pgp");
+        // The console window starts in the user's environment.
+        ::setenv("LC_ALL", c.locale, 1);
+        ::setenv("LANGUAGE", c.language, 1);
+        auto session =
+            TarnOnTerminal(BuildEncryptCommand({Letter(), "bob@example.org"}, Context()));
+        ::unsetenv("LC_ALL");
+        ::unsetenv("LANGUAGE");
+        ASSERT_TRUE(session->Expect(c.question)) << session->Transcript();
+        const std::string& listed = session->Transcript();
+        EXPECT_TRUE(HasLine(listed, c.matches)) << listed;
+        const std::string row = LineStartingWith(
+            listed, std::string("  2) ") + kUserIds[kBob] + c.keyId + KeyIdOf(kBob) + c.created);
+        // Bob's key is certified; the third, the look-alike, is not.
+        EXPECT_TRUE(row.ends_with(c.certified)) << listed;
+        EXPECT_TRUE(LineStartingWith(listed, "  3) ").ends_with(c.uncertified)) << listed;
+        session->Send(c.answer);
+        const std::optional<int> code = CloseWindow(*session);
+        const std::string& said = session->Transcript();
+        if (c.fingerprint != nullptr) {
+            EXPECT_EQ(code, 0) << said;
+            EXPECT_EQ(EncryptedTo(Work() / "letter.txt.pgp"),
+                      std::set<std::string>{FingerprintOf(kBob)});
+            EXPECT_TRUE(HasLine(said, std::string(c.chosen) + kUserIds[kBob])) << said;
+            EXPECT_TRUE(HasLine(said, c.fingerprint + Grouped(FingerprintOf(kBob)))) << said;
+        } else {
+            ASSERT_TRUE(code.has_value()) << said;
+            EXPECT_TRUE(HasLine(said, c.chosen)) << said;
+            EXPECT_TRUE(HasLine(said, c.exitLine)) << said;
+            EXPECT_FALSE(fs::exists(Work() / "letter.txt.pgp"));
+        }
+        // A blank line is blank in every language.
+        EXPECT_EQ(said.find("Project-Id-Version"), std::string::npos) << said;
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into tarn-pgp by a test: the first time the program opens the name in
 // TARN_MOVE_ON_OPEN, the folder TARN_MOVE_FROM is first renamed to TARN_MOVE_TO and a link to
 // TARN_MOVE_LINK put at its name, as another user racing the program could do between its look

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys, letters and signatures of the newer OpenPGP format (RFC 9580: version 6 keys and
 // signatures, SEIPD version 2, secret keys protected with AEAD or Argon2), made at test time by
 // OpenPGP.js and by sq (both its profiles), read through tarn-pgp: through sq where sq 1.3 or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How tarn-pgp tells data of the newer OpenPGP format (RFC 9580) from its packets, the digests
 // that name its keys, and how it reads sq's report on signatures.
 #include <gtest/gtest.h>

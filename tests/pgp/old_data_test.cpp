@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PGP 2.x rings and messages, opened through gpg1 as the console window runs tarn-pgp, with
 // PGPPATH at a copy of a real PGP 2.6.3i ring pair.
 #include <gtest/gtest.h>

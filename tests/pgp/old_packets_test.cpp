@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Telling PGP 2.x data apart from packet headers: real PGP 2.x rings and key files, and message
 // heads written the way PGP 2.x and later programs wrote them.
 #include "tarn-pgp/pgp2/old_packets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long work shows how far it has come on the console's terminal, in one line redrawn in place
 // that is gone when the work is done; a log that is no terminal gets none of it.
 #include <gtest/gtest.h>
@@ -114,6 +115,44 @@ TEST(Progress, AWipeShowsItsProgressOnATerminalOnly) {
     EXPECT_FALSE(fs::exists(dir / "logged.bin"));
 }
 
+// The line's words in the user's language, its figures as they are; today's English in C.
+TEST(Progress, AWipesProgressIsInTheUsersLanguage) {
+    const struct {
+        const char* locale;
+        const char* question;
+        const char* figures;  // a drawing before the last: what, percentage, figures
+    } cases[] = {
+        {"C.UTF-8", "Wipe it (y/N)? ",
+         R"(^Wiping \(2 passes\): (\d+)%, [\d.]+ of 16\.0 MiB, [\d.]+ MiB/s, \d+ s left$)"},
+        {"de_DE.UTF-8", "Sicher löschen (j/N)? ",
+         R"(^Sicheres Löschen \(2 Durchgänge\): (\d+) %, [\d.]+ von 16\.0 MiB, [\d.]+ MiB/s, )"
+         R"(noch \d+ s$)"},
+        {"fr_FR.UTF-8", "Le détruire (o/N) ? ",
+         R"(^Destruction \(2 passes\) : (\d+) %, [\d.]+ sur 16\.0 Mio, [\d.]+ Mio/s, )"
+         R"(reste \d+ s$)"},
+        {"ja_JP.UTF-8", "抹消しますか? (y/N) ",
+         R"(^抹消中 \(2 パス\): (\d+)%、[\d.]+ / 16\.0 MiB、[\d.]+ MiB/秒、残り \d+ 秒$)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        TempDir dir;
+        WriteNoise(dir / "large.bin", 8);
+        std::vector<std::string> words = Slowly({TARN_SDEL_PATH, "large.bin"});
+        words.insert(words.begin() + 1, {std::string("LC_ALL=") + c.locale, "LANGUAGE="});
+        testing::PtySession wipe(words, dir.path());
+        ASSERT_TRUE(wipe.Expect(c.question)) << wipe.Transcript();
+        wipe.Send("y\n");
+        ASSERT_EQ(wipe.WaitExit(std::chrono::seconds(60)), 0) << wipe.Transcript();
+        const std::vector<std::string> drawings = Drawings(wipe.Transcript());
+        ASSERT_GE(drawings.size(), 2u) << wipe.Transcript();
+        const std::regex figures(c.figures);
+        for (std::size_t i = 0; i + 1 < drawings.size(); ++i) {
+            EXPECT_TRUE(std::regex_match(drawings[i], figures)) << drawings[i];
+        }
+        EXPECT_EQ(drawings.back(), "");
+    }
+}
+
 class GpgProgressRows : public testing::PgpEndToEnd {
   protected:
     std::string Full(const std::string& name) const { return (Work() / name).string(); }
@@ -174,6 +213,31 @@ TEST_F(GpgProgressRows, EncryptDecryptAndSignShowGpgsProgressOnATerminalOnly) {
     EXPECT_EQ(logged.exitCode, 0) << logged.output;
     EXPECT_EQ(logged.output.find("Encrypting"), std::string::npos) << logged.output;
     EXPECT_EQ(logged.output.find('\r'), std::string::npos) << logged.output;
+    EXPECT_TRUE(InWork("a.bin.pgp"));
+}
+
+// The line's words in the user's language, as gpg's own lines beside it.
+TEST_F(GpgProgressRows, GpgsProgressIsInTheUsersLanguage) {
+    const testing::ScopedEnv preload("LD_PRELOAD", TARN_SLOW_WRITES_PATH);
+    const testing::ScopedEnv slowly("TARN_SLOW_WRITES_MS", "3");
+    const std::string sanitizers = PreloadingSanitizerOptions();
+    const testing::ScopedEnv asan("ASAN_OPTIONS", sanitizers.c_str());
+    WriteNoise(Work() / "a.bin", 8);
+    // The console window starts in the user's environment.
+    const testing::ScopedEnv locale("LC_ALL", "de_DE.UTF-8");
+    const testing::ScopedEnv language("LANGUAGE", "");
+    const auto console = TarnOnTerminal(BuildEncryptCommand({Full("a.bin"), "bob"}, Context()));
+    ASSERT_TRUE(console->Expect("Verschlüsselte Datei: ", std::chrono::seconds(60)))
+        << console->Transcript();
+    const std::vector<std::string> drawings = Drawings(console->BeforeMatch());
+    ASSERT_GE(drawings.size(), 2u) << console->Transcript();
+    static const std::regex figures(
+        R"(^Verschlüsseln: \d+ %, [\d.]+ von 8\.0 MiB, [\d.]+ MiB/s, noch \d+ s$)");
+    for (std::size_t i = 0; i + 1 < drawings.size(); ++i) {
+        EXPECT_TRUE(std::regex_match(drawings[i], figures)) << drawings[i];
+    }
+    EXPECT_EQ(drawings.back(), "");
+    EXPECT_TRUE(CloseWindow(*console).has_value()) << console->Transcript();
     EXPECT_TRUE(InWork("a.bin.pgp"));
 }
 

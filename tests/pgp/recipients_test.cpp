@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading gpg's machine output for the two conversations: which key a recipient's name stands
 // for and how well it is certified, and how a pass-phrase dialog ended a run.
 #include <gtest/gtest.h>
@@ -388,6 +389,9 @@ TEST(PassPhrasePrompt, HowTheDialogEndedARunComesFromGpgsStatusNumbers) {
          "[GNUPG:] DECRYPTION_FAILED\n",
          PromptEnd::Cancelled},
         {"conventional encryption, Cancel", "[GNUPG:] FAILURE symencrypt 33554531\n",
+         PromptEnd::Cancelled},
+        // GPG_ERR_FULLY_CANCELED from the agent: the rest of the run is cancelled as well.
+        {"decrypt, Cancel for the whole run", "[GNUPG:] ERROR pkdecrypt_failed 67109062\n",
          PromptEnd::Cancelled},
         {"dialog timed out", "[GNUPG:] ERROR pkdecrypt_failed 83886142\n", PromptEnd::TimedOut},
         {"OK with nothing typed", "[GNUPG:] ERROR pkdecrypt_failed 67109041\n",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A key of the user's whose secret part is not on this machine (moved away, or only a stub of
 // it imported) is not the user's key: what is made for it cannot be read here, and it cannot
 // be edited as one's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into a program by the progress tests: every write to a regular file first waits
 // TARN_SLOW_WRITES_MS milliseconds, as on a slow disk, so that work on a few megabytes lasts
 // long enough to show its progress on any machine. With TARN_SLOW_WRITES_BLOCK (bytes) it waits

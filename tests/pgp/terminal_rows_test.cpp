@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows where gpg or tarn-pgp asks, driven on a pseudo-terminal as a user in the console
 // window would answer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "invocation/commands.h"
@@ -114,6 +116,40 @@ TEST_F(TerminalRows, RemovesAPublicKey) {
     session->Send("y\r");
     ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
     EXPECT_EQ(Fingerprint("carol"), "");
+}
+
+// Tarn's line before gpg's question speaks the language gpg asks in; English in C and English
+// locales, whatever LANGUAGE says there.
+TEST_F(TerminalRows, SaysWhatItRemovesInTheUsersLanguage) {
+    const struct {
+        const char* locale;
+        const char* language;
+        const char* removing;
+        const char* question;  // gpg's own
+    } cases[] = {
+        {"C.UTF-8", "", "Removing from key ring: 'pubring.kbx', userid \"carol\".",
+         "Delete this key from the keyring? (y/N)"},
+        {"C", "de", "Removing from key ring: 'pubring.kbx', userid \"carol\".",
+         "Delete this key from the keyring? (y/N)"},
+        {"de_DE.UTF-8", "", "Entfernen aus dem Schlüsselbund 'pubring.kbx', Benutzer-ID \"carol\".",
+         "Diesen Schlüssel aus dem Schlüsselbund löschen? (j/N)"},
+        {"ja_JP.UTF-8", "", "鍵リング 'pubring.kbx' から削除します。ユーザー ID \"carol\"。",
+         "この鍵を鍵リングから削除しますか? (y/N)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " LANGUAGE=" + c.language);
+        ImportCarol();
+        ::setenv("LC_ALL", c.locale, 1);
+        ::setenv("LANGUAGE", c.language, 1);
+        auto session = Key(KeyOperation::Remove, {"carol", "", "", "", false});
+        ::unsetenv("LC_ALL");
+        ::unsetenv("LANGUAGE");
+        ASSERT_TRUE(session->Expect(std::string(c.removing) + "\r\n")) << session->Transcript();
+        ASSERT_TRUE(session->Expect(c.question)) << session->Transcript();
+        session->Send("y\r");
+        ASSERT_EQ(CloseWindow(*session), 0) << session->Transcript();
+        EXPECT_EQ(Fingerprint("carol"), "");
+    }
 }
 
 TEST_F(TerminalRows, RemovesOnesOwnKeyWithItsSecretPart) {

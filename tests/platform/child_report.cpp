@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper started as a detached program: writes where it runs and its signal state to the
 // file named by its first argument, then ends with the status named by its second (0 without).
 // Lines: its working folder; its pid and session id; the blocked and the ignored signals as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into tarn-sdel by a test: the first time the program opens the name in
 // TARN_SWAP_NAME, the file TARN_SWAP_WITH is first renamed over it, as a process racing the wipe
 // could do between its look at the file and its open.

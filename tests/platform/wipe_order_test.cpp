@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wipe as the system sees it: the order of its steps on the disk, and a file swapped in at
 // the moment the wipe opens the one it examined.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wipes under the conditions a hostile or unlucky setting brings: a name the user may not
 // remove, a file size limit, a sparse file bigger than the free space.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves tarn.ini or SRUN.BAT once, so that a test can watch the save from outside.
 // Usage: tarn_save_once settings|script short|long FOLDER. Exit status: 0 saved, 1 the save's
 // own failure message, 2 another message, 3 wrong usage.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/ensure-packages against a package system of its own (apt, dpkg and update-alternatives
 # on a scratch root, a local archive of small packages), so the machine's is not changed: it
 # waits for a lock another process holds, and leaves x-terminal-emulator as it found it, also

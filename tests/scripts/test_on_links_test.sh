@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/test-on on small roots with symbolic links planted where it writes and mounts, as a run
 # inside the root could leave them: nothing outside the root is written, mounted on, unmounted or
 # removed, and a root without links still runs the command.

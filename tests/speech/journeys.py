@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The journeys a blind user makes through Tarn, by keyboard only, over a SpeechSession: each
 step presses keys or types, then takes what Orca said until it was quiet. A journey gives its
 steps as (name, what was heard) in order; run this file to print them:

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints what a control of a program's showing windows holds, read over the accessibility bus
 as a user with sight would read it off the screen: its text, or the rows shown as chosen.
 

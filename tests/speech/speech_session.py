@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A desktop of its own with a screen reader listening: an X server, a window manager, a session
 bus with the accessibility bus, speech-dispatcher on ALSA's null device and Orca, whose speech is
 read back from its debug log. Everything runs in a private folder (HOME, the runtime folder, the

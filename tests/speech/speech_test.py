@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a blind user hears from Tarn with Orca running: each test makes a journey by keyboard on
 a desktop of its own (journeys.Desk) and checks the utterances Orca logged. Run one with
 

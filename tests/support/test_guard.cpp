@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one test as a child subreaper, so that everything the test starts stays below this
 // process however it detaches (a bus daemon, gpg-agent, a terminal's shell), and ends all of it
 // when the test ends or when this process is told to stop: SIGTERM, SIGINT, SIGHUP, or the end

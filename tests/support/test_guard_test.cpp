@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guard every test runs under: however a test ends or is stopped, nothing it started is
 // left running.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CTest starts every test below the guard, whichever way this CMake passes it a launcher.
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The parts of scripts/mutate that need no build: the mutants of sample code, the sample, the
 listings read back, the changed lines of a diff and the map from sources to tests."""
 

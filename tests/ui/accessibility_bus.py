@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the accessibility-bus test scripts share: starting the bus, bounded waits, walking the
 accessible tree, finding the program and its windows, and role names as the tests spell them.
 Every wait is bounded; a step that fails ends the script with the status given to fail()."""

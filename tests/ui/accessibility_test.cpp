@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader and a keyboard user meet in every window: each control's accessible
 // role and name, captions as labels of their boxes, decorations left out, Tab in reading order,
 // the focus on the first box at opening and back on the box a message is about.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Starts tarn on this session bus with its accessibility bridge on, opens every window as a
 user of a screen reader would (the menu from the keyboard, everything else through the buttons'
 accessible actions) and prints each window's accessible tree, one object a line, and what a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on a private X display and a real accessibility bus: a small AT-SPI client
 // opens every window the way a screen reader user does and reads its accessible tree, which
 // must name every control, give it a control's role and present captions as labels.

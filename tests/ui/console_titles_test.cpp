@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console window's title follows the window the user asked from, where two windows run the
 // same command.
 #include "support/window_flow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a user meets it, on a private X display: the Encrypt window opened from the
 // menu with the keyboard, a file named, a user ID typed, OK, and the command carried out by a
 // recording program in a real console window in the file's folder.

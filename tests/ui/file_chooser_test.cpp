@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/file_chooser.h"
 
 #include <QComboBox>
@@ -5,6 +6,7 @@
 #include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -303,6 +305,21 @@ TEST_F(NameBytesTest, EachFolderAndRowKeepsItsOwnBytesThoughShownAlike) {
         EXPECT_EQ(chooser_->fileName(), QString::fromUtf8(full));
         EXPECT_EQ(Chosen(), full);
     }
+}
+
+// Rows shown alike come in the order of their bytes, whatever order the folder gives them in.
+TEST_F(NameBytesTest, NamesShownAlikeKeepTheOrderOfTheirBytes) {
+    std::filesystem::create_directory(own / "alike");
+    std::vector<std::string> names;
+    for (int stray = 0xbf; stray >= 0x80; --stray) {
+        names.push_back(std::string("x") + static_cast<char>(stray) + ".txt");
+        testing::WriteFile(own / "alike" / names.back(), "");
+    }
+    std::sort(names.begin(), names.end());
+    Make();
+    OpenFolder("alike");
+    EXPECT_EQ(Files(), QStringList(static_cast<int>(names.size()), QString::fromUtf8(names[0])));
+    EXPECT_EQ(testing::RowBytes(*window_), names);
 }
 
 TEST_F(NameBytesTest, ATypedNameIsUtf8AndOneUtf8CannotHoldIsRefused) {

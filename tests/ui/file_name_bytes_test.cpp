@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The five file windows hand on exactly the file the user means: the exact bytes of the row
 // clicked, in the exact folder, where a name that is not UTF-8 is shown just as its twin holding
 // U+FFFD is; and a name typed by hand in the folder the lists show, or at home after "~".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window that gives its place to a console or to another window leaves the activation to it:
 // it closes only once that one has taken it, so no other Tarn window is handed the activation in
 // between (a screen reader would follow it there, and never read the console or announce the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user-ID boxes' lists of key-ring rows, over real gpg rings of look-alike keys: what each
 // row shows, what choosing one puts in the box, which ring each box offers, a ring changed while
 // the program runs, and OK and Cancel while a list shows.
@@ -16,6 +17,7 @@
 #include <functional>
 
 #include "support/key_ring.h"
+#include "support/languages.h"
 #include "support/ui_test.h"
 #include "support/user_id_list.h"
 #include "support/window_flow.h"
@@ -581,6 +583,40 @@ TEST_F(KeyRingNamesTest, AScreenReaderIsGivenTheRowsAsAListOfItems) {
                          QString::fromStdString("Bob Smith, key ID " + smith.substr(8)),
                          QString::fromStdString("Bob, <bob@example.org>, key ID " + bob.substr(8)),
                      }));
+}
+
+// What a screen reader hears of a row is in the user's language; the name, the address and the
+// key ID keep their bytes.
+TEST_F(KeyRingNamesTest, AScreenReaderHearsTheRowsInTheLanguage) {
+    const std::string bob = ring.MakeKey("Bob <bob@example.org>");
+    const struct {
+        const char* language;
+        const char* heard;  // before the short key ID
+    } cases[] = {
+        {"en", "Bob, <bob@example.org>, key ID "},
+        {"de", "Bob, <bob@example.org>, Schlüssel-ID "},
+        {"fr", "Bob, <bob@example.org>, ID de clef "},
+        {"ru", "Bob, <bob@example.org>, ID ключа "},
+        {"ja", "Bob, <bob@example.org>, 鍵 ID "},
+        {"zh_CN", "Bob, <bob@example.org>, 密钥 ID "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const testing::InLanguage language(c.language);
+        QWidget& window = OpenEncrypt();
+        auto& box = Find<QLineEdit>(window, encrypt::kUserIds);
+        TypeMore(box, "bob");
+        ASSERT_TRUE(ShowsRows(box, {Row("Bob", "bob@example.org", bob)}));
+        QAccessibleInterface* list =
+            QAccessible::queryAccessibleInterface(&testing::UserIdList(box));
+        ASSERT_NE(list, nullptr);
+        QAccessibleTableInterface* table = list->tableInterface();
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->rowCount(), 1);
+        EXPECT_EQ(table->cellAt(0, 0)->text(QAccessible::Name),
+                  QString::fromStdString(c.heard + bob.substr(8)));
+        delete &window;
+    }
 }
 
 // Above the box exactly when the screen has room for the whole list there.

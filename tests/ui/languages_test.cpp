@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows in each language of the catalogues: every text shown is the catalogue's
 // translation of the English one (none left out, none in English), messages speak the language,
 // and the language is the one the user's environment asks for, as gettext reads it.
@@ -5,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -146,6 +148,38 @@ TEST_P(LanguagesTest, SpokenNamesAreInTheLanguage) {
     }
 }
 
+// The entry a drop-down opens on is described by the drop-down, in the language.
+TEST_P(LanguagesTest, TheEntryAMenuOpensOnIsDescribedByTheMenuInTheLanguage) {
+    const testing::InLanguage language(GetParam());
+    ui::MainWindow main(context);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QString form = CatalogueEntry(QStringLiteral("%1 menu"), {"Accessibility"});
+    ASSERT_FALSE(form.isEmpty());
+    int menus = 0;
+    for (QAction* title : main.menuBar()->actions()) {
+        QMenu* menu = title->menu();
+        if (menu == nullptr) {
+            continue;
+        }
+        ++menus;
+        SCOPED_TRACE(menu->title().toStdString());
+        menu->popup(main.mapToGlobal(QPoint(0, 0)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QAction* first = menu->actions().front();
+        menu->setActiveAction(first);
+        QAccessibleInterface* presented = QAccessible::queryAccessibleInterface(menu);
+        ASSERT_NE(presented, nullptr);
+        QAccessibleInterface* entry = presented->child(0);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->text(QAccessible::Description),
+                  QString(form).replace(QStringLiteral("%1"), menu->accessibleName()));
+        EXPECT_FALSE(menu->accessibleName().isEmpty());
+        menu->hide();
+    }
+    EXPECT_GE(menus, 2);
+}
+
 // A message box shows the message, its title, its icon's name and its button in the language;
 // a message made of parts keeps the name it names byte for byte.
 TEST_P(LanguagesTest, MessagesAreInTheLanguage) {
@@ -156,6 +190,7 @@ TEST_P(LanguagesTest, MessagesAreInTheLanguage) {
     QString text;
     QString button;
     QString icon;
+    QString spokenText;
     QTimer::singleShot(0, [&] {
         QWidget* shown = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = QApplication::activeModalWidget()); },
@@ -171,12 +206,23 @@ TEST_P(LanguagesTest, MessagesAreInTheLanguage) {
                 icon = tree->child(i)->text(QAccessible::Name);
             }
         }
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() == box->text()) {
+                spokenText = label->accessibleName();
+            }
+        }
         QTest::keyClick(box, Qt::Key_Return);
     });
     boxes.Show(message);
     EXPECT_EQ(title, CatalogueEntry(QString::fromStdString(message.title), {"Messages"}));
     EXPECT_EQ(text, CatalogueEntry(QString::fromStdString(message.text), {"Messages"}));
     EXPECT_EQ(icon, CatalogueEntry(QStringLiteral("Error"), {"Accessibility"}));
+    // The text is heard after its icon's name, joined as the language joins them.
+    const QString joined = CatalogueEntry(QStringLiteral("%1: %2"), {"Accessibility"});
+    EXPECT_FALSE(joined.isEmpty());
+    EXPECT_EQ(
+        spokenText,
+        QString(joined).replace(QStringLiteral("%1"), icon).replace(QStringLiteral("%2"), text));
     EXPECT_FALSE(title.isEmpty());
     // Qt's own catalogue names the button.
     EXPECT_EQ(button, CatalogueEntry(QStringLiteral("OK"), {"QPlatformTheme"}).remove('&'));

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Uses tarn as a blind user does while a screen reader runs: sets the accessibility bus's
 ScreenReaderEnabled, starts tarn, removes a key through Key Management (the menu from the
 keyboard, the rest through accessible actions and editable text) and reads the console's

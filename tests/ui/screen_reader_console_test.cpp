@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program, tarn-pgp and gpg on a private X display while the accessibility bus says a
 // screen reader runs: PGP's question in the console must be readable over AT-SPI, even where
 // the desktop's terminal is xterm, which shows nothing there.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Uses tarn on a Wayland display as a user would, through the accessibility bus (Wayland lets
 no program send keys to another): starts tarn, has a later `tarn --encrypt FILE` hand its
 request over, waits for the Encrypt window, then chooses File > Exit and waits for tarn to end.

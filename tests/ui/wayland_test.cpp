@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on a Wayland display of its own (weston's headless back end), where no
 // program learns where its window is: Tarn starts, takes a later start's request, opens a file
 // window and ends by File > Exit, keeping the place tarn.ini holds.

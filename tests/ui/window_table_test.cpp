@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window the program opens by its id opens as itself: under the object name tests and the
 // accessibility tools know it by, with its own title, and only once.
 #include "ui/window_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarn-console: the host that runs a command line in its console window.
 #include <signal.h>
 #include <stdlib.h>

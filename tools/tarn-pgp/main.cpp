@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarn-pgp: PGP 2.x command lines carried out by GnuPG.
 #include <sys/stat.h>
 

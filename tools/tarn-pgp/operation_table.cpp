@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/operation_table.h"
 
 #include <algorithm>
 
 #include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/operations/decrypt.h"
 #include "tarn-pgp/operations/encrypt_and_sign.h"
 #include "tarn-pgp/operations/key_adding.h"
@@ -55,7 +57,7 @@ const std::vector<OperationRow>& OperationTable() {
          "gpg --export [--armor] FPR; keyfile.pgp or keyfile.asc", ExtractKey},
         {Operation::KeyAdd, "-ka keyfile [ring]", "gpg --import; into a ring with keep-ownertrust",
          AddKeys},
-        {Operation::Help, "--help", "this text", ShowHelp},
+        {Operation::Help, "--help", Translatable("this text"), ShowHelp},
     };
     return table;
 }
@@ -68,15 +70,18 @@ const OperationRow* RowFor(Operation operation) {
 }
 
 std::string HelpText() {
-    std::string text =
+    // TRANSLATORS: keep the lines at most 88 columns wide, and the words of the command line
+    // (+VERBOSE=0, +nomanual, .pgp, gpg's options) as they are.
+    std::string text = Translated(
         "Usage: tarn-pgp [+VERBOSE=0] [+nomanual] options files/user IDs\n"
         "PGP 2.x command lines, carried out by GnuPG (gpg). Option letters may be combined and\n"
         "written in either case. A ring is a key ring file in the current folder ('.pgp' is\n"
-        "tried); without one, GnuPG's own key ring is used. Pass phrases are asked by gpg.\n\n";
+        "tried); without one, GnuPG's own key ring is used. Pass phrases are asked by gpg.\n\n");
+    // The rows are gpg's own words, but for the one of --help.
     for (const OperationRow& row : OperationTable()) {
-        text += "  " + std::string(row.pgpWords) + "\n      " + row.gnupg + "\n";
+        text += "  " + std::string(row.pgpWords) + "\n      " + TranslatedText(row.gnupg) + "\n";
     }
-    text +=
+    text += Translated(
         "\nOutput names: .pgp, .asc or .sig is added to the file name (it replaces one of those\n"
         "endings); decrypting takes that ending away. Decrypting reads the file named; only\n"
         "when it does not exist are name.asc, name.pgp and name.sig tried, and the one read\n"
@@ -86,7 +91,7 @@ std::string HelpText() {
         "(\\n, \\e, ...). gpg writes into a private folder beside the file; the result and\n"
         "its folder are on the disk before the original is wiped (w) or a file is replaced.\n"
         "gpg ends when tarn-pgp ends, and a private folder left by a run that was killed is\n"
-        "wiped by the next run in that folder. Exit codes are PGP's.\n";
+        "wiped by the next run in that folder. Exit codes are PGP's.\n");
     text += OldDataHelp();
     text += NewerDataHelp();
     return text;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarn-sdel: the wipe utility that file operations start in a console window.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,8 +138,10 @@ int main(int argc, char** argv) {
     // On a terminal only: a log would keep every drawing of the line.
     if (::isatty(STDOUT_FILENO) == 1) {
         // Both passes count: the bytes are twice the size.
-        line.emplace(tarn::Translated("Wiping (2 passes)"),
-                     [](std::string_view text) { std::cout << text << std::flush; });
+        line.emplace(
+            tarn::Translated("Wiping (2 passes)"),
+            [](std::string_view text) { std::cout << text << std::flush; },
+            &tarn::ProgressLine::Clock::now, &tarn::TranslatedText);
         progress = [&line](std::uint64_t written, std::uint64_t total) {
             line->Update(written, total);
         };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/gnupg/add_key_report.h"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "messages/form.h"
 #include "messages/translatable.h"
 #include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/unchecked_signatures.h"
@@ -76,6 +78,20 @@ bool GnupgCannotHandle(const ListedKey& key) {
     return key.algorithm != 0 && !GnupgHas(key.algorithm);
 }
 
+std::string KeyCountLine(int added) {
+    // TRANSLATORS: PGP's one form for any count; give the language's own forms.
+    return FilledForm(
+        TranslatedCount("   %1 new key(s)", "   %1 new key(s)", static_cast<unsigned long>(added)),
+        {std::to_string(added)});
+}
+
+std::string KnownCountLine(int known) {
+    return FilledForm(
+        TranslatedCount("   %1 key(s) already in the key ring",
+                        "   %1 key(s) already in the key ring", static_cast<unsigned long>(known)),
+        {std::to_string(known)});
+}
+
 std::vector<std::string> AddKeyReport(std::string_view status, const std::vector<ListedKey>& inFile,
                                       const std::string& ringName) {
     const auto reasons = ImportReasons(status);
@@ -85,25 +101,28 @@ std::vector<std::string> AddKeyReport(std::string_view status, const std::vector
     for (const ListedKey& key : inFile) {
         const auto found = reasons.find(key.fingerprint);
         if (found == reasons.end() && GnupgCannotHandle(key)) {
-            lines.push_back("Not added (GnuPG cannot handle its public-key algorithm " +
-                            PublicKeyAlgorithmName(key.algorithm) + "): " + KeyName(key));
+            lines.push_back(
+                TranslatedForm("Not added (GnuPG cannot handle its public-key algorithm %1): %2",
+                               {PublicKeyAlgorithmName(key.algorithm), KeyName(key)}));
         } else if (found == reasons.end()) {
-            lines.push_back("Not added (GnuPG cannot use it): " + KeyName(key));
+            lines.push_back(TranslatedForm("Not added (GnuPG cannot use it): %1", {KeyName(key)}));
         } else if ((found->second & kNewKey) != 0) {
             ++added;
-            lines.push_back("New key: " + KeyName(key));
+            lines.push_back(TranslatedForm("New key: %1", {KeyName(key)}));
         } else {
             ++known;
-            lines.push_back(((found->second & kChanges) != 0
-                                 ? "Already in the key ring, new user IDs or signatures added: "
-                                 : "Already in the key ring, unchanged: ") +
-                            KeyName(key));
+            lines.push_back(
+                (found->second & kChanges) != 0
+                    ? TranslatedForm(
+                          "Already in the key ring, new user IDs or signatures added: %1",
+                          {KeyName(key)})
+                    : TranslatedForm("Already in the key ring, unchanged: %1", {KeyName(key)}));
         }
     }
     lines.push_back(Translatable("Keyfile contains:"));
-    lines.push_back("   " + std::to_string(added) + " new key(s)");
+    lines.push_back(KeyCountLine(added));
     if (known > 0) {
-        lines.push_back("   " + std::to_string(known) + " key(s) already in the key ring");
+        lines.push_back(KnownCountLine(known));
     }
     if (added > 0) {
         lines.push_back(
@@ -192,7 +211,7 @@ int SayAlreadyRevoked(Console& console, const Gpg& gpg, std::string_view status,
     int named = 0;
     for (const ListedKey& key : ListedInRing(gpg, ringOptions, considered)) {
         if (key.validity == 'r') {
-            console.Say("pgp: key " + KeyName(key) + " is already revoked.");
+            console.Say(TranslatedForm("pgp: key %1 is already revoked.", {KeyName(key)}));
             ++named;
         }
     }

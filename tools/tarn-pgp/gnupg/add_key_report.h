@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <set>
@@ -24,6 +25,11 @@ std::vector<std::string> ImportWords(const std::string& fileWord);
 // `status` is gpg's status output of the import, `inFile` the file's own listing.
 std::vector<std::string> AddKeyReport(std::string_view status, const std::vector<ListedKey>& inFile,
                                       const std::string& ringName);
+
+// The lines under "Keyfile contains:": how many keys are new, how many were in the ring already,
+// in the user's language (its plural for the count).
+std::string KeyCountLine(int added);
+std::string KnownCountLine(int known);
 
 // A key whose public-key algorithm GnuPG lacks (RNP's SM2): gpg 2.2 passes over it (and lists
 // it invalid), gpg 2.4 stops adding the file at it.

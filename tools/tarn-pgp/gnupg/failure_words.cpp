@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/gnupg/failure_words.h"
 
 #include <array>
@@ -122,18 +123,21 @@ std::optional<std::string> UnknownCipherLine(std::string_view status, std::strin
         return std::nullopt;
     }
     // gpg gives the number only in its message: "cipher algorithm 105 is unknown or disabled".
-    std::string cipher = "a cipher";
     constexpr std::string_view kNamed = "cipher algorithm ";
     if (const auto at = errors.find(kNamed); at != std::string_view::npos) {
         int number = 0;
         const char* from = errors.data() + at + kNamed.size();
         const auto [end, error] = std::from_chars(from, errors.data() + errors.size(), number);
         if (error == std::errc() && end != from) {
-            cipher = "the cipher " + CipherAlgorithmName(number);
+            return TranslatedForm(
+                "pgp: this message is encrypted with the cipher %1, which GnuPG "
+                "cannot handle; it cannot be decrypted here.",
+                {CipherAlgorithmName(number)});
         }
     }
-    return "pgp: this message is encrypted with " + cipher +
-           ", which GnuPG cannot handle; it cannot be decrypted here.";
+    return Translated(
+        "pgp: this message is encrypted with a cipher, which GnuPG cannot handle; "
+        "it cannot be decrypted here.");
 }
 
 void ExplainFailedDecryption(Console& console, const Gpg& gpg, const RunResult& run) {

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/gnupg/gpg_progress.h"
 
 #include <unistd.h>
 
 #include <charconv>
+
+#include "platform/message_catalogue.h"
 
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/terminal/console.h"
@@ -64,10 +67,11 @@ std::optional<ProgressFigures> ReadProgress(std::string_view statusLine) {
     return ProgressFigures{*done * unit, *total * unit};
 }
 
-GpgProgress::GpgProgress(std::string what) {
+GpgProgress::GpgProgress(const std::string& what) {
     if (::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1) {
-        line_.emplace(std::move(what),
-                      [](std::string_view text) { WriteAll(STDERR_FILENO, text); });
+        line_.emplace(
+            TranslatedText(what), [](std::string_view text) { WriteAll(STDERR_FILENO, text); },
+            &ProgressLine::Clock::now, &TranslatedText);
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,8 @@ std::optional<ProgressFigures> ReadProgress(std::string_view statusLine);
 // error both are a terminal, so a log gets none of it.
 class GpgProgress final : public StatusWatcher {
   public:
-    explicit GpgProgress(std::string what);
+    // `what` is marked Translatable and shown in the user's language.
+    explicit GpgProgress(const std::string& what);
 
     // What makes gpg report its progress; nothing when it would not be shown.
     std::vector<std::string> Words() const;

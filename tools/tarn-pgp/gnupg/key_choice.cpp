@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/gnupg/key_choice.h"
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 
 #include "invocation/ascii_case.h"
 #include "keys/user_id_rows.h"
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/terminal/questions.h"
 
 namespace tarn::pgp {
@@ -116,18 +119,21 @@ ChosenKey ChooseKey(Console& console, std::string_view word,
     std::size_t chosen = 0;
     if (candidates.size() > 1) {
         console.Say("");
-        console.Say(Quoted(word) + " matches more than one key:");
+        console.Say(TranslatedForm("%1 matches more than one key:", {Quoted(word)}));
         std::vector<std::string> rows;
         for (const ChosenKey& candidate : candidates) {
-            rows.push_back(candidate.userId + ", key ID " + candidate.key.KeyId() + ", created " +
-                           CreationDate(candidate.key.created) + ", " +
-                           ValidityWords(candidate.validity));
+            rows.push_back(TranslatedForm(
+                "%1, key ID %2, created %3, %4",
+                {candidate.userId, candidate.key.KeyId(), CreationDate(candidate.key.created),
+                 TranslatedText(ValidityWords(candidate.validity))}));
         }
         const auto picked = AskWhichOne(
-            console, rows, "Which key do you mean (1-" + std::to_string(rows.size()) + ")? ");
+            console, rows,
+            TranslatedForm("Which key do you mean (1-%1)? ", {std::to_string(rows.size())}));
         if (!picked) {
-            throw PgpFailure(stop.failure, "pgp: no key was chosen for " + Quoted(word) +
-                                               "; nothing was " + stop.notDone + ".");
+            throw PgpFailure(stop.failure,
+                             TranslatedForm("pgp: no key was chosen for %1; nothing was %2.",
+                                            {Quoted(word), TranslatedText(stop.notDone)}));
         }
         chosen = *picked;
     }
@@ -143,7 +149,8 @@ ChosenKey ChooseRingKey(Console& console, const Gpg& gpg,
     const std::vector<ChosenKey> candidates =
         Candidates(KeysForWord(gpg, ringOptions, word, listing), word, KeyRole::Any);
     if (candidates.empty()) {
-        throw PgpFailure(stop.failure, "Key not found in key ring '" + ringName + "'.");
+        throw PgpFailure(stop.failure,
+                         TranslatedForm("Key not found in key ring '%1'.", {ringName}));
     }
     return ChooseKey(console, word, candidates, stop);
 }
@@ -157,29 +164,30 @@ std::string OwnKeyWord(Console& console, const Gpg& gpg, const std::string& word
 
 std::vector<std::string> KeyLines(const ChosenKey& chosen) {
     const ColonKey& key = chosen.key;
-    return {"", "Key for user ID: " + chosen.userId,
-            key.bits + "-bit key, Key ID " + key.KeyId() + ", created " + CreationDate(key.created),
-            "Key fingerprint = " + GroupedFingerprint(key.fingerprint)};
+    return {"", TranslatedForm("Key for user ID: %1", {chosen.userId}),
+            TranslatedForm("%1-bit key, Key ID %2, created %3",
+                           {key.bits, key.KeyId(), CreationDate(key.created)}),
+            TranslatedForm("Key fingerprint = %1", {GroupedFingerprint(key.fingerprint)})};
 }
 
 std::string ValidityWords(char validity) {
     switch (validity) {
         case 'u':
-            return "your own key (ultimately trusted)";
+            return Translatable("your own key (ultimately trusted)");
         case 'f':
-            return "certified";
+            return Translatable("certified");
         case 'm':
-            return "certified by too few trusted signatures";
+            return Translatable("certified by too few trusted signatures");
         case 'n':
-            return "marked as not valid";
+            return Translatable("marked as not valid");
         case 'r':
-            return "revoked";
+            return Translatable("revoked");
         case 'e':
-            return "expired";
+            return Translatable("expired");
         case 'i':
-            return "invalid";
+            return Translatable("invalid");
         default:
-            return "not certified";
+            return Translatable("not certified");
     }
 }
 

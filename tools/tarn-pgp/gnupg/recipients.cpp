@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/gnupg/recipients.h"
 
 #include <algorithm>
@@ -63,8 +64,8 @@ std::vector<std::string> RecipientWords(Console& console, const Gpg& gpg,
     std::set<std::string> decided;
     bool confirmed = false;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const ChosenKey recipient =
-            ChooseKey(console, names[i], found[i], {ExitCode::RsaEncryption, "encrypted"});
+        const ChosenKey recipient = ChooseKey(console, names[i], found[i],
+                                              {ExitCode::RsaEncryption, Translatable("encrypted")});
         if (!decided.insert(recipient.key.fingerprint).second) {
             continue;
         }

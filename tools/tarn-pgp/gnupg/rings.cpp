@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/gnupg/rings.h"
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 
 #include "invocation/ascii_case.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/output/output_names.h"
 
 namespace tarn::pgp {
@@ -111,10 +113,11 @@ int WarnAboutVersion3Keys(Console& console, const Gpg& gpg, const fs::path& file
         at += kOldKey.size();
     }
     if (count > 0) {
-        console.Say("pgp: '" + shownName + "' holds " + std::to_string(count) +
-                    " PGP 2.x (version 3) key(s); GnuPG 2.2 cannot use them. gpg1 reads them "
-                    "for decrypting, checking, -kv, -kc, -kx and -ka (see tarn-pgp --help); no "
-                    "tool turns them into newer keys.");
+        console.Say(TranslatedForm(
+            "pgp: '%1' holds %2 PGP 2.x (version 3) key(s); GnuPG 2.2 cannot use them. gpg1 "
+            "reads them for decrypting, checking, -kv, -kc, -kx and -ka (see tarn-pgp --help); "
+            "no tool turns them into newer keys.",
+            {shownName, std::to_string(count)}));
     }
     return count;
 }

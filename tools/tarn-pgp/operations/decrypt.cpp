@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/operations/decrypt.h"
 
 #include <algorithm>
@@ -93,14 +94,15 @@ class MessageDecryption {
     void SayWhatOpensIt() {
         const MessageReaders readers = ReadersOf(invocation_.gpg, input_);
         if (!readers.forKeys) {
-            invocation_.console.Say("You need a pass phrase to decrypt this file.");
+            invocation_.console.Say(Translatable("You need a pass phrase to decrypt this file."));
             return;
         }
         if (!readers.ownKeys.empty()) {
-            invocation_.console.Say("File is encrypted.  Secret key is required to read it.");
+            invocation_.console.Say(
+                Translatable("File is encrypted.  Secret key is required to read it."));
         }
         for (const std::string& userId : readers.ownKeys) {
-            invocation_.console.Say("Key for user ID: " + userId);
+            invocation_.console.Say(TranslatedForm("Key for user ID: %1", {userId}));
         }
     }
 
@@ -110,7 +112,7 @@ class MessageDecryption {
         for (int tries = 1; invocation_.gpg.decryptionPrompt() == PassPhrasePrompt::Console &&
                             !run.ok() && !run.interrupted && PassPhraseWasWrong(run.status);
              ++tries) {
-            invocation_.console.Say("Error:  Bad pass phrase.");
+            invocation_.console.Say(Translatable("Error:  Bad pass phrase."));
             if (tries == kPassPhraseTries) {
                 break;
             }
@@ -175,7 +177,7 @@ class MessageDecryption {
     }
 
     void Decrypt(const fs::path& message, bool encrypted) {
-        GpgProgress progress(encrypted ? "Decrypting" : "Checking");
+        GpgProgress progress(encrypted ? Translatable("Decrypting") : Translatable("Checking"));
         const RunResult run = RunDecryption(
             {"--decrypt", "--output", Out().string(), "--", GpgFile(message.string()).word()},
             &progress);
@@ -191,7 +193,7 @@ class MessageDecryption {
     // The signed message inside: unwrapped from the encryption, or the file's own packets.
     fs::path SignedMessageInside(const fs::path& into) {
         if (sort_.kind == FileKind::Encrypted) {
-            GpgProgress progress("Decrypting");
+            GpgProgress progress(Translatable("Decrypting"));
             const RunResult run = RunDecryption(
                 {"--decrypt", "--unwrap", "--output", into.string(), "--", GpgFile(input_).word()},
                 &progress);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/operations/encrypt_and_sign.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ void AddSigner(const Invocation& invocation, std::vector<std::string>& words, Ex
     if (invocation.command.signer) {
         words.push_back("--local-user");
         words.push_back(OwnKeyWord(invocation.console, invocation.gpg, *invocation.command.signer,
-                                   {failure, "signed"}));
+                                   {failure, Translatable("signed")}));
     }
 }
 
@@ -87,8 +88,9 @@ ExitCode Produce(Invocation& invocation, const std::string& input,
             argv.insert(argv.end(), {"--set-filename", fs::path(input).filename().string()});
         }
         argv.insert(argv.end(), {"--output", out.string(), "--", file.word()});
-        GpgProgress progress(invocation.command.operation == Operation::Sign ? "Signing"
-                                                                             : "Encrypting");
+        GpgProgress progress(invocation.command.operation == Operation::Sign
+                                 ? Translatable("Signing")
+                                 : Translatable("Encrypting"));
         const RunResult run = invocation.gpg.RunWithStatus(argv, &progress);
         if (!run.ok() && !run.interrupted) {
             ExplainFailure(invocation, run, failure, recipients);

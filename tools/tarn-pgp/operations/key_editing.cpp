@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/operations/key_editing.h"
 
 #include <fstream>
@@ -98,7 +99,7 @@ ExitCode EditKey(Invocation& invocation) {
     }
     const ColonKey key =
         ChooseRingKey(invocation.console, invocation.gpg, RingOptions(ring), userId, ring.shownName,
-                      KeyListing::Public, {ExitCode::KeyRingEdit, "changed"})
+                      KeyListing::Public, {ExitCode::KeyRingEdit, Translatable("changed")})
             .key;
     if (key.validity == 'r') {
         throw PgpFailure(ExitCode::KeyRingEdit, "This key has been revoked by its owner.");
@@ -130,10 +131,11 @@ ExitCode RemoveKey(Invocation& invocation) {
     }
     const ColonKey key =
         ChooseRingKey(invocation.console, invocation.gpg, RingOptions(ring), userId, ring.shownName,
-                      KeyListing::Public, {ExitCode::KeyRingRemove, "removed"})
+                      KeyListing::Public, {ExitCode::KeyRingRemove, Translatable("removed")})
             .key;
     Console& console = invocation.console;
-    console.Say("Removing from key ring: '" + ring.shownName + "', userid \"" + userId + "\".");
+    console.Say(
+        TranslatedForm("Removing from key ring: '%1', userid \"%2\".", {ring.shownName, userId}));
     if (ring.IsFile()) {
         // Only that ring: the user's own copy and secret key stay, as with PGP.
         return ExitOfRun(invocation.gpg.Run(Joined(RingOptions(ring),
@@ -157,8 +159,9 @@ ExitCode RemoveKey(Invocation& invocation) {
 }
 
 ExitCode RemoveSignatures(Invocation& invocation) {
-    const auto [userId, ring, key] = ChooseKeyIn(invocation, "remove signatures from",
-                                                 {ExitCode::KeySignatureRemove, "removed"});
+    const auto [userId, ring, key] =
+        ChooseKeyIn(invocation, "remove signatures from",
+                    {ExitCode::KeySignatureRemove, Translatable("removed")});
     invocation.console.Say(TranslatedForm("Removing signatures from userid '%1' in key ring '%2'",
                                           {userId, ring.shownName}));
     invocation.console.Say(
@@ -170,7 +173,7 @@ ExitCode RemoveSignatures(Invocation& invocation) {
 }
 
 ExitCode SignKey(Invocation& invocation) {
-    const NoKeyChosen stop{ExitCode::KeySignature, "signed"};
+    const NoKeyChosen stop{ExitCode::KeySignature, Translatable("signed")};
     const auto [userId, ring, key] = ChooseKeyIn(invocation, "sign", stop);
     std::vector<std::string> words = RingOptionsWithOwn(ring);
     if (invocation.command.signer) {

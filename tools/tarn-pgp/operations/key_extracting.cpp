@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/operations/key_extracting.h"
 
+#include "messages/translatable.h"
 #include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/key_choice.h"
@@ -43,7 +45,7 @@ ExitCode ExtractKey(Invocation& invocation) {
         const ChosenKey chosen =
             ChooseRingKey(invocation.console, invocation.gpg, ringOptions, userId, ring.shownName,
                           secret ? KeyListing::Secret : KeyListing::Public,
-                          {ExitCode::KeyRingExtract, "extracted"});
+                          {ExitCode::KeyRingExtract, Translatable("extracted")});
         selection.push_back(chosen.key.fingerprint);
     }
     const std::string wanted =
@@ -61,7 +63,7 @@ ExitCode ExtractKey(Invocation& invocation) {
         RequireSuccess(invocation.gpg.Run(words), ExitCode::KeyRingExtract);
         if (!Exists(out) || fs::file_size(out) == 0) {
             throw PgpFailure(ExitCode::KeyRingExtract,
-                             "Key not found in key ring '" + ring.shownName + "'.");
+                             TranslatedForm("Key not found in key ring '%1'.", {ring.shownName}));
         }
     };
     // A binary key file grows, as PGP's did; gpg adds to it as to a ring.

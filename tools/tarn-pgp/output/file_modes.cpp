@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/output/file_modes.h"
 
 #include <sys/stat.h>

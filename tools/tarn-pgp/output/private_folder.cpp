@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/output/private_folder.h"
 
 #include <dirent.h>
@@ -252,8 +253,10 @@ std::optional<fs::path> WipeAndRemove(int parent, int folder, const std::string&
 
 // Says that a folder held open was found elsewhere than where it was made.
 void SayMoved(Console& console, const fs::path& madeAs, const fs::path& found) {
-    console.Say("pgp: the private folder '" + FullName(madeAs) + "' was found moved to '" +
-                found.string() + "'; it is wiped there.");
+    console.Say(
+        TranslatedForm("pgp: the private folder '%1' was found moved to '%2'; it is wiped "
+                       "there.",
+                       {FullName(madeAs), found.string()}));
 }
 
 // Whether others than the user may rename and replace what is in a folder: they may write in
@@ -293,9 +296,10 @@ void WarnIfOthersMayChange(Console& console, int parent, const fs::path& shown) 
         !warned.insert({info.st_dev, info.st_ino}).second) {
         return;
     }
-    console.Say("pgp: others may write in '" + FullName(shown) +
-                "' and it is not sticky: while this runs they can rename or replace what is "
-                "made there.");
+    console.Say(
+        TranslatedForm("pgp: others may write in '%1' and it is not sticky: while this runs "
+                       "they can rename or replace what is made there.",
+                       {FullName(shown)}));
 }
 
 // A fresh name of this run's form in `parent`, made there as a folder only the user can enter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/pgp2/gpg1.h"
 
 #include "tarn-pgp/gnupg/gpg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/pgp2/making_old_data.h"
 
 #include <algorithm>
@@ -32,17 +33,20 @@ const OldKey* OnlyOldKey(Console& console, const std::vector<OldKey>& keys, cons
     }
     const OldKey* chosen = matching.front();
     if (matching.size() > 1) {
-        console.Say("\"" + name + "\" matches more than one PGP 2.x key:");
+        console.Say(TranslatedForm("\"%1\" matches more than one PGP 2.x key:", {name}));
         std::vector<std::string> rows;
         for (const OldKey* key : matching) {
-            rows.push_back(ShownUserId(*key) + ", key ID " + LongKeyId(key->keyId) + ", " +
-                           std::to_string(key->bits) + "-bit RSA");
+            rows.push_back(TranslatedForm(
+                "%1, key ID %2, %3-bit RSA",
+                {ShownUserId(*key), LongKeyId(key->keyId), std::to_string(key->bits)}));
         }
         const auto picked = AskWhichOne(
-            console, rows, "Which key do you mean (1-" + std::to_string(rows.size()) + ")? ");
+            console, rows,
+            TranslatedForm("Which key do you mean (1-%1)? ", {std::to_string(rows.size())}));
         if (!picked) {
             throw PgpFailure(failure,
-                             "pgp: no key was chosen for \"" + name + "\"; nothing was made.");
+                             TranslatedForm("pgp: no key was chosen for %1; nothing was %2.",
+                                            {"\"" + name + "\"", Translated("made")}));
         }
         chosen = matching[*picked];
     }
@@ -50,11 +54,11 @@ const OldKey* OnlyOldKey(Console& console, const std::vector<OldKey>& keys, cons
     const auto sameId = std::count_if(
         keys.begin(), keys.end(), [&](const OldKey& other) { return other.keyId == key.keyId; });
     if (sameId > 1) {
-        throw PgpFailure(failure, "pgp: " + std::to_string(sameId) +
-                                      " PGP 2.x keys in the ring have the key ID " +
-                                      LongKeyId(key.keyId) +
-                                      ", which anyone can give a key; gpg1 could not be told "
-                                      "which one is meant, so nothing was made.");
+        throw PgpFailure(failure,
+                         TranslatedForm("pgp: %1 PGP 2.x keys in the ring have the key ID %2, "
+                                        "which anyone can give a key; gpg1 could not be told "
+                                        "which one is meant, so nothing was made.",
+                                        {std::to_string(sameId), LongKeyId(key.keyId)}));
     }
     return &key;
 }
@@ -63,18 +67,21 @@ const OldKey* OnlyOldKey(Console& console, const std::vector<OldKey>& keys, cons
 // is certified, so PGP's warning about that comes with this question instead of gpg1 asking a
 // second one.
 bool AskToMakeOldData(Console& console, const OldKey& key, bool encryptingTo) {
-    console.Say("Key for user ID \"" + ShownUserId(key) + "\" is a PGP 2.x key (" +
-                std::to_string(key.bits) + "-bit RSA, version " + std::to_string(key.version) +
-                ", key ID " + LongKeyId(key.keyId) + ").");
-    console.Say(std::string("What is ") + (encryptingTo ? "encrypted" : "signed") +
-                " with it has no integrity protection, uses MD5 and IDEA, and a key this small "
-                "can be broken today.");
+    console.Say(TranslatedForm(
+        "Key for user ID \"%1\" is a PGP 2.x key (%2-bit RSA, version %3, key ID %4).",
+        {ShownUserId(key), std::to_string(key.bits), std::to_string(key.version),
+         LongKeyId(key.keyId)}));
+    console.Say(encryptingTo
+                    ? Translatable("What is encrypted with it has no integrity protection, uses "
+                                   "MD5 and IDEA, and a key this small can be broken today.")
+                    : Translatable("What is signed with it has no integrity protection, uses MD5 "
+                                   "and IDEA, and a key this small can be broken today."));
     if (encryptingTo) {
         for (const std::string& line : TrustWarning('-', ShownUserId(key))) {
             console.Say(line);
         }
     }
-    return AskYesNo(console, "Are you sure you want to use this PGP 2.x key (y/N)? ");
+    return AskYesNo(console, Translatable("Are you sure you want to use this PGP 2.x key (y/N)? "));
 }
 
 // The PGP 2.x keys that gpg1 would encrypt to, each once, in the order named; none when every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/pgp2/old_keys.h"
 
 #include <sys/stat.h>
@@ -6,6 +7,7 @@
 #include <fstream>
 
 #include "invocation/ascii_case.h"
+#include "messages/form.h"
 #include "messages/translatable.h"
 #include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
@@ -80,12 +82,17 @@ ExitCode AddOldKeys(Invocation& invocation, const fs::path& keyFile, OldRings ri
     const int added = result.empty() ? 0 : NumberField(result.front(), 2);
     const int secretAdded = result.empty() ? 0 : NumberField(result.front(), 10);
     invocation.console.Say(Translatable("Keyfile contains:"));
-    invocation.console.Say("   " + std::to_string(added) + " new key(s) added to key ring '" +
-                           rings.publicRing.string() + "'");
+    // TRANSLATORS: PGP's one form for any count; give the language's own forms.
+    invocation.console.Say(FilledForm(TranslatedCount("   %1 new key(s) added to key ring '%2'",
+                                                      "   %1 new key(s) added to key ring '%2'",
+                                                      static_cast<unsigned long>(added)),
+                                      {std::to_string(added), rings.publicRing.string()}));
     if (secretAdded > 0) {
-        invocation.console.Say("   " + std::to_string(secretAdded) +
-                               " new secret key(s) added to key ring '" +
-                               rings.secretRing.string() + "'");
+        invocation.console.Say(
+            FilledForm(TranslatedCount("   %1 new secret key(s) added to key ring '%2'",
+                                       "   %1 new secret key(s) added to key ring '%2'",
+                                       static_cast<unsigned long>(secretAdded)),
+                       {std::to_string(secretAdded), rings.secretRing.string()}));
     }
     if (!run.started) {
         throw PgpFailure(ExitCode::KeyRingAdd, Translatable("pgp: cannot start gpg1."));
@@ -299,8 +306,9 @@ std::optional<ExitCode> ExtractOldKey(Invocation& invocation) {
         const RunResult run = gpg1.Read(words);
         StopIfInterrupted(run);
         if (!run.ok() || !Exists(out) || fs::file_size(out) == 0) {
-            throw PgpFailure(ExitCode::KeyRingExtract,
-                             "Key not found in key ring '" + rings.publicRing.string() + "'.");
+            throw PgpFailure(
+                ExitCode::KeyRingExtract,
+                TranslatedForm("Key not found in key ring '%1'.", {rings.publicRing.string()}));
         }
     };
     return DeliverKeyFile(invocation.console, wanted, make, {},

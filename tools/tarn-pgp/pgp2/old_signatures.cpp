@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/pgp2/old_signatures.h"
 
 #include <vector>
@@ -46,12 +47,15 @@ bool ReportSignatures(Console& console, const OldRings& rings, const std::string
         for (const auto& valid : StatusLines(status, Status::ValidSig)) {
             digest = NumberField(valid, 7);
         }
-        std::string weak = "pgp: the signature is good but weak: " + DigestName(digest);
-        if (key) {
-            weak += " and a " + std::to_string(key->bits) + "-bit RSA key of version " +
-                    std::to_string(key->version);
-        }
-        console.Say(weak + ", as PGP 2.x made them; neither is safe against forgery today.");
+        console.Say(
+            key ? TranslatedForm(
+                      "pgp: the signature is good but weak: %1 and a %2-bit RSA key of "
+                      "version %3, as PGP 2.x made them; neither is safe against "
+                      "forgery today.",
+                      {DigestName(digest), std::to_string(key->bits), std::to_string(key->version)})
+                : TranslatedForm("pgp: the signature is good but weak: %1, as PGP 2.x made them; "
+                                 "neither is safe against forgery today.",
+                                 {DigestName(digest)}));
     }
     for (const auto& fields : StatusLines(status, Status::BadSig)) {
         console.Say(Translatable("WARNING: Bad signature, doesn't match file contents!"));

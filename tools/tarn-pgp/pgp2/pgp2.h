@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // PGP 2.x data, carried out by gpg1: the one header through which the rest of tarn-pgp reaches

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/sq/making_newer_data.h"
 
 #include <algorithm>
 #include <fstream>
 
+#include "messages/translatable.h"
 #include "tarn-pgp/gnupg/failure_words.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/key_usability.h"
@@ -107,7 +109,7 @@ std::optional<ExitCode> MakeNewerData(Invocation& invocation) {
         const std::vector<std::string> words = RecipientWords(console, invocation.gpg, gnupgNames);
         if (std::find(words.begin(), words.end(), "--batch") != words.end()) {
             ExplainUnusableRecipients(console, invocation.gpg, gnupgNames);
-            throw PgpFailure(failure, "pgp: nothing was encrypted.");
+            throw PgpFailure(failure, Translatable("pgp: nothing was encrypted."));
         }
         for (std::size_t i = 0; i + 1 < words.size(); ++i) {
             if (words[i] == "--recipient") {
@@ -121,7 +123,7 @@ std::optional<ExitCode> MakeNewerData(Invocation& invocation) {
             console.Say(line);
         }
         if (!AskYesNo(console, texts::kUseThisKey)) {
-            throw PgpFailure(failure, "pgp: nothing was encrypted.");
+            throw PgpFailure(failure, Translatable("pgp: nothing was encrypted."));
         }
     }
     console.Say("pgp: " + what +
@@ -148,8 +150,9 @@ std::optional<ExitCode> MakeNewerData(Invocation& invocation) {
         const auto own = MatchingKeys(invocation.gpg, {}, command.signer.value_or(""), true);
         if (own.empty()) {
             ExplainFailedSigning(console, invocation.gpg);
-            throw PgpFailure(ExitCode::Signature,
-                             "pgp: no secret key to sign with; nothing was encrypted.");
+            throw PgpFailure(
+                ExitCode::Signature,
+                Translatable("pgp: no secret key to sign with; nothing was encrypted."));
         }
         signer = own.front().fingerprint;
     }
@@ -186,9 +189,10 @@ std::optional<ExitCode> MakeNewerData(Invocation& invocation) {
         const RunResult run = newerSigner || !signing ? sq.Run(words) : sq.RunWithOwnKeys(words);
         if (!run.ok()) {
             SayReasons(console, run);
-            throw PgpFailure(failure, run.started
-                                          ? "pgp: sq did not succeed; no output was written."
-                                          : "pgp: cannot start sq.");
+            throw PgpFailure(failure,
+                             run.started
+                                 ? Translatable("pgp: sq did not succeed; no output was written.")
+                                 : Translatable("pgp: cannot start sq."));
         }
     };
     const bool ownKey =

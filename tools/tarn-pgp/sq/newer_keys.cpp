@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/sq/newer_keys.h"
 
 #include <fcntl.h>
@@ -11,6 +12,9 @@
 #include <set>
 
 #include "invocation/ascii_case.h"
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
+#include "tarn-pgp/gnupg/add_key_report.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/recipients.h"
 #include "tarn-pgp/gnupg/rings.h"
@@ -35,7 +39,8 @@ bool SqCanRead() {
 }
 
 std::string StoreName() {
-    return "Key ring: '" + FullName(Sq::CertStore()) + "' (newer OpenPGP format, kept by sq)";
+    return TranslatedForm("Key ring: '%1' (newer OpenPGP format, kept by sq)",
+                          {FullName(Sq::CertStore())});
 }
 
 std::string KeyName(const NewerKey& key) {
@@ -206,9 +211,11 @@ NewerKeysAdded AddNewerKeys(Invocation& invocation, const std::string& keyFile,
     }
     const std::string count = std::to_string(parts.newer.size()) + " key(s)";
     if (!toOwnRing) {
-        console.Say("pgp: '" + keyFile + "' holds " + count +
-                    " of the newer OpenPGP format (RFC 9580), which go into sq's store, never "
-                    "into a key ring file; they were not added:");
+        console.Say(
+            TranslatedForm("pgp: '%1' holds %2 key(s) of the newer OpenPGP format (RFC "
+                           "9580), which go into sq's store, never into a key ring file; "
+                           "they were not added:",
+                           {keyFile, std::to_string(all)}));
         for (const NewerKey& key : parts.newer) {
             console.Say("  " + KeyName(key));
         }
@@ -235,9 +242,9 @@ NewerKeysAdded AddNewerKeys(Invocation& invocation, const std::string& keyFile,
     }
     const Sq sq(invocation.console, invocation.gpg);
     console.Say(
-        "pgp: keys of the newer OpenPGP format (RFC 9580), which GnuPG cannot read, go "
-        "into sq's store; sq " +
-        SqHere().version + " adds them.");
+        TranslatedForm("pgp: keys of the newer OpenPGP format (RFC 9580), which GnuPG "
+                       "cannot read, go into sq's store; sq %1 adds them.",
+                       {SqHere().version}));
     for (const auto& [packets, kind] :
          {std::pair{publicKeys, "cert"}, std::pair{secretKeys, "key"}}) {
         if (packets.empty()) {
@@ -261,22 +268,24 @@ NewerKeysAdded AddNewerKeys(Invocation& invocation, const std::string& keyFile,
         const fs::path stored = Sq::CertStoreFile(key.fingerprint);
         if (!Exists(stored)) {
             ++refused;
-            console.Say("Not added (sq cannot use it): " + KeyName(key));
+            console.Say(TranslatedForm("Not added (sq cannot use it): %1", {KeyName(key)}));
         } else if (const std::optional<std::string>& was = before[i]; !was) {
             ++added;
-            console.Say("New key: " + KeyName(key));
+            console.Say(TranslatedForm("New key: %1", {KeyName(key)}));
         } else {
             ++known;
-            console.Say((ReadWhole(stored) != *was
-                             ? "Already in the key ring, new user IDs or signatures added: "
-                             : "Already in the key ring, unchanged: ") +
-                        KeyName(key));
+            console.Say(
+                ReadWhole(stored) != *was
+                    ? TranslatedForm(
+                          "Already in the key ring, new user IDs or signatures added: %1",
+                          {KeyName(key)})
+                    : TranslatedForm("Already in the key ring, unchanged: %1", {KeyName(key)}));
         }
     }
-    console.Say("Keyfile contains:");
-    console.Say("   " + std::to_string(added) + " new key(s)");
+    console.Say(Translatable("Keyfile contains:"));
+    console.Say(KeyCountLine(added));
     if (known > 0) {
-        console.Say("   " + std::to_string(known) + " key(s) already in the key ring");
+        console.Say(KnownCountLine(known));
     }
     return {added, refused};
 }
@@ -311,7 +320,7 @@ std::optional<ExitCode> OfferNewerKeyFile(Invocation& invocation, const std::str
         return std::nullopt;
     }
     Console& console = invocation.console;
-    console.Say("File contains key(s).  Contents follow...");
+    console.Say(Translatable("File contains key(s).  Contents follow..."));
     if (!parts.forGnupg.empty()) {
         invocation.gpg.Run({"--show-keys", "--", GpgFile(parts.forGnupg).word()});
     }
@@ -379,9 +388,9 @@ std::size_t ListNewerKeys(Invocation& invocation, const std::string& userId, boo
         }
     }
     if (checking) {
-        console.Say(
+        console.Say(Translatable(
             "pgp: sq checks the signatures on these keys each time it uses them; tarn-pgp does not "
-            "check them here (sig?).");
+            "check them here (sig?)."));
     }
     return keys.size();
 }
@@ -401,8 +410,8 @@ std::optional<ExitCode> ExtractNewerKey(Invocation& invocation, const std::strin
                          CannotReadLine("the key " + KeyName(key) +
                                         " is in sq's store, in the newer OpenPGP format"));
     }
-    invocation.console.Say("Extracting from key ring: '" + FullName(Sq::CertStore()) +
-                           "', userid \"" + userId + "\".");
+    invocation.console.Say(TranslatedForm("Extracting from key ring: '%1', userid \"%2\".",
+                                          {FullName(Sq::CertStore()), userId}));
     const std::string wanted = ExtractedKeyName(
         ArgumentOrAnswer(invocation, 1, texts::kExtractInto, ExitCode::KeyRingExtract),
         invocation.command.armor);
@@ -423,7 +432,7 @@ std::optional<ExitCode> ExtractNewerKey(Invocation& invocation, const std::strin
             for (const std::string& reason : SqReasons(run.errors)) {
                 invocation.console.Say(reason);
             }
-            throw PgpFailure(ExitCode::KeyRingExtract, "pgp: sq did not succeed.");
+            throw PgpFailure(ExitCode::KeyRingExtract, Translatable("pgp: sq did not succeed."));
         }
     };
     return DeliverKeyFile(invocation.console, wanted, make);
@@ -442,13 +451,15 @@ std::optional<ExitCode> RemoveNewerKey(Invocation& invocation, const std::string
                                         " is in sq's store, in the newer OpenPGP format"));
     }
     const fs::path store = Sq::CertStore();
-    console.Say("Removing from key ring: '" + FullName(store) + "', userid \"" + userId + "\".");
+    console.Say(
+        TranslatedForm("Removing from key ring: '%1', userid \"%2\".", {FullName(store), userId}));
     for (const std::string& line : KeyLines(key, false)) {
         console.Say(line);
     }
     if (key.userIds.size() > 1 && !AskYesNo(console, texts::kRemoveWholeKey)) {
-        throw PgpFailure(ExitCode::KeyRingRemove,
-                         "pgp: sq cannot remove a single user ID; nothing was removed.");
+        throw PgpFailure(
+            ExitCode::KeyRingRemove,
+            Translatable("pgp: sq cannot remove a single user ID; nothing was removed."));
     }
     if (key.userIds.size() <= 1 && !AskYesNo(console, texts::kRemoveKey)) {
         return ExitCode::KeyRingRemove;
@@ -465,8 +476,7 @@ std::optional<ExitCode> RemoveNewerKey(Invocation& invocation, const std::string
                 console.Say(reason);
             }
             throw PgpFailure(ExitCode::KeyRingRemove,
-                             "pgp: sq did not succeed; nothing was "
-                             "removed.");
+                             Translatable("pgp: sq did not succeed; nothing was removed."));
         }
     }
     // sq has no command that removes a certificate: its file goes, under the store's lock, as
@@ -476,17 +486,18 @@ std::optional<ExitCode> RemoveNewerKey(Invocation& invocation, const std::string
         if (lock >= 0) {
             ::close(lock);
         }
-        throw PgpFailure(ExitCode::KeyRingRemove,
-                         "pgp: sq's store cannot be locked; the key was not removed.");
+        throw PgpFailure(
+            ExitCode::KeyRingRemove,
+            Translatable("pgp: sq's store cannot be locked; the key was not removed."));
     }
     std::error_code ec;
     const bool removed = fs::remove(Sq::CertStoreFile(key.fingerprint), ec);
     ::close(lock);
     if (!removed) {
         throw PgpFailure(ExitCode::KeyRingRemove,
-                         "pgp: the key could not be removed: " + ec.message() + ".");
+                         TranslatedForm("pgp: the key could not be removed: %1.", {ec.message()}));
     }
-    console.Say("Key removed from key ring.");
+    console.Say(Translatable("Key removed from key ring."));
     return ExitCode::Ok;
 }
 

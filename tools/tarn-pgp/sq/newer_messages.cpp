@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/sq/newer_messages.h"
 
 #include <fstream>
 
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/gpg_output.h"
 #include "tarn-pgp/gnupg/rings.h"
 #include "tarn-pgp/gnupg/signatures.h"
@@ -134,7 +137,7 @@ class NewerMessage {
 
     ExitCode ClearSigned() {
         if (LeavingSignature()) {
-            console().Say("This file has a signature, which will be left in place.");
+            console().Say(Translatable("This file has a signature, which will be left in place."));
             fs::copy_file(input_, Out());
             return DeliverPlainText(console(), command(), input_, folder_, {Out()});
         }
@@ -144,9 +147,9 @@ class NewerMessage {
         if (command().separate) {
             text.signature = ClearSignatureFile(input_, folder_);
             if (!text.signature) {
-                console().Say(
+                console().Say(Translatable(
                     "pgp: the signature could not be taken from the clear-signed text; it was "
-                    "checked, but not stored.");
+                    "checked, but not stored."));
                 text.signatureLost = true;
             }
         }
@@ -218,7 +221,7 @@ class NewerMessage {
     ExitCode Message() {
         const fs::path inner = Inside();
         if (LeavingSignature() && HoldsSignature(inner)) {
-            console().Say("This file has a signature, which will be left in place.");
+            console().Say(Translatable("This file has a signature, which will be left in place."));
             return DeliverPlainText(console(), command(), input_, folder_, {inner});
         }
         DecryptedText text{Out()};
@@ -230,10 +233,10 @@ class NewerMessage {
             if (!text.signature) {
                 console().Say(
                     FindProgram("gpgsplit").empty()
-                        ? "pgp: cannot store the signature separately (gpgsplit missing); it "
-                          "was checked instead."
-                        : "pgp: no signature could be taken from the message; it was checked "
-                          "instead.");
+                        ? Translatable("pgp: cannot store the signature separately (gpgsplit "
+                                       "missing); it was checked instead.")
+                        : Translatable("pgp: no signature could be taken from the message; it "
+                                       "was checked instead."));
             }
         }
         text.storedName = StoredName(inner);
@@ -259,7 +262,7 @@ ExitCode ClearSignedWithoutSq(Invocation& invocation, const std::string& input) 
     PrivateFolder folder(console, FolderOf(input));
     const fs::path out = folder.File("out");
     if (command.leaveSignature && !command.separate && !command.more) {
-        console.Say("This file has a signature, which will be left in place.");
+        console.Say(Translatable("This file has a signature, which will be left in place."));
         fs::copy_file(input, out);
         return DeliverPlainText(console, command, input, folder, {out});
     }
@@ -273,7 +276,7 @@ ExitCode ClearSignedWithoutSq(Invocation& invocation, const std::string& input) 
         for (std::size_t i = 1; i < fields.size(); ++i) {
             user += (i > 1 ? " " : "") + fields[i];
         }
-        console.Say("Good signature from user \"" + user + "\".");
+        console.Say(TranslatedForm("Good signature from user \"%1\".", {user}));
     }
     const auto unchecked = TextWithUncheckedSignatures(run.status, false);
     if (unchecked) {
@@ -293,7 +296,8 @@ ExitCode ClearSignedWithoutSq(Invocation& invocation, const std::string& input) 
         throw PgpFailure(ExitCode::SignatureCheck, newer + " No output was written.");
     }
     console.Say(newer);
-    console.Say("WARNING: Can't find the right public key-- can't check signature integrity.");
+    console.Say(Translatable(
+        "WARNING: Can't find the right public key-- can't check signature integrity."));
     DropClearSignedFraming(out);
     DecryptedText text{out};
     if (command.separate) {
@@ -318,10 +322,10 @@ std::optional<ExitCode> OpenNewerData(Invocation& invocation, const std::string&
         return std::nullopt;
     }
     if (SqCanRead()) {
-        invocation.console.Say("pgp: " + Quoted(input) +
-                               " is in the newer OpenPGP format (RFC 9580), which GnuPG cannot "
-                               "read; sq " +
-                               SqHere().version + " reads it.");
+        invocation.console.Say(
+            TranslatedForm("pgp: %1 is in the newer OpenPGP format (RFC 9580), which GnuPG cannot "
+                           "read; sq %2 reads it.",
+                           {Quoted(input), SqHere().version}));
         return NewerMessage(invocation, input, sort).Run();
     }
     if (sort.kind == FileKind::ClearSigned) {
@@ -349,12 +353,12 @@ ExitCode ReadWhatGnupgCannot(Invocation& invocation, const std::string& input, c
                                            "9580: X25519 or X448)"));
     }
     invocation.console.Say(
-        "pgp: " + Quoted(input) +
-        (newerPacket ? " holds a signature in the newer OpenPGP format (RFC 9580), which GnuPG "
-                       "misreads; sq "
-                     : " is also for a key of the newer OpenPGP format (RFC 9580), which GnuPG "
-                       "cannot use; sq ") +
-        SqHere().version + " reads it.");
+        newerPacket ? TranslatedForm("pgp: %1 holds a signature in the newer OpenPGP format (RFC "
+                                     "9580), which GnuPG misreads; sq %2 reads it.",
+                                     {Quoted(input), SqHere().version})
+                    : TranslatedForm("pgp: %1 is also for a key of the newer OpenPGP format (RFC "
+                                     "9580), which GnuPG cannot use; sq %2 reads it.",
+                                     {Quoted(input), SqHere().version}));
     return NewerMessage(invocation, input, sort).Run();
 }
 

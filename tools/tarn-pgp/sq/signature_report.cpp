@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/sq/signature_report.h"
 
 #include <algorithm>
 #include <cctype>
 
+#include "messages/translatable.h"
+#include "platform/message_catalogue.h"
 #include "tarn-pgp/gnupg/recipients.h"
 #include "tarn-pgp/gnupg/unchecked_signatures.h"
 
@@ -163,9 +166,10 @@ SignatureVerdict SaySignatures(Console& console, const std::vector<SqSignature>&
         const KnownSigner* signer = found == signers.end() ? nullptr : &found->second;
         switch (signature.result) {
             case SqSignature::Result::Good:
-                console.Say(signer ? "Good signature from user " + Quoted(signer) + "."
-                                   : "Good signature from key ID " +
-                                         KeyIdOfFingerprint(signature.fingerprint) + ".");
+                console.Say(
+                    signer ? TranslatedForm("Good signature from user \"%1\".", {signer->userId})
+                           : "Good signature from key ID " +
+                                 KeyIdOfFingerprint(signature.fingerprint) + ".");
                 if (signer && !Certified(signer->validity)) {
                     for (const std::string& line : TrustWarning(signer->validity, signer->userId)) {
                         console.Say(line);
@@ -173,10 +177,11 @@ SignatureVerdict SaySignatures(Console& console, const std::vector<SqSignature>&
                 }
                 break;
             case SqSignature::Result::Bad:
-                console.Say("WARNING: Bad signature, doesn't match file contents!");
-                console.Say(signer ? "Bad signature from user " + Quoted(signer) + "."
-                                   : "Bad signature from key ID " +
-                                         KeyIdOfFingerprint(signature.fingerprint) + ".");
+                console.Say(Translatable("WARNING: Bad signature, doesn't match file contents!"));
+                console.Say(
+                    signer ? TranslatedForm("Bad signature from user \"%1\".", {signer->userId})
+                           : "Bad signature from key ID " +
+                                 KeyIdOfFingerprint(signature.fingerprint) + ".");
                 verdict = SignatureVerdict::Bad;
                 break;
             case SqSignature::Result::Unchecked: {

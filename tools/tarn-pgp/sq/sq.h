@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Data of the newer OpenPGP format (RFC 9580: version 6 keys and signatures, SEIPD version 2,

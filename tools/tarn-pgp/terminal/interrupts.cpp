@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tarn-pgp/terminal/interrupts.h"
 
 #include "tarn-pgp/exit_codes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstddef>
@@ -51,11 +52,12 @@ inline constexpr std::string_view kChangePassPhrase =
     Translatable("Do you want to change your pass phrase (y/N)? ");
 inline constexpr std::string_view kRemoveWholeKey =
     Translatable("Key has more than one user ID. Do you want to remove the whole key (y/N)? ");
-inline constexpr std::string_view kRemoveKey = "Are you sure you want this key removed (y/N)? ";
+inline constexpr std::string_view kRemoveKey =
+    Translatable("Are you sure you want this key removed (y/N)? ");
 inline constexpr std::string_view kAlsoInSecretRing =
-    "Key or user ID is also present in secret keyring.";
+    Translatable("Key or user ID is also present in secret keyring.");
 inline constexpr std::string_view kAlsoSecretKey =
-    "Do you also want to remove it from the secret keyring (y/N)? ";
+    Translatable("Do you also want to remove it from the secret keyring (y/N)? ");
 inline constexpr std::string_view kExtractInto =
     Translatable("Extract the above key into which file? ");
 inline constexpr std::string_view kExtractAllInto =
