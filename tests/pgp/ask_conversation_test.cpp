@@ -94,17 +94,6 @@ class UncertifiedRecipient : public PgpEndToEnd {
         return state + ReadFile(Home() / "trustdb.gpg");
     }
 
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        std::size_t at = 0;
-        while (at < text.size()) {
-            const auto end = text.find('\n', at);
-            lines.push_back(text.substr(at, end - at));
-            at = end == std::string::npos ? text.size() : end + 1;
-        }
-        return lines;
-    }
-
     std::size_t FilesInWork() const {
         return static_cast<std::size_t>(
             std::distance(fs::directory_iterator(Work()), fs::directory_iterator()));

@@ -182,16 +182,6 @@ class LookAlikeKeys : public PgpEndToEnd {
         return static_cast<std::size_t>(
             std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
     }
-
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        for (std::size_t at = 0; at < text.size();) {
-            const auto end = text.find('\n', at);
-            lines.push_back(text.substr(at, end - at));
-            at = end == std::string::npos ? text.size() : end + 1;
-        }
-        return lines;
-    }
 };
 
 TEST_F(LookAlikeKeys, EveryRowsWordNamesItsOwnKeyAloneAndTarnPgpSaysWhichKeyThatIs) {

@@ -47,6 +47,17 @@ class PgpEndToEnd : public ::testing::Test {
     void PutWorkFile(const std::string& name, const std::string& content) const;
     bool InWork(const std::string& name) const;
 
+    // The text's lines, without their line ends.
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < text.size();) {
+            const auto end = text.find('\n', at);
+            lines.push_back(text.substr(at, end - at));
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return lines;
+    }
+
   private:
     std::filesystem::path root_;
     std::unique_ptr<TempDir> dir_;

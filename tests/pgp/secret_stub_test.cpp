@@ -43,15 +43,6 @@ class SecretStubs : public PgpEndToEnd {
         }
         ASSERT_TRUE(stub) << "gpg does not list the " << part << " as a stub";
     }
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        for (std::size_t at = 0; at < text.size();) {
-            const auto end = text.find('\n', at);
-            lines.push_back(text.substr(at, end - at));
-            at = end == std::string::npos ? text.size() : end + 1;
-        }
-        return lines;
-    }
 };
 
 // The original is wiped without a question only when a key of the user's can read what it was
